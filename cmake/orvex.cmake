@@ -1,0 +1,21 @@
+# orvex_library(<target> DEPENDS <targets...>)
+# One folder per library: include/orvex/<lib>/*.hpp, src/*.cpp, tests/*.cpp.
+# Sources are globbed so that adding a module needs no edit here.
+function(orvex_library target)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+
+    if(ORVEX_BUILD_TESTS)
+        file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+        if(test_sources)
+            add_executable(${target}_tests ${test_sources})
+            target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+            target_compile_definitions(${target}_tests PRIVATE
+                ORVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+            gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
+        endif()
+    endif()
+endfunction()
