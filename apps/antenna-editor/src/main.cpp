@@ -1,6 +1,23 @@
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
 
-int main() {
-    std::fputs("Orvex Antenna Editor: this build cannot run the editor yet\n", stderr);
-    return 1;
+#include "orvex/editor/startup.hpp"
+
+int main(int argc, char** argv) {
+    // Whatever escapes the editor (allocation failure, a bug) ends as a failed
+    // run with one line on standard error, never as an abort.
+    try {
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+        return orvex::editor::run_editor(args);
+    } catch (const std::exception& error) {
+        std::string line{orvex::editor::application_title};
+        line += " failed: ";
+        line += error.what();
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        return 1;
+    }
 }

@@ -1,2 +1,194 @@
-// Placeholder until the command line lands.
-namespace orvex::editor {}
+#include "orvex/editor/startup.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orvex::editor {
+
+namespace {
+
+constexpr std::string_view usage =
+    "Orvex Antenna Editor\n"
+    "Usage: OrvexAntennaEditor [--help] [--smoke-test | --native-smoke] [PROJECT]\n"
+    "\n"
+    "PROJECT        Optional .wyro project\n"
+    "--smoke-test   Validate the default semantic document without opening a window\n"
+    "--native-smoke Open the native window briefly, then close it automatically\n"
+    "-h, --help     Show this help text\n"
+    "\n"
+    "Native Velmora companion and standalone .wyro editor.";
+
+constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+
+// Each maximal ill-formed subsequence becomes one U+FFFD, the usual lossy
+// decoding, so the message shows what the user typed as far as it is text.
+std::string lossy_utf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            text.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        std::size_t continuation_count = 0;
+        unsigned char first_low = 0x80;
+        unsigned char first_high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            continuation_count = 1;
+        } else if (lead == 0xE0) {
+            continuation_count = 2;
+            first_low = 0xA0;
+        } else if (lead == 0xED) {
+            continuation_count = 2;  // no surrogates
+            first_high = 0x9F;
+        } else if (lead >= 0xE1 && lead <= 0xEF) {
+            continuation_count = 2;
+        } else if (lead == 0xF0) {
+            continuation_count = 3;
+            first_low = 0x90;
+        } else if (lead >= 0xF1 && lead <= 0xF3) {
+            continuation_count = 3;
+        } else if (lead == 0xF4) {
+            continuation_count = 3;  // nothing above U+10FFFF
+            first_high = 0x8F;
+        } else {
+            text += replacement_character;
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        std::size_t taken = 0;
+        while (taken < continuation_count && end < bytes.size()) {
+            const auto byte = static_cast<unsigned char>(bytes[end]);
+            const unsigned char low = taken == 0 ? first_low : 0x80;
+            const unsigned char high = taken == 0 ? first_high : 0xBF;
+            if (byte < low || byte > high) break;
+            ++end;
+            ++taken;
+        }
+        if (taken == continuation_count) {
+            text.append(bytes.substr(i, end - i));
+        } else {
+            text += replacement_character;
+        }
+        i = end;
+    }
+    return text;
+}
+
+void write_text(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int show_help(std::FILE* out) {
+    write_text(out, usage);
+    write_text(out, "\n");
+    std::fflush(out);
+    return 0;
+}
+
+int report_command_line_error(std::FILE* err, std::string_view message) {
+    write_text(err, "Error: ");
+    write_text(err, message);
+    write_text(err, "\n\n");
+    write_text(err, usage);
+    write_text(err, "\n");
+    std::fflush(err);
+    return 2;
+}
+
+int report_missing_capability(std::FILE* err, std::string_view what) {
+    std::string line{application_title};
+    line += ": this build cannot ";
+    line += what;
+    line += " yet\n";
+    write_text(err, line);
+    std::fflush(err);
+    return 1;
+}
+
+int run_smoke_test(std::FILE* /*out*/, std::FILE* err) {
+    return report_missing_capability(err, "run the smoke test");
+}
+
+int run_native_smoke(std::FILE* /*out*/, std::FILE* err) {
+    return report_missing_capability(err, "run the native smoke test");
+}
+
+int run_window(const std::optional<std::string>& /*project_path*/, std::FILE* err) {
+    return report_missing_capability(err, "run the editor");
+}
+
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+
+}  // namespace
+
+StartupCommand parse_startup_command(std::span<const std::string> args) {
+    bool smoke = false;
+    bool native_smoke = false;
+    bool paths_only = false;
+    std::optional<std::string> project_path;
+
+    for (const std::string& arg : args) {
+        if (!paths_only) {
+            if (arg == "-h" || arg == "--help") return {StartupCommand::Help{}};
+            if (arg == "--smoke-test" || arg == "--smoke") {
+                if (smoke) return {StartupCommand::Error{"the smoke option may be supplied only once"}};
+                smoke = true;
+                continue;
+            }
+            if (arg == "--native-smoke") {
+                if (native_smoke) {
+                    return {StartupCommand::Error{"the native smoke option may be supplied only once"}};
+                }
+                native_smoke = true;
+                continue;
+            }
+            if (arg == "--") {
+                paths_only = true;
+                continue;
+            }
+            std::string text = lossy_utf8(arg);
+            if (!text.empty() && text.front() == '-') {
+                return {StartupCommand::Error{"unknown option: " + text}};
+            }
+        }
+        if (project_path) return {StartupCommand::Error{"only one startup project path is accepted"}};
+        project_path = arg;
+    }
+
+    if (smoke && native_smoke) {
+        return {StartupCommand::Error{"--smoke-test and --native-smoke cannot be combined"}};
+    }
+    if ((smoke || native_smoke) && project_path) {
+        return {StartupCommand::Error{"smoke modes do not accept a startup path"}};
+    }
+    if (smoke) return {StartupCommand::SmokeTest{}};
+    if (native_smoke) return {StartupCommand::NativeSmoke{}};
+    return {StartupCommand::Run{std::move(project_path)}};
+}
+
+std::string_view usage_text() noexcept { return usage; }
+
+int run_editor(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+    const StartupCommand command = parse_startup_command(args);
+    return std::visit(
+        Overloaded{
+            [&](const StartupCommand::Help&) { return show_help(out); },
+            [&](const StartupCommand::SmokeTest&) { return run_smoke_test(out, err); },
+            [&](const StartupCommand::NativeSmoke&) { return run_native_smoke(out, err); },
+            [&](const StartupCommand::Run& run) { return run_window(run.project_path, err); },
+            [&](const StartupCommand::Error& error) { return report_command_line_error(err, error.message); },
+        },
+        command.value);
+}
+
+}  // namespace orvex::editor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace orvex::editor {
+
+inline constexpr std::string_view application_title = "Orvex Antenna Editor";
+inline constexpr std::string_view version_text = "0.163.0";
+
+// What the command line asks the process to do; decided once at start-up.
+struct StartupCommand {
+    struct Help {
+        bool operator==(const Help&) const = default;
+    };
+    struct SmokeTest {
+        bool operator==(const SmokeTest&) const = default;
+    };
+    struct NativeSmoke {
+        bool operator==(const NativeSmoke&) const = default;
+    };
+    struct Run {
+        // The argument's bytes exactly as the system gave them: any name the
+        // file system accepts must reach the open call unchanged.
+        std::optional<std::string> project_path;
+        bool operator==(const Run&) const = default;
+    };
+    struct Error {
+        std::string message;
+        bool operator==(const Error&) const = default;
+    };
+
+    std::variant<Help, SmokeTest, NativeSmoke, Run, Error> value;
+
+    bool operator==(const StartupCommand&) const = default;
+};
+
+// `args` are the arguments after the program name.
+[[nodiscard]] StartupCommand parse_startup_command(std::span<const std::string> args);
+
+// Nine lines, no line break after the last one.
+[[nodiscard]] std::string_view usage_text() noexcept;
+
+// Parses `args` (without the program name) and carries the command out.
+// Returns the process exit status: 0 success, 1 failed run or test,
+// 2 command-line error.
+[[nodiscard]] int run_editor(std::span<const std::string> args, std::FILE* out = stdout,
+                             std::FILE* err = stderr);
+
+}  // namespace orvex::editor

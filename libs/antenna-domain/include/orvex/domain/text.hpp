@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace orvex::domain {
+
+// Visible: at least one byte other than space, tab, LF and CR. Every other
+// byte counts, so vertical tab or a lone no-break space is visible.
+[[nodiscard]] bool is_visible_text(std::string_view text) noexcept;
+
+// 1..limit bytes (UTF-8 bytes, never characters) of visible text.
+[[nodiscard]] bool is_bounded_visible_text(std::string_view text, std::size_t limit) noexcept;
+
+}  // namespace orvex::domain
