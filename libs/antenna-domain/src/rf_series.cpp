@@ -1,0 +1,34 @@
+#include "orvex/domain/rf_series.hpp"
+
+#include <cmath>
+
+namespace orvex::domain {
+
+Result<double> validate_rf_reference_impedance(double reference_impedance_ohms) {
+    if (!(reference_impedance_ohms > 0.0) || !std::isfinite(reference_impedance_ohms))
+        return fail(DomainErrorCode::InvalidRfValue, "Reference impedance must be positive and finite");
+    return reference_impedance_ohms;
+}
+
+Result<RfSnapshot> validate_rf_series(RfSnapshotProvenance provenance, ObjectId feed_id, std::string feed_name,
+                                      double reference_impedance_ohms, std::vector<RfSnapshotSample> samples) {
+    if (samples.size() > RF_SERIES_MAX_SAMPLES)
+        return fail(DomainErrorCode::RfResourceLimitExceeded, "RF series sample limit exceeded");
+    if (samples.empty())
+        return fail(DomainErrorCode::InvalidRfSeries, "RF series must contain at least one sample");
+    if (feed_name.empty() || feed_name.size() > RF_FEED_NAME_MAX_BYTES)
+        return fail(DomainErrorCode::InvalidRfSeries, "RF Feed name must be non-empty and within the documented limit");
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double frequency = samples[i].frequency_hz;
+        // A zero, negative or infinite frequency would be exported as if it
+        // were a measured point.
+        if (!std::isfinite(frequency) || !(frequency > 0.0))
+            return fail(DomainErrorCode::InvalidRfSeries, "RF series frequencies must be finite and positive");
+        if (i > 0 && !(frequency > samples[i - 1].frequency_hz))
+            return fail(DomainErrorCode::InvalidRfSeries, "RF series frequencies must be ascending and unique");
+    }
+    return RfSnapshot{std::move(provenance), std::move(feed_name), std::move(samples), feed_id,
+                      reference_impedance_ohms};
+}
+
+}  // namespace orvex::domain
