@@ -333,4 +333,164 @@ Result<Point3> DipoleComponent::named_attachment_point(const AttachmentName& nam
                 "Dipole supports only Center, LeftEnd and RightEnd attachments");
 }
 
+// ---------------------------------------------------------------------------
+// Radial System
+
+namespace {
+
+// The double nearest to 6.283185307179586.
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double HALF_PI = 0.5 * std::numbers::pi;
+
+// fmod keeps the sign of the angle, so a negative remainder is lifted by one
+// turn; a tiny negative angle therefore lands on exactly 2 pi.
+Result<Angle> reduce_azimuth(double radians) {
+    double reduced = std::fmod(radians, TWO_PI);
+    if (reduced < 0.0)
+        reduced += TWO_PI;
+    return new_angle(reduced);
+}
+
+Status validate_radial_dimensions(Length length, Angle elevation, Length diameter) {
+    if (!is_positive(length.meters()) || !is_positive(diameter.meters()))
+        return fail(DomainErrorCode::InvalidComponent, "Radial length and diameter must be positive");
+    if (!(std::fabs(elevation.radians()) <= HALF_PI))
+        return fail(DomainErrorCode::InvalidComponent, "Radial elevation must be between -90 and +90 degrees");
+    return {};
+}
+
+void append_parent_attachment(std::string& sink, const std::optional<NamedAttachmentReference>& parent) {
+    if (!parent) {
+        sink.append("None");
+        return;
+    }
+    sink.append("Some(");
+    DebugStruct{sink, "NamedAttachmentReference"}
+        .field("component_id", parent->component_id)
+        .text_field("attachment", parent->attachment.text())
+        .finish();
+    sink.push_back(')');
+}
+
+}  // namespace
+
+Status validate_radial_system(std::uint32_t count, Length length, Angle elevation, Length diameter) {
+    if (count < RADIAL_COUNT_MIN || count > RADIAL_COUNT_MAX)
+        return fail(DomainErrorCode::InvalidComponent, "Radial count must be between 1 and 1024 inclusive");
+    return validate_radial_dimensions(length, elevation, diameter);
+}
+
+Result<RadialSystemComponent> new_radial_system_component(ObjectId id, std::string name, const Transform& placement,
+                                                          std::uint32_t count, Length length, Angle start_azimuth,
+                                                          Angle elevation, Length diameter, ObjectId material_id,
+                                                          const SegmentationPreference& segmentation,
+                                                          std::optional<NamedAttachmentReference> parent_attachment) {
+    return new_radial_system_component(id, std::move(name), true, true, placement, count, length, start_azimuth,
+                                       elevation, diameter, material_id, segmentation, std::move(parent_attachment));
+}
+
+Result<RadialSystemComponent> new_radial_system_component(ObjectId id, std::string name, bool enabled,
+                                                          bool visible_in_design_view, const Transform& placement,
+                                                          std::uint32_t count, Length length, Angle start_azimuth,
+                                                          Angle elevation, Length diameter, ObjectId material_id,
+                                                          const SegmentationPreference& segmentation,
+                                                          std::optional<NamedAttachmentReference> parent_attachment) {
+    ORVEX_CHECK(validate_radial_system(count, length, elevation, diameter));
+    ComponentCommon common = ORVEX_TRY(new_component_common(id, fixed_component_type_id(RADIAL_SYSTEM_TYPE_ID),
+                                                            std::move(name), enabled, visible_in_design_view,
+                                                            placement, material_id, segmentation));
+    const Angle reduced = ORVEX_TRY(reduce_azimuth(start_azimuth.radians()));
+    return RadialSystemComponent{std::move(common), count,    length, reduced,
+                                 elevation,         diameter, std::move(parent_attachment)};
+}
+
+Result<RadialSystemComponent> new_ground_radials(ObjectId id, const Transform& placement, Length length,
+                                                 Angle start_azimuth, Angle elevation, Length diameter,
+                                                 ObjectId material_id, const SegmentationPreference& segmentation,
+                                                 std::optional<NamedAttachmentReference> parent_attachment) {
+    ORVEX_CHECK(validate_radial_dimensions(length, elevation, diameter));
+    ComponentCommon common = ORVEX_TRY(new_component_common(id, fixed_component_type_id(RADIAL_SYSTEM_TYPE_ID),
+                                                            std::string{GROUND_RADIALS_NAME}, true, true, placement,
+                                                            material_id, segmentation));
+    const Angle reduced = ORVEX_TRY(reduce_azimuth(start_azimuth.radians()));
+    return RadialSystemComponent{std::move(common), GROUND_RADIAL_COUNT, length, reduced,
+                                 elevation,         diameter,            std::move(parent_attachment)};
+}
+
+Result<RadialSystemComponent> reshape_radial_system(const RadialSystemComponent& radial, std::uint32_t count,
+                                                    Length length, Angle start_azimuth, Angle elevation,
+                                                    Length diameter) {
+    ORVEX_CHECK(validate_radial_system(count, length, elevation, diameter));
+    const Angle reduced = ORVEX_TRY(reduce_azimuth(start_azimuth.radians()));
+    return RadialSystemComponent{radial.common(), count, length, reduced, elevation, diameter,
+                                 radial.parent_attachment_};
+}
+
+Result<RadialSystemComponent> replace_radial_system_common(const RadialSystemComponent& radial,
+                                                           ComponentCommon common) {
+    ORVEX_CHECK(check_same_type(common, RADIAL_SYSTEM_TYPE_ID));
+    return RadialSystemComponent{std::move(common),   radial.count_,    radial.length_,
+                                 radial.start_azimuth_, radial.elevation_, radial.diameter_,
+                                 radial.parent_attachment_};
+}
+
+Result<Point3> radial_placement_center(const RadialSystemComponent& radial) {
+    return local_to_world_point(radial.common().placement(), 0.0, 0.0, 0.0);
+}
+
+Result<std::pair<Point3, Point3>> radial_wire_endpoints_from_center(const RadialSystemComponent& radial,
+                                                                    std::uint32_t index, const Point3& center) {
+    if (index >= radial.count())
+        return fail(DomainErrorCode::InvalidComponent, "Radial index must be smaller than the configured count");
+    // Multiply, then divide: every radial's direction depends on this rounding.
+    const double step = (static_cast<double>(index) * TWO_PI) / static_cast<double>(radial.count());
+    const Angle azimuth = ORVEX_TRY(reduce_azimuth(step + radial.start_azimuth().radians()));
+    const double az = azimuth.radians();
+    const double el = radial.elevation().radians();
+    const Vector3 local_direction =
+        ORVEX_TRY(new_vector3(std::cos(az) * std::cos(el), std::sin(az) * std::cos(el), std::sin(el)));
+    const Vector3 direction = ORVEX_TRY(rotate_vector(radial.common().placement().rotation, local_direction));
+    const Vector3 reach = ORVEX_TRY(scale_vector(direction, radial.length().meters()));
+    const Point3 tip = ORVEX_TRY(translate_point(center, reach));
+    return std::pair{center, tip};
+}
+
+void RadialSystemComponent::fmt_debug(std::string& sink) const {
+    DebugStruct debug{sink, "RadialSystemComponent"};
+    debug.field("common", common())
+        .count_field("count", count_)
+        .field("length", length_)
+        .field("start_azimuth", start_azimuth_)
+        .field("elevation", elevation_)
+        .field("diameter", diameter_);
+    append_parent_attachment(debug.begin_field("parent_attachment"), parent_attachment_);
+    debug.finish();
+}
+
+std::unique_ptr<SemanticComponent> RadialSystemComponent::clone_boxed() const {
+    return std::make_unique<RadialSystemComponent>(*this);
+}
+
+Result<std::unique_ptr<SemanticComponent>> RadialSystemComponent::with_common(ComponentCommon common) const {
+    return boxed(replace_radial_system_common(*this, std::move(common)));
+}
+
+bool RadialSystemComponent::same_semantics(const SemanticComponent& other) const {
+    const auto* radial = other.as_any().get<RadialSystemComponent>();
+    return radial != nullptr && common() == radial->common() && count_ == radial->count_ &&
+           length_ == radial->length_ && start_azimuth_ == radial->start_azimuth_ &&
+           elevation_ == radial->elevation_ && diameter_ == radial->diameter_ &&
+           parent_attachment_ == radial->parent_attachment_;
+}
+
+Result<Point3> RadialSystemComponent::named_attachment_point(const AttachmentName&) const {
+    return fail(DomainErrorCode::UnsupportedAttachment, "Radial Center resolution requires its owning document");
+}
+
+std::vector<ObjectId> RadialSystemComponent::referenced_component_ids() const {
+    if (!parent_attachment_)
+        return {};
+    return {parent_attachment_->component_id};
+}
+
 }  // namespace orvex::domain

@@ -3,7 +3,9 @@
 #include "orvex/domain/component.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace orvex::domain {
 
@@ -194,5 +196,108 @@ Result<Point3> dipole_left_end_point(const DipoleComponent& dipole);
 Result<Point3> dipole_right_end_point(const DipoleComponent& dipole);
 // (world Center, world end of the right leg when `right`, else of the left).
 Result<std::pair<Point3, Point3>> dipole_leg_endpoints(const DipoleComponent& dipole, bool right);
+
+// ---------------------------------------------------------------------------
+// Radial System: `count` equal radials from one Center at evenly spaced
+// azimuths. The Center is a named point of a parent component, or the
+// placement origin without a parent; only the document can resolve a parent,
+// so the component alone never answers a named attachment point.
+
+inline constexpr std::uint32_t RADIAL_COUNT_MIN = 1;
+inline constexpr std::uint32_t RADIAL_COUNT_MAX = 1024;
+inline constexpr std::uint32_t GROUND_RADIAL_COUNT = 32;
+inline constexpr std::string_view GROUND_RADIALS_NAME = "Ground Radials";
+
+class RadialSystemComponent final : public SemanticComponent {
+public:
+    static constexpr ComponentKind KIND = ComponentKind::RadialSystem;
+
+    [[nodiscard]] std::uint32_t count() const noexcept { return count_; }
+    [[nodiscard]] Length length() const noexcept { return length_; }
+    // Azimuth of radial 0, from local +X towards +Y, kept reduced to 0..2 pi.
+    [[nodiscard]] Angle start_azimuth() const noexcept { return start_azimuth_; }
+    // Above the local XY plane, -pi/2..+pi/2.
+    [[nodiscard]] Angle elevation() const noexcept { return elevation_; }
+    [[nodiscard]] Length diameter() const noexcept { return diameter_; }
+    [[nodiscard]] const std::optional<NamedAttachmentReference>& parent_attachment() const noexcept {
+        return parent_attachment_;
+    }
+
+    void fmt_debug(std::string& sink) const override;
+    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
+    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
+    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
+    // Refuses every name: the Center is resolved through the owning document.
+    [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
+    // The parent's component ID when a parent is set.
+    [[nodiscard]] std::vector<ObjectId> referenced_component_ids() const override;
+    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
+
+private:
+    RadialSystemComponent(ComponentCommon common, std::uint32_t count, Length length, Angle start_azimuth,
+                          Angle elevation, Length diameter, std::optional<NamedAttachmentReference> parent_attachment)
+        : SemanticComponent(std::move(common)), count_(count), length_(length), start_azimuth_(start_azimuth),
+          elevation_(elevation), diameter_(diameter), parent_attachment_(std::move(parent_attachment)) {}
+
+    std::uint32_t count_;
+    Length length_;
+    Angle start_azimuth_;
+    Angle elevation_;
+    Length diameter_;
+    std::optional<NamedAttachmentReference> parent_attachment_;
+
+    friend Result<RadialSystemComponent> new_radial_system_component(
+        ObjectId, std::string, bool, bool, const Transform&, std::uint32_t, Length, Angle, Angle, Length, ObjectId,
+        const SegmentationPreference&, std::optional<NamedAttachmentReference>);
+    friend Result<RadialSystemComponent> new_ground_radials(ObjectId, const Transform&, Length, Angle, Angle,
+                                                            Length, ObjectId, const SegmentationPreference&,
+                                                            std::optional<NamedAttachmentReference>);
+    friend Result<RadialSystemComponent> reshape_radial_system(const RadialSystemComponent&, std::uint32_t, Length,
+                                                               Angle, Angle, Length);
+    friend Result<RadialSystemComponent> replace_radial_system_common(const RadialSystemComponent&,
+                                                                      ComponentCommon);
+};
+
+// Count in 1..1024, then length and diameter > 0, then |elevation| <= pi/2.
+Status validate_radial_system(std::uint32_t count, Length length, Angle elevation, Length diameter);
+
+// A new Radial System: enabled and visible. The placement is kept as given.
+Result<RadialSystemComponent> new_radial_system_component(ObjectId id, std::string name, const Transform& placement,
+                                                          std::uint32_t count, Length length, Angle start_azimuth,
+                                                          Angle elevation, Length diameter, ObjectId material_id,
+                                                          const SegmentationPreference& segmentation,
+                                                          std::optional<NamedAttachmentReference> parent_attachment);
+
+// A Radial System read back from storage: the flags come from the record.
+Result<RadialSystemComponent> new_radial_system_component(ObjectId id, std::string name, bool enabled,
+                                                          bool visible_in_design_view, const Transform& placement,
+                                                          std::uint32_t count, Length length, Angle start_azimuth,
+                                                          Angle elevation, Length diameter, ObjectId material_id,
+                                                          const SegmentationPreference& segmentation,
+                                                          std::optional<NamedAttachmentReference> parent_attachment);
+
+// The 32 "Ground Radials" of the wizard's Ground-Plane Vertical.
+Result<RadialSystemComponent> new_ground_radials(ObjectId id, const Transform& placement, Length length,
+                                                 Angle start_azimuth, Angle elevation, Length diameter,
+                                                 ObjectId material_id, const SegmentationPreference& segmentation,
+                                                 std::optional<NamedAttachmentReference> parent_attachment);
+
+// Replaces the five Radial System values; common state and parent stay.
+Result<RadialSystemComponent> reshape_radial_system(const RadialSystemComponent& radial, std::uint32_t count,
+                                                    Length length, Angle start_azimuth, Angle elevation,
+                                                    Length diameter);
+
+// The parent attachment is kept.
+Result<RadialSystemComponent> replace_radial_system_common(const RadialSystemComponent& radial,
+                                                           ComponentCommon common);
+
+// The Center of a Radial System without a parent: its placement origin.
+Result<Point3> radial_placement_center(const RadialSystemComponent& radial);
+
+// (world start, world tip) of radial `index`, given the already resolved world
+// Center. The placement's rotation turns the fan; its translation is not used
+// here (the Center already carries it, or comes from the parent).
+Result<std::pair<Point3, Point3>> radial_wire_endpoints_from_center(const RadialSystemComponent& radial,
+                                                                    std::uint32_t index, const Point3& center);
 
 }  // namespace orvex::domain
