@@ -1,0 +1,55 @@
+#pragma once
+
+#include "orvex/domain/error.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace orvex::io {
+
+// The codes a caller of read_limited_regular_file wants its failures to carry.
+struct FileReadErrorCodes {
+    domain::DomainErrorCode open_code;   // cannot inspect, not a regular file, cannot open
+    domain::DomainErrorCode read_code;   // a read from the open file fails
+    domain::DomainErrorCode limit_code;  // larger than the limit, or grew beyond it
+};
+
+inline constexpr FileReadErrorCodes PROJECT_FILE_READ_CODES{
+    domain::DomainErrorCode::ProjectFileOpenFailed,
+    domain::DomainErrorCode::ProjectFileReadFailed,
+    domain::DomainErrorCode::ProjectResourceLimitExceeded,
+};
+
+inline constexpr FileReadErrorCodes RECOVERY_FILE_READ_CODES{
+    domain::DomainErrorCode::RecoveryFileReadFailed,
+    domain::DomainErrorCode::RecoveryFileReadFailed,
+    domain::DomainErrorCode::RecoveryResourceLimitExceeded,
+};
+
+inline constexpr FileReadErrorCodes EDITOR_SETTINGS_READ_CODES{
+    domain::DomainErrorCode::ApplicationSettingsReadFailed,
+    domain::DomainErrorCode::ApplicationSettingsReadFailed,
+    domain::DomainErrorCode::InvalidApplicationSettings,
+};
+
+// Reads a whole regular file of at most `limit` bytes. Anything else at the
+// path (directory, symbolic link, FIFO, device, socket) is refused without
+// blocking, and the file is judged by the descriptor that is read, so an
+// entry swapped after the first look cannot slip through.
+domain::Result<std::string> read_limited_regular_file(const std::filesystem::path& path, std::uint64_t limit,
+                                                      FileReadErrorCodes codes);
+
+// The absolute, lexically normal form of the path ("." dropped, ".." applied
+// to the text). No link is resolved; only the current directory is asked.
+domain::Result<std::filesystem::path> normalize_project_path(const std::filesystem::path& path,
+                                                             domain::DomainErrorCode code);
+
+// The normalized path, provided its file name ends in ".wyro" (any letter case).
+domain::Result<std::filesystem::path> require_project_extension(const std::filesystem::path& path);
+
+// Whether two paths name one file: their canonical forms when both resolve,
+// else the paths as given, compared component by component.
+bool same_project_path(const std::filesystem::path& first, const std::filesystem::path& second);
+
+}  // namespace orvex::io
