@@ -205,6 +205,20 @@ DomainError new_property_binding_error(std::string message) {
 
 Result<PropertyDescriptor> validate_property_binding(const AntennaDocument& document, const PropertyTarget& target,
                                                      std::string_view property_id) {
+    const SemanticComponent* component = nullptr;
+    const LumpedLoad* load = nullptr;
+    if (const PropertyTarget::SemanticObject* object = target.semantic_object()) {
+        component = find_component_by_id(document, object->object_id);
+        const auto found = std::find_if(document.lumped_loads.begin(), document.lumped_loads.end(),
+                                        [&](const LumpedLoad& l) { return l.id == object->object_id; });
+        if (found != document.lumped_loads.end())
+            load = &*found;
+    }
+    return validate_property_binding_for(target, property_id, component, load);
+}
+
+Result<PropertyDescriptor> validate_property_binding_for(const PropertyTarget& target, std::string_view property_id,
+                                                         const SemanticComponent* component, const LumpedLoad* load) {
     const BindablePropertyEntry* found = find_bindable_property(property_id);
     if (!found)
         return binding_failure(NOT_ELIGIBLE);
@@ -219,16 +233,13 @@ Result<PropertyDescriptor> validate_property_binding(const AntennaDocument& docu
     if (found->property == P::LoadResistance) {
         if (object->sub_object_id)
             return binding_failure(LOAD_TARGET_REQUIRED);
-        const auto load = std::find_if(document.lumped_loads.begin(), document.lumped_loads.end(),
-                                       [&](const LumpedLoad& l) { return l.id == object->object_id; });
-        if (load == document.lumped_loads.end())
+        if (!load)
             return binding_failure(LOAD_TARGET_REQUIRED);
         if (load->model.kind != LoadModelKind::SeriesRlc && load->model.kind != LoadModelKind::FixedImpedance)
             return binding_failure(LOAD_TARGET_REQUIRED);
         return descriptor_of(*found);
     }
 
-    const SemanticComponent* component = find_component_by_id(document, object->object_id);
     if (!component)
         return binding_failure(COMPONENT_TARGET_MISSING);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -18,10 +19,6 @@ std::string decimal(std::size_t value) {
     return std::string(buffer, end);
 }
 
-template <class Names>
-bool name_taken(const Names& names, std::string_view candidate) {
-    return std::find(names.begin(), names.end(), candidate) != names.end();
-}
 
 }  // namespace
 
@@ -139,17 +136,18 @@ void swap_document_content(AntennaDocument& a, AntennaDocument& b) noexcept {
 Result<std::string> pick_default_component_name(const AntennaDocument& document, std::string_view base) {
     if (!is_bounded_visible_text(base, COMPONENT_NAME_MAX_BYTES))
         return fail(DomainErrorCode::InvalidComponent, "Default component name base must contain visible bounded text");
-    std::vector<std::string_view> names;
+    // A set, so that naming in a large document is not quadratic.
+    std::unordered_set<std::string_view> names;
     names.reserve(document.components.size());
     for (const ComponentPtr& component : document.components)
-        names.push_back(component->name());
+        names.insert(component->name());
     for (std::size_t k = 1; k <= names.size() + 1; ++k) {
         std::string candidate{base};
         candidate += ' ';
         candidate += decimal(k);
         if (candidate.size() > COMPONENT_NAME_MAX_BYTES)
             return fail(DomainErrorCode::InvalidComponent, "Default component name exceeds the supported length");
-        if (!name_taken(names, candidate))
+        if (!names.contains(candidate))
             return candidate;
     }
     return fail(DomainErrorCode::HistoryInvariantViolation,
@@ -157,13 +155,13 @@ Result<std::string> pick_default_component_name(const AntennaDocument& document,
 }
 
 Result<std::string> pick_default_feed_point_name(const AntennaDocument& document) {
-    std::vector<std::string_view> names;
+    std::unordered_set<std::string_view> names;
     names.reserve(document.feed_points.size());
     for (const FeedPoint& feed : document.feed_points)
-        names.push_back(feed.name);
+        names.insert(feed.name);
     for (std::size_t k = 1; k <= names.size() + 1; ++k) {
         std::string candidate = "Feed Point " + decimal(k);
-        if (!name_taken(names, candidate))
+        if (!names.contains(candidate))
             return candidate;
     }
     return fail(DomainErrorCode::HistoryInvariantViolation,

@@ -119,17 +119,12 @@ Status check_sizes(const AntennaDocument& document) {
     return {};
 }
 
-// validate_property_binding finds its target by scanning the document's
-// component and Lumped Load lists for the first entry with the target's ID,
-// which would make the binding step quadratic. It reads nothing else of the
-// document but the simulation settings, so it is handed a small view holding
-// just those first entries (found through hash indexes built once): the same
-// answer in constant time per binding.
+// Looks binding targets up through hash indexes built once per validation,
+// so checking thousands of bindings stays linear.
 class BindingTargetView {
 public:
     BindingTargetView(const AntennaDocument& document, const ComponentIndex& components)
         : components_(components) {
-        view_.simulation = document.simulation;
         loads_.reserve(document.lumped_loads.size());
         for (const LumpedLoad& load : document.lumped_loads)
             loads_.try_emplace(load.id, &load);
@@ -137,22 +132,21 @@ public:
 
     [[nodiscard]] bool is_load(const ObjectId& id) const { return loads_.contains(id); }
 
-    Result<PropertyDescriptor> check(const PropertyBinding& binding) {
-        view_.components.clear();
-        view_.lumped_loads.clear();
+    Result<PropertyDescriptor> check(const PropertyBinding& binding) const {
+        const SemanticComponent* component = nullptr;
+        const LumpedLoad* load = nullptr;
         if (const auto* object = binding.target.semantic_object()) {
-            if (const ComponentPtr* component = components_.find_entry(object->object_id))
-                view_.components.push_back(*component);
-            if (const auto load = loads_.find(object->object_id); load != loads_.end())
-                view_.lumped_loads.push_back(*load->second);
+            if (const ComponentPtr* found = components_.find_entry(object->object_id))
+                component = found->get();
+            if (const auto found = loads_.find(object->object_id); found != loads_.end())
+                load = found->second;
         }
-        return validate_property_binding(view_, binding.target, binding.property_id);
+        return validate_property_binding_for(binding.target, binding.property_id, component, load);
     }
 
 private:
     const ComponentIndex& components_;
     std::unordered_map<ObjectId, const LumpedLoad*> loads_;
-    AntennaDocument view_;
 };
 
 Status check_bindings(const AntennaDocument& document, const ComponentIndex& components,

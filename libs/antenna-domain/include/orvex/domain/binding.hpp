@@ -174,6 +174,8 @@ struct PropertyDescriptor {
 };
 
 struct AntennaDocument;
+struct LumpedLoad;
+class SemanticComponent;
 class YagiElement;
 class YagiComponent;
 struct YagiMatchingValues;
@@ -183,6 +185,12 @@ DomainError new_property_binding_error(std::string message);
 // Is this property bindable on this target of the document? Reads only.
 Result<PropertyDescriptor> validate_property_binding(const AntennaDocument& document, const PropertyTarget& target,
                                                      std::string_view property_id);
+
+// The same check with the target already looked up: the first component and
+// the first Lumped Load whose ID is the target's (null when none). Lets
+// document validation use its hash indexes instead of a scan per binding.
+Result<PropertyDescriptor> validate_property_binding_for(const PropertyTarget& target, std::string_view property_id,
+                                                         const SemanticComponent* component, const LumpedLoad* load);
 
 // The same check followed by the dimension of the bound parameter's already
 // evaluated value, so a caller that evaluated the parameter list once need
