@@ -201,3 +201,18 @@ Result<std::uint32_t> push_generated_feed_port(GeometryBuilder& builder, std::ui
 [[nodiscard]] GeneratedGeometry finish_generated_geometry(GeometryBuilder&& builder);
 
 }  // namespace orvex::domain
+
+// ---------------------------------------------------------------------------
+// Geometry generation: one document revision to its generated geometry.
+// ---------------------------------------------------------------------------
+
+namespace orvex::domain {
+
+struct AntennaDocument;
+
+// Validates the document, then emits every enabled component in document
+// order. Returns the whole geometry or the first error, never a part of it.
+// A pure function of the document: runs may proceed on any thread at once.
+Result<GeneratedGeometry> generate_geometry(const AntennaDocument& document);
+
+}  // namespace orvex::domain

@@ -1,0 +1,317 @@
+#include "orvex/domain/generation.hpp"
+
+#include "orvex/domain/basic_components.hpp"
+#include "orvex/domain/document.hpp"
+#include "orvex/domain/loop_components.hpp"
+#include "orvex/domain/validation.hpp"
+#include "orvex/domain/yagi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvex::domain {
+namespace {
+
+ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
+Length metres(double value) { return new_length(value).value(); }
+Angle radians(double value) { return new_angle(value).value(); }
+Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
+Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
+SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
+ObjectId copper() { return new_builtin_copper().id; }
+Transform placed_at(double x, double y, double z) { return Transform{Rotation::identity(), vec(x, y, z)}; }
+
+const ObjectId WIRE = id_of("00000000-0000-4000-8000-0000000000a1");
+const ObjectId SECOND_WIRE = id_of("00000000-0000-4000-8000-0000000000a2");
+const ObjectId VERTICAL = id_of("00000000-0000-4000-8000-0000000000a3");
+const ObjectId DIPOLE = id_of("00000000-0000-4000-8000-0000000000a4");
+const ObjectId RADIALS = id_of("00000000-0000-4000-8000-0000000000a5");
+const ObjectId LOOP = id_of("00000000-0000-4000-8000-0000000000a6");
+const ObjectId FEED = id_of("00000000-0000-4000-8000-00000000f0a1");
+const ObjectId JUNCTION = id_of("00000000-0000-4000-8000-00000000f0c1");
+
+template <class T>
+ComponentPtr share(Result<T> component) {
+    return std::make_shared<const T>(std::move(component).value());
+}
+
+ComponentPtr wire(ObjectId id, const Transform& placement, Point3 start, Point3 end, bool enabled = true) {
+    return share(new_local_straight_wire_component(id, "Wire", enabled, true, placement, copper(), segments(), start,
+                                                   end, metres(0.002)));
+}
+
+ComponentPtr dipole(DipoleGeometryMode mode, double included_angle) {
+    return share(new_dipole_component(DIPOLE, "Dipole", vec(0, 0, 10), metres(10), metres(0.002), copper(), mode,
+                                      radians(included_angle), Rotation::identity(), segments()));
+}
+
+ComponentPtr vertical() {
+    return share(new_vertical_component(VERTICAL, "Vertical", vec(1, 2, 0), metres(10), metres(0.01), copper(),
+                                        Rotation::identity(), true, true, segments()));
+}
+
+ComponentPtr radials(std::optional<NamedAttachmentReference> parent) {
+    return share(new_radial_system_component(RADIALS, "Radials", Transform::identity(), 4, metres(2), radians(0),
+                                             radians(0), metres(0.002), copper(), segments(), std::move(parent)));
+}
+
+ComponentPtr loop(bool enabled) {
+    return share(new_loop_component(LOOP, "Loop", enabled, true, LoopShape::Delta, vec(0, 5, 0), metres(2),
+                                    metres(2), metres(0.002), copper(), Rotation::identity(), segments()));
+}
+
+ComponentPtr quad_array() {
+    std::vector<LoopArrayElement> elements{
+        new_loop_array_element(id_of("00000000-0000-4000-8000-00000000c0a1"), "Reflector", ElementRole::Reflector,
+                               metres(-2), metres(2.2), metres(2.2), metres(0.002))
+            .value(),
+        new_loop_array_element(id_of("00000000-0000-4000-8000-00000000c0a2"), "Driven", ElementRole::Driven,
+                               metres(0), metres(2), metres(2), metres(0.002))
+            .value(),
+    };
+    return share(new_loop_array_component(id_of("00000000-0000-4000-8000-0000000000a7"), "Quad Array",
+                                          LoopShape::Quad, vec(0, 0, 10), std::move(elements), copper(),
+                                          Rotation::identity(), segments()));
+}
+
+ComponentPtr yagi() {
+    std::vector<YagiElement> elements{
+        new_passive_yagi_element(id_of("00000000-0000-4000-8000-00000000d0a1"), "Reflector", ElementRole::Reflector,
+                                 metres(-1), metres(5), metres(0.01))
+            .value(),
+        new_uniform_yagi_element(id_of("00000000-0000-4000-8000-00000000d0a2"), "Driven", ElementRole::Driven,
+                                 YagiElementGeometry::SplitDipole, metres(0), metres(4.8), metres(0.01))
+            .value(),
+    };
+    return share(new_yagi_component(id_of("00000000-0000-4000-8000-0000000000a8"), "Yagi", vec(0, 0, 5),
+                                    Rotation::identity(), std::move(elements), YagiMatchingSystem{}, copper(),
+                                    segments()));
+}
+
+SemanticAttachment named(ObjectId component, std::string name) {
+    return new_named_attachment_reference(component, std::move(name)).value();
+}
+
+FeedPoint feed(SemanticAttachment target) {
+    return new_feed_point(FEED, "Feed", true, std::move(target), new_voltage(1).value(), new_angle(0).value())
+        .value();
+}
+
+AntennaDocument document_of(std::vector<ComponentPtr> components) {
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    d.components = std::move(components);
+    return d;
+}
+
+GeneratedGeometry generated(const AntennaDocument& document) {
+    auto geometry = generate_geometry(document);
+    EXPECT_TRUE(geometry) << geometry.error().display();
+    return geometry ? std::move(*geometry) : GeneratedGeometry{};
+}
+
+void expect_near(const Point3& actual, double x, double y, double z) {
+    EXPECT_NEAR(actual.x(), x, 1e-12);
+    EXPECT_NEAR(actual.y(), y, 1e-12);
+    EXPECT_NEAR(actual.z(), z, 1e-12);
+}
+
+// (source ID, label, part label) of every source of a node.
+struct SourceText {
+    ObjectId id;
+    std::string label;
+    std::optional<std::string> part;
+    friend bool operator==(const SourceText&, const SourceText&) = default;
+};
+
+std::vector<SourceText> sources_of(const GeneratedNode& node) {
+    std::vector<SourceText> out;
+    for (const GeneratedSource& source : node.sources)
+        out.push_back(SourceText{source.source_id(), source.label(), source.part_label()});
+    return out;
+}
+
+TEST(GenerateGeometry, TheDefaultDocumentGeneratesNothingButItsRevision) {
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    d.revision = 42;
+    const GeneratedGeometry geometry = generated(d);
+    EXPECT_EQ(geometry, (GeneratedGeometry{{}, {}, {}, {}, 42}));
+}
+
+TEST(GenerateGeometry, AStraightWireIsOneWireBetweenItsNamedEnds) {
+    const GeneratedGeometry geometry =
+        generated(document_of({wire(WIRE, placed_at(1, 2, 3), pt(0, 0, 0), pt(0, 0, 2))}));
+    ASSERT_EQ(geometry.nodes.size(), 2u);
+    EXPECT_EQ(geometry.nodes[0].position, pt(1, 2, 3));
+    EXPECT_EQ(geometry.nodes[1].position, pt(1, 2, 5));
+    EXPECT_EQ(sources_of(geometry.nodes[0]), (std::vector<SourceText>{{WIRE, "Wire", "Start"}}));
+    EXPECT_EQ(sources_of(geometry.nodes[1]), (std::vector<SourceText>{{WIRE, "Wire", "End"}}));
+    ASSERT_EQ(geometry.wires.size(), 1u);
+    const GeneratedWire& w = geometry.wires[0];
+    EXPECT_EQ(w.start_node, 0u);
+    EXPECT_EQ(w.end_node, 1u);
+    EXPECT_EQ(w.source.label(), "Wire");
+    EXPECT_EQ(w.source.source_id(), WIRE);
+    EXPECT_EQ(w.source_start_position, 0.0);
+    EXPECT_EQ(w.source_end_position, 1.0);
+    EXPECT_EQ(w.diameter, 0.002);
+    EXPECT_EQ(w.material_id, copper());
+    EXPECT_TRUE(geometry.capacitors.empty());
+    EXPECT_TRUE(geometry.feed_ports.empty());
+}
+
+TEST(GenerateGeometry, DipoleLegsMeetInOneCenterNode) {
+    struct Case {
+        std::string_view what;
+        DipoleGeometryMode mode;
+        double reach;  // of each leg along X
+        double drop;   // of each leg below the centre
+    };
+    const double quarter = std::numbers::pi / 4;
+    const Case cases[] = {
+        {"straight", DipoleGeometryMode::Straight, 5.0, 0.0},
+        {"inverted V of 90 degrees", DipoleGeometryMode::InvertedV, 5.0 * std::sin(quarter), 5.0 * std::cos(quarter)},
+    };
+    for (const Case& c : cases) {
+        const GeneratedGeometry geometry = generated(document_of({dipole(c.mode, 2 * quarter)}));
+        ASSERT_EQ(geometry.nodes.size(), 3u) << c.what;
+        expect_near(geometry.nodes[0].position, 0, 0, 10);
+        expect_near(geometry.nodes[1].position, -c.reach, 0, 10 - c.drop);
+        expect_near(geometry.nodes[2].position, c.reach, 0, 10 - c.drop);
+        EXPECT_EQ(sources_of(geometry.nodes[0]),
+                  (std::vector<SourceText>{{DIPOLE, "LeftLeg", "Center"}, {DIPOLE, "RightLeg", "Center"}}))
+            << c.what;
+        EXPECT_EQ(sources_of(geometry.nodes[1]), (std::vector<SourceText>{{DIPOLE, "LeftLeg", "LeftEnd"}}));
+        EXPECT_EQ(sources_of(geometry.nodes[2]), (std::vector<SourceText>{{DIPOLE, "RightLeg", "RightEnd"}}));
+        ASSERT_EQ(geometry.wires.size(), 2u) << c.what;
+        EXPECT_EQ(geometry.wires[0].source.label(), "LeftLeg");
+        EXPECT_EQ(geometry.wires[1].source.label(), "RightLeg");
+        EXPECT_EQ(geometry.wires[0].start_node, 0u);
+        EXPECT_EQ(geometry.wires[0].end_node, 1u);
+        EXPECT_EQ(geometry.wires[1].start_node, 0u);
+        EXPECT_EQ(geometry.wires[1].end_node, 2u);
+    }
+}
+
+TEST(GenerateGeometry, RadialsWithoutAParentShareTheirCenter) {
+    const GeneratedGeometry geometry = generated(document_of({radials(std::nullopt)}));
+    ASSERT_EQ(geometry.nodes.size(), 5u);
+    ASSERT_EQ(geometry.wires.size(), 4u);
+    const double tips[4][2] = {{2, 0}, {0, 2}, {-2, 0}, {0, -2}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const GeneratedWire& w = geometry.wires[i];
+        EXPECT_EQ(w.source.label(), "Radial/" + std::to_string(i));
+        EXPECT_EQ(w.start_node, 0u);
+        expect_near(geometry.nodes[w.end_node].position, tips[i][0], tips[i][1], 0);
+    }
+    EXPECT_EQ(geometry.nodes[0].sources.size(), 4u);
+    EXPECT_EQ(geometry.nodes[0].sources[3].part_label(), std::optional<std::string>{"Center"});
+}
+
+TEST(GenerateGeometry, RadialsHungFromAVerticalShareItsBaseNode) {
+    const NamedAttachmentReference base = base_attachment_of(VERTICAL);
+    for (const bool vertical_first : {true, false}) {
+        const AntennaDocument d = vertical_first ? document_of({vertical(), radials(base)})
+                                                 : document_of({radials(base), vertical()});
+        const GeneratedGeometry geometry = generated(d);
+        ASSERT_EQ(geometry.nodes.size(), 6u) << vertical_first;
+        ASSERT_EQ(geometry.wires.size(), 5u) << vertical_first;
+        EXPECT_EQ(geometry.nodes[0].position, pt(1, 2, 0));
+        const SourceText creator = vertical_first ? SourceText{VERTICAL, "Radiator", "Base"}
+                                                  : SourceText{RADIALS, "Radial/0", "Center"};
+        EXPECT_EQ(sources_of(geometry.nodes[0]).front(), creator);
+        EXPECT_EQ(geometry.nodes[0].sources.size(), 5u);
+        for (const GeneratedWire& w : geometry.wires)
+            EXPECT_EQ(w.start_node, 0u) << w.source.label();
+        const GeneratedWire& radiator = geometry.wires[vertical_first ? 0 : 4];
+        EXPECT_EQ(radiator.source.label(), "Radiator");
+        EXPECT_EQ(geometry.nodes[radiator.end_node].position, pt(1, 2, 10));
+        expect_near(geometry.nodes[geometry.wires[vertical_first ? 1 : 0].end_node].position, 3, 2, 0);
+    }
+}
+
+TEST(GenerateGeometry, AnElectricalJunctionJoinsTwoWiresInOneNode) {
+    AntennaDocument d = document_of({wire(WIRE, Transform::identity(), pt(0, 0, 0), pt(1, 0, 0)),
+                                     wire(SECOND_WIRE, Transform::identity(), pt(1, 0, 0), pt(1, 1, 0))});
+    d.junctions = {new_electrical_junction(JUNCTION, "Joint", {named(WIRE, "End"), named(SECOND_WIRE, "Start")})
+                       .value()};
+    const GeneratedGeometry geometry = generated(d);
+    ASSERT_EQ(geometry.nodes.size(), 3u);
+    ASSERT_EQ(geometry.wires.size(), 2u);
+    EXPECT_EQ(geometry.wires[0].end_node, 1u);
+    EXPECT_EQ(geometry.wires[1].start_node, 1u);
+    EXPECT_EQ(geometry.nodes[1].position, pt(1, 0, 0));
+    EXPECT_EQ(sources_of(geometry.nodes[1]),
+              (std::vector<SourceText>{{WIRE, "Wire", "End"}, {SECOND_WIRE, "Wire", "Start"}}));
+}
+
+TEST(GenerateGeometry, ADipoleCenterInAJunctionKeepsBothLegsOnOneNode) {
+    AntennaDocument d = document_of({dipole(DipoleGeometryMode::Straight, 2.0),
+                                     wire(WIRE, Transform::identity(), pt(0, 0, 10), pt(0, 0, 12))});
+    d.junctions = {new_electrical_junction(JUNCTION, "Joint", {named(DIPOLE, "Center"), named(WIRE, "Start")})
+                       .value()};
+    const GeneratedGeometry geometry = generated(d);
+    ASSERT_EQ(geometry.nodes.size(), 4u);
+    ASSERT_EQ(geometry.wires.size(), 3u);
+    for (const GeneratedWire& w : geometry.wires)
+        EXPECT_EQ(w.start_node, 0u) << w.source.label();
+    EXPECT_EQ(geometry.nodes[0].sources.size(), 3u);
+}
+
+TEST(GenerateGeometry, AttachedObjectsCutConductorsOnlyOfEnabledComponents) {
+    {
+        AntennaDocument d = document_of({dipole(DipoleGeometryMode::Straight, 2.0)});
+        d.feed_points = {feed(new_normalized_conductor_location(DIPOLE, "LeftLeg", 0.5).value())};
+        const GeneratedGeometry geometry = generated(d);
+        EXPECT_EQ(geometry.nodes.size(), 4u);
+        ASSERT_EQ(geometry.wires.size(), 3u);
+        EXPECT_EQ(geometry.wires[1].source.label(), "LeftLeg");
+        EXPECT_EQ(geometry.wires[1].source_start_position, 0.5);
+        expect_near(geometry.nodes[geometry.wires[1].start_node].position, -2.5, 0, 10);
+    }
+    {
+        AntennaDocument d = document_of({wire(WIRE, Transform::identity(), pt(0, 0, 0), pt(1, 0, 0), false),
+                                         loop(false)});
+        d.feed_points = {feed(new_normalized_conductor_location(WIRE, "Wire", 0.5).value())};
+        const GeneratedGeometry geometry = generated(d);
+        EXPECT_TRUE(geometry.nodes.empty());
+        EXPECT_TRUE(geometry.wires.empty());
+    }
+}
+
+TEST(GenerateGeometry, AnInvalidDocumentFailsWithItsValidationError) {
+    AntennaDocument d = document_of({wire(WIRE, Transform::identity(), pt(0, 0, 0), pt(1, 0, 0))});
+    d.feed_points = {feed(named(SECOND_WIRE, "Start"))};
+    const Status expected = validate_document(d);
+    ASSERT_FALSE(expected);
+    const auto geometry = generate_geometry(d);
+    ASSERT_FALSE(geometry);
+    EXPECT_EQ(geometry.error(), expected.error());
+}
+
+TEST(GenerateGeometry, ComponentTypesWithoutAGeneratorFailTheWholeRun) {
+    const ComponentPtr without_generator[] = {loop(true), quad_array(), yagi()};
+    for (const ComponentPtr& component : without_generator) {
+        const std::string type = component->type_id().text();
+        const auto geometry = generate_geometry(
+            document_of({wire(WIRE, Transform::identity(), pt(0, 0, 0), pt(1, 0, 0)), component}));
+        ASSERT_FALSE(geometry) << type;
+        EXPECT_EQ(geometry.error(),
+                  (DomainError{DomainErrorCode::UnsupportedGeneratedComponent,
+                               "Enabled conductive component type " + type + " has no geometry generator"}));
+    }
+}
+
+TEST(GenerateGeometry, EqualDocumentsGiveEqualGeometry) {
+    AntennaDocument d = document_of({vertical(), radials(base_attachment_of(VERTICAL)),
+                                     dipole(DipoleGeometryMode::InvertedV, 2.0)});
+    d.feed_points = {feed(named(DIPOLE, "Center"))};
+    EXPECT_EQ(generated(d), generated(clone_document(d)));
+}
+
+}  // namespace
+}  // namespace orvex::domain
