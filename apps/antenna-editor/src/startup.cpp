@@ -1,6 +1,8 @@
 #include "orvex/editor/startup.hpp"
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +21,12 @@ constexpr std::string_view usage =
     "-h, --help     Show this help text\n"
     "\n"
     "Native Velmora companion and standalone .wyro editor.";
+
+std::string decimal(std::uint64_t value) {
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
@@ -112,8 +120,9 @@ int report_missing_capability(std::FILE* err, std::string_view what) {
     return 1;
 }
 
-int run_smoke_test(std::FILE* /*out*/, std::FILE* err) {
-    return report_missing_capability(err, "run the smoke test");
+int run_smoke_test(std::FILE* out, std::FILE* err) {
+    const domain::AntennaDocument document = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
+    return report_smoke_outcome(document, domain::generate_geometry(document), out, err);
 }
 
 int run_native_smoke(std::FILE* /*out*/, std::FILE* err) {
@@ -130,6 +139,30 @@ struct Overloaded : Fs... {
 };
 
 }  // namespace
+
+int report_smoke_outcome(const domain::AntennaDocument& document,
+                         const domain::Result<domain::GeneratedGeometry>& generated, std::FILE* out, std::FILE* err) {
+    std::string line;
+    if (!generated) {
+        line = std::string{application_title} + " smoke failed: " + generated.error().detail + "\n";
+        write_text(err, line);
+        std::fflush(err);
+        return 1;
+    }
+    if (!generated->wires.empty()) {
+        line = std::string{application_title} + " smoke failed: unexpected generated_wires=" +
+               decimal(generated->wires.size()) + "\n";
+        write_text(err, line);
+        std::fflush(err);
+        return 1;
+    }
+    line = "ORVEX_ANTENNA_EDITOR_SMOKE_OK revision=" + decimal(document.revision) +
+           " components=" + decimal(document.components.size()) +
+           " generated_wires=" + decimal(generated->wires.size()) + "\n";
+    write_text(out, line);
+    std::fflush(out);
+    return 0;
+}
 
 StartupCommand parse_startup_command(std::span<const std::string> args) {
     bool smoke = false;

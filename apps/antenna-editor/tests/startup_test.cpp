@@ -1,5 +1,7 @@
 #include "orvex/editor/startup.hpp"
 
+#include "orvex/domain/basic_components.hpp"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -206,6 +208,71 @@ TEST(StartupProcess, CommandLineErrorGoesToStandardErrorWithStatusTwo) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "Error: unknown option: -x\n\n" + std::string(usage_text()) + "\n");
     EXPECT_EQ(outcome.status, 2);
+}
+
+}  // namespace
+}  // namespace orvex::editor
+
+namespace orvex::editor {
+namespace {
+
+std::string captured(std::FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string text;
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        text.append(buffer, n);
+    return text;
+}
+
+struct SmokeCase {
+    std::string_view label;
+    domain::Result<domain::GeneratedGeometry> generated;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+TEST(SmokeTest, ReportsMarkerOrFailure) {
+    const domain::AntennaDocument document = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
+    using namespace domain;
+    AntennaDocument wired = document;
+    wired.components.push_back(std::make_shared<const StraightWireComponent>(
+        new_local_straight_wire_component(new_random_object_id(), "Wire 1", true, true, Transform::identity(),
+                                          new_builtin_copper().id, new_manual_segmentation(9).value(),
+                                          new_point3(0, 0, 0).value(), new_point3(0, 0, 10).value(),
+                                          new_length(0.002).value())
+            .value()));
+    const Result<GeneratedGeometry> with_wire = generate_geometry(wired);
+    ASSERT_TRUE(with_wire) << with_wire.error().detail;
+    const SmokeCase cases[] = {
+        {"generated", domain::generate_geometry(document),
+         "ORVEX_ANTENNA_EDITOR_SMOKE_OK revision=0 components=0 generated_wires=0\n", "", 0},
+        {"generation failed",
+         domain::fail(domain::DomainErrorCode::AttachmentTargetNotFound, "Attachment target component was not found"), "",
+         "Orvex Antenna Editor smoke failed: Attachment target component was not found\n", 1},
+        {"unexpected wires", with_wire, "", "Orvex Antenna Editor smoke failed: unexpected generated_wires=1\n", 1},
+    };
+    for (const auto& c : cases) {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(out && err);
+        EXPECT_EQ(report_smoke_outcome(document, c.generated, out, err), c.status) << c.label;
+        EXPECT_EQ(captured(out), c.out) << c.label;
+        EXPECT_EQ(captured(err), c.err) << c.label;
+        std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+TEST(StartupProcess, SmokeTestPrintsTheMarkerLine) {
+    for (const std::string arg : {"--smoke-test", "--smoke"}) {
+        const ProcessOutcome outcome = run_executable({arg});
+        EXPECT_EQ(outcome.out, "ORVEX_ANTENNA_EDITOR_SMOKE_OK revision=0 components=0 generated_wires=0\n") << arg;
+        EXPECT_EQ(outcome.err, "") << arg;
+        EXPECT_EQ(outcome.status, 0) << arg;
+    }
 }
 
 }  // namespace

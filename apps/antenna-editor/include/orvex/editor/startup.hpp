@@ -1,5 +1,8 @@
 #pragma once
 
+#include "orvex/domain/document.hpp"
+#include "orvex/domain/generation.hpp"
+
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -50,5 +53,10 @@ struct StartupCommand {
 // 2 command-line error.
 [[nodiscard]] int run_editor(std::span<const std::string> args, std::FILE* out = stdout,
                              std::FILE* err = stderr);
+
+// Writes the smoke-test marker line, or one of its two failure texts, for the
+// default document and what its generation gave. Returns the exit status.
+int report_smoke_outcome(const domain::AntennaDocument& document,
+                         const domain::Result<domain::GeneratedGeometry>& generated, std::FILE* out, std::FILE* err);
 
 }  // namespace orvex::editor
