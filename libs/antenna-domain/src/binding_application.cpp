@@ -495,6 +495,9 @@ Result<Point3> replace_coordinate_axis(const Point3& point, std::string_view pro
 
 Result<RadialSystemComponent> move_component_origin(const RadialSystemComponent& radial, const Point3& world_origin,
                                                     std::string_view property_id, double value) {
+    // An attached system sits where its parent puts it; its own placement is not the centre.
+    if (radial.parent_attachment())
+        return binding_failure(ATTACHED_RADIAL_CENTER);
     ComponentCommon common = ORVEX_TRY(common_with_moved_origin(radial.common(), world_origin, property_id, value));
     return replace_radial_system_common(radial, std::move(common));
 }

@@ -872,6 +872,16 @@ TEST(MoveComponentOrigin, KeepsRotationAndConcreteFields) {
     EXPECT_EQ(moved->width(), loop.width());
     EXPECT_EQ(moved->shape(), loop.shape());
     EXPECT_EQ(moved->id(), loop.id());
+
+    // An attached Radial System's centre belongs to its parent, even when
+    // called directly.
+    const auto& attached = component_of<RadialSystemComponent>(document, ATTACHED_RADIALS);
+    expect_error(move_component_origin(attached, new_point3(0, 0, 0).value(), "radial.center.x", 1),
+                 DomainErrorCode::InvalidPropertyBinding, "Attached Radial center is owned by its parent attachment");
+    const auto& free = component_of<RadialSystemComponent>(document, RADIALS);
+    const auto free_moved = move_component_origin(free, new_point3(0, 0, 0).value(), "radial.center.x", 1);
+    ASSERT_TRUE(free_moved) << free_moved.error().display();
+    EXPECT_EQ(free_moved->common().placement().translation, at(1, 0, 0));
 }
 
 TEST(ApplyMatchingProperty, WritesOnePartAndChecksTheNetworkAgain) {
