@@ -334,6 +334,10 @@ TEST(LiveDocument, StateIdOverflow) {
     expect_error(more.error(), DomainErrorCode::RevisionOverflow, "Document history state ID cannot advance further");
     EXPECT_EQ(live.document().name, "Last");
     EXPECT_EQ(live.undo_count(), 1u);
+    // A command that changes nothing still says so.
+    const auto same = apply_edit(live, rename("Last"));
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(same->is_unchanged());
     // Undo and redo hand out no new IDs, so they still work.
     ASSERT_TRUE(undo_edit(live));
     EXPECT_EQ(live.current_state_id(), 0u);
