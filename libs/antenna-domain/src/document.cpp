@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -17,6 +18,13 @@ std::string decimal(std::size_t value) {
     char buffer[24];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, end);
+}
+
+// A caller bug, reported the way the removals' bounds-checked access reports
+// theirs rather than writing past the list.
+void check_insertion_index(std::size_t index, std::size_t size) {
+    if (index > size)
+        throw std::out_of_range("insertion index past the end of the list");
 }
 
 
@@ -89,6 +97,7 @@ std::optional<std::size_t> find_component_index(const AntennaDocument& document,
 }
 
 void insert_component_at(AntennaDocument& document, std::size_t index, ComponentPtr component) {
+    check_insertion_index(index, document.components.size());
     document.components.insert(document.components.begin() + static_cast<std::ptrdiff_t>(index), std::move(component));
 }
 
@@ -103,6 +112,7 @@ ComponentPtr replace_component_at(AntennaDocument& document, std::size_t index, 
 }
 
 void insert_material_at(AntennaDocument& document, std::size_t index, Material material) {
+    check_insertion_index(index, document.materials.size());
     document.materials.insert(document.materials.begin() + static_cast<std::ptrdiff_t>(index), std::move(material));
 }
 

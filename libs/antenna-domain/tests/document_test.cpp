@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace orvex::domain {
 namespace {
 
@@ -121,6 +123,12 @@ TEST(Document, ListOperationsAndSwap) {
     EXPECT_EQ(replace_component_at(a, 1, first), second);
     EXPECT_EQ(remove_component_at(a, 0), first);
     EXPECT_EQ(a.components.size(), 1u);
+    // An index past the end is a caller bug; it never writes outside the list.
+    EXPECT_THROW(insert_component_at(a, 2, second), std::out_of_range);
+    EXPECT_THROW(insert_material_at(a, 4, new_builtin_copper()), std::out_of_range);
+    EXPECT_THROW(remove_component_at(a, 1), std::out_of_range);
+    EXPECT_EQ(a.components.size(), 1u);
+    EXPECT_EQ(a.materials.size(), 3u);
 
     AntennaDocument b = new_default_document(DEFAULT_DISPLAY_UNITS);
     b.name = "Other";

@@ -304,6 +304,14 @@ TEST(Validation, EachCheckReportsItsOwnFailureInOrder) {
          Code::AttachmentTargetNotFound, "Component does not expose the requested conductor sub-element"},
         {"15 coincidence", [](AntennaDocument& d) { d.junctions.front().members.back() = named(VERTICAL, "Top"); },
          Code::JunctionPositionMismatch, "Junction members do not coincide within the 1 nm tolerance"},
+        // Every member resolves before coincidence is judged: the last
+        // member's failure beats the second member's distance.
+        {"15 members before coincidence",
+         [](AntennaDocument& d) {
+             d.junctions.front().members = {named(VERTICAL, "Base"), named(VERTICAL, "Top"),
+                                            on(RADIALS, "Radial/4", 0.0)};
+         },
+         Code::AttachmentTargetNotFound, "Component does not expose the requested conductor sub-element"},
     };
     for (const auto& c : cases) {
         AntennaDocument d = sound_document();

@@ -84,7 +84,8 @@ Result<DocumentMetadata> new_document_metadata(std::string name, std::string des
 // Components are shared immutable values, so the copy is independent.
 AntennaDocument clone_document(const AntennaDocument& document);
 
-// Lookups and list operations; an index outside the list is a caller error.
+// Lookups and list operations; an index outside the list is a caller error
+// (std::out_of_range).
 [[nodiscard]] const SemanticComponent* find_component_by_id(const AntennaDocument& document, const ObjectId& id);
 [[nodiscard]] std::optional<std::size_t> find_component_index(const AntennaDocument& document, const ObjectId& id);
 void insert_component_at(AntennaDocument& document, std::size_t index, ComponentPtr component);

@@ -35,6 +35,8 @@ inline constexpr std::string_view RADIAL_CENTER_ATTACHMENT = "Center";
 class ComponentIndex {
 public:
     explicit ComponentIndex(const AntennaDocument& document);
+    // An index of a temporary document would dangle at once.
+    explicit ComponentIndex(AntennaDocument&&) = delete;
 
     [[nodiscard]] const AntennaDocument& document() const noexcept { return *document_; }
     [[nodiscard]] const SemanticComponent* find(const ObjectId& id) const noexcept;
