@@ -194,7 +194,7 @@ domain::Result<bool> check_atomic_output_target(const std::filesystem::path& pat
 domain::Result<AtomicWriteReport> write_file_atomically(const std::shared_ptr<AtomicWriteFaultHook>& hook,
                                                         const std::filesystem::path& path, std::string_view content,
                                                         AtomicWriteErrorCodes codes) {
-    ORVEX_TRY(inspect_target(path, codes.open_code));
+    const TargetState before = ORVEX_TRY(inspect_target(path, codes.open_code));
 
     if (hook_fails(hook, AtomicWritePhase::BeforeOpen))
         return injected(codes.open_code, AtomicWritePhase::BeforeOpen, path);
@@ -207,12 +207,15 @@ domain::Result<AtomicWriteReport> write_file_atomically(const std::shared_ptr<At
     if (!directory.valid())
         return io_error(codes.open_code, "create temporary output", path, errno);
 
+    // The new content of a private file must not be readable by others while
+    // it is written, so the temporary file starts with the target's own bits.
+    const mode_t creation_mode = before.exists ? before.permissions : 0666;
     std::string name;
     detail::UniqueFd created;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAME_ATTEMPTS; ++attempt) {
         name = temporary_name(parts.name);
         created = detail::UniqueFd(
-            ::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            ::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation_mode));
         if (created.valid() || errno != EEXIST)
             break;
     }

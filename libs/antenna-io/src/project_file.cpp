@@ -98,8 +98,9 @@ domain::Result<std::string> read_limited_regular_file(const std::filesystem::pat
         return io_error(codes.open_code, "inspect input file", path, errno);
     if (!S_ISREG(opened.st_mode))
         return domain::fail(codes.open_code, std::string(NOT_A_REGULAR_FILE));
+    // Passed the size test a moment ago, too large now: it grew meanwhile.
     if (static_cast<std::uint64_t>(opened.st_size) > limit)
-        return domain::fail(codes.limit_code, "Input exceeds its byte limit");
+        return domain::fail(codes.limit_code, "Input grew beyond its byte limit");
 
     std::string content;
     content.reserve(static_cast<std::size_t>(opened.st_size));

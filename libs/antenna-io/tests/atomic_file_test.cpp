@@ -116,17 +116,33 @@ TEST_F(AtomicFileTest, CreatesANewFileWithTheUsualMode) {
 }
 
 TEST_F(AtomicFileTest, ReplacesAFileAndKeepsItsMode) {
-    write_plain(target_, "old content that is longer than the new one");
-    ASSERT_EQ(::chmod(target_.c_str(), 0604), 0);
+    // The new content of a private file is never readable by others, not even
+    // in the temporary file while it is being written.
+    const mode_t previous = ::umask(022);
+    for (const mode_t mode : {mode_t{0604}, mode_t{0600}, mode_t{0400}}) {
+        write_plain(target_, "old content that is longer than the new one");
+        ASSERT_EQ(::chmod(target_.c_str(), mode), 0);
+        const auto hook = std::make_shared<ScriptedHook>();
+        std::vector<mode_t> temporary_modes;
+        hook->on_ask = [&](AtomicWritePhase phase) {
+            if (phase == AtomicWritePhase::DuringWrite) {
+                for (const fs::path& temporary : temporaries())
+                    temporary_modes.push_back(permissions_of(temporary));
+            }
+        };
 
-    const std::string content("new\0bytes", 9);
-    const auto report = write_file_atomically(nullptr, target_, content, RECOVERY_FILE_WRITE_CODES);
+        const std::string content("new\0bytes", 9);
+        const auto report = write_file_atomically(hook, target_, content, RECOVERY_FILE_WRITE_CODES);
 
-    ASSERT_TRUE(report.has_value()) << report.error().detail;
-    EXPECT_EQ(*report, (AtomicWriteReport{target_, 9, true}));
-    EXPECT_EQ(read_all(target_), content);
-    EXPECT_EQ(permissions_of(target_), 0604u);
-    EXPECT_EQ(entries(), std::set<std::string>{"Demo.wyro"});
+        ASSERT_TRUE(report.has_value()) << report.error().detail;
+        EXPECT_EQ(*report, (AtomicWriteReport{target_, 9, true}));
+        EXPECT_EQ(read_all(target_), content);
+        EXPECT_EQ(permissions_of(target_), mode);
+        EXPECT_EQ(temporary_modes, std::vector<mode_t>{mode & 0644}) << std::oct << mode;
+        EXPECT_EQ(entries(), std::set<std::string>{"Demo.wyro"});
+        fs::remove(target_);
+    }
+    ::umask(previous);
 }
 
 TEST_F(AtomicFileTest, EmptyContentAsksDuringWriteOnce) {
