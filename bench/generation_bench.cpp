@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvex/domain/basic_components.hpp"
@@ -69,8 +70,10 @@ AntennaDocument dipoles(std::uint64_t count) {
 
 // A vertical with one radial system of `count` radials hung from its base,
 // a load halfway along every radial, the base joined to the radials'
-// center by a junction: 2 + 2 x count nodes, all on one component.
-AntennaDocument radial_system(std::uint32_t count) {
+// center by a junction: 2 + 2 x count nodes, all on one component. With
+// `radials_first`, the radial system comes first and the junction names
+// only the base, joining it with a ground wire instead.
+AntennaDocument radial_system(std::uint32_t count, bool radials_first = false) {
     AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
     const ObjectId copper = new_builtin_copper().id;
     const ObjectId vertical = bench_id(0);
@@ -89,8 +92,18 @@ AntennaDocument radial_system(std::uint32_t count) {
         d.lumped_loads.push_back(checked(new_lumped_load(bench_id(1'000'000 + i), "Load", true, target, model)));
     }
     const SemanticAttachment base = checked(new_named_attachment_reference(vertical, "Base"));
-    d.junctions.push_back(
-        checked(new_electrical_junction(bench_id(3), "Ground", {base, center_attachment_of(radials)})));
+    if (!radials_first) {
+        d.junctions.push_back(
+            checked(new_electrical_junction(bench_id(3), "Ground", {base, center_attachment_of(radials)})));
+        return d;
+    }
+    std::swap(d.components[0], d.components[1]);
+    const ObjectId ground = bench_id(4);
+    d.components.push_back(share(new_local_straight_wire_component(
+        ground, "Ground", true, true, Transform::identity(), copper, segments(), *new_point3(0, 0, 0),
+        *new_point3(0, 0, -2), metres(0.01))));
+    d.junctions.push_back(checked(new_electrical_junction(
+        bench_id(3), "Ground", {base, checked(new_named_attachment_reference(ground, "Start"))})));
     return d;
 }
 
@@ -123,5 +136,11 @@ void BM_GenerateRadialSystem(benchmark::State& state) {
     run(state, document);
 }
 BENCHMARK(BM_GenerateRadialSystem)->RangeMultiplier(2)->Range(128, 1024)->Complexity(benchmark::oN);
+
+void BM_GenerateRadialSystemBeforeItsParent(benchmark::State& state) {
+    const AntennaDocument document = radial_system(static_cast<std::uint32_t>(state.range(0)), true);
+    run(state, document);
+}
+BENCHMARK(BM_GenerateRadialSystemBeforeItsParent)->RangeMultiplier(2)->Range(128, 1024)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include "orvex/domain/yagi.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -16,58 +14,6 @@
 namespace orvex::domain {
 
 namespace {
-
-std::string decimal(std::size_t value) {
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    return std::string(digits.data(), end);
-}
-
-// ---------------------------------------------------------------------------
-// Names of the loop and Yagi conductors, as their generators spell them.
-
-constexpr std::string_view ELEMENT_PREFIX = "Element/";
-constexpr std::size_t OBJECT_ID_TEXT_LENGTH = 36;
-
-// Edge k runs from corner k to corner k + 1 (mod 4).
-std::string_view loop_edge_label(LoopShape shape, std::size_t edge) noexcept {
-    static constexpr std::array<std::string_view, 4> delta = {"FeedToLeft", "LeftToApex", "ApexToRight",
-                                                              "RightToFeed"};
-    static constexpr std::array<std::string_view, 4> quad = {"FeedToLeft", "LeftToTop", "TopToRight",
-                                                             "RightToFeed"};
-    return shape == LoopShape::Delta ? delta[edge] : quad[edge];
-}
-
-std::string element_text(const ObjectId& element_id, std::string_view rest) {
-    std::string text{ELEMENT_PREFIX};
-    text += element_id.to_string();
-    text += '/';
-    text += rest;
-    return text;
-}
-
-std::string_view side_text(YagiSide side) noexcept { return side == YagiSide::Left ? "Left" : "Right"; }
-
-// "Element/<id>/<rest>" with the ID in canonical lower-case text. Parsing the
-// name once spares formatting every element's texts while scanning.
-struct ElementName {
-    ObjectId element_id;
-    std::string_view rest;
-};
-
-std::optional<ElementName> split_element_name(std::string_view name) {
-    if (!name.starts_with(ELEMENT_PREFIX))
-        return std::nullopt;
-    name.remove_prefix(ELEMENT_PREFIX.size());
-    if (name.size() <= OBJECT_ID_TEXT_LENGTH || name[OBJECT_ID_TEXT_LENGTH] != '/')
-        return std::nullopt;
-    const std::string_view id_text = name.substr(0, OBJECT_ID_TEXT_LENGTH);
-    const auto id = parse_object_id(id_text);
-    // The parser also takes upper case, which the generated names never use.
-    if (!id || id->to_string() != id_text)
-        return std::nullopt;
-    return ElementName{*id, name.substr(OBJECT_ID_TEXT_LENGTH + 1)};
-}
 
 // ---------------------------------------------------------------------------
 // Named attachment -> locations, one function per component type.
@@ -117,7 +63,7 @@ void loop_locations(const LoopComponent& loop, std::string_view name, Locations&
 }
 
 void loop_array_locations(const LoopArrayComponent& array, std::string_view name, Locations& out) {
-    const std::optional<ElementName> parsed = split_element_name(name);
+    const std::optional<ElementText> parsed = split_element_text(name);
     // Corner 0 of the Driven element is plainly "Feed".
     const auto names_corner = [&](const LoopArrayElement& element, std::size_t corner) {
         if (corner == 0 && element.role == ElementRole::Driven)
@@ -141,17 +87,16 @@ void stepped_yagi_element_locations(const YagiComponent& yagi, const YagiElement
                                     Locations& out) {
     const std::size_t sections = element.diameter_profile().size();
     for (const YagiSide side : {YagiSide::Left, YagiSide::Right}) {
-        const std::string side_name{side_text(side)};
         for (std::size_t i = 0; i < sections; ++i) {
-            const std::string start = i == 0 ? std::string{DIPOLE_CENTER_NAME} : side_name + "Boundary/" + decimal(i);
-            const std::string end = i + 1 < sections ? side_name + "Boundary/" + decimal(i + 1)
+            const std::string start = i == 0 ? std::string{DIPOLE_CENTER_NAME} : yagi_boundary_rest(side, i);
+            const std::string end = i + 1 < sections ? yagi_boundary_rest(side, i + 1)
                                     : side == YagiSide::Left ? std::string{DIPOLE_LEFT_END_NAME}
                                                              : std::string{DIPOLE_RIGHT_END_NAME};
             const bool at_start = rest == start;
             const bool at_end = rest == end;
             if (!at_start && !at_end)
                 continue;
-            const std::string label = element_text(element.id(), side_name + "Section/" + decimal(i));
+            const std::string label = element_text(element.id(), yagi_section_rest(side, i));
             if (at_start)
                 out.push_back(ConductorLocation{label, yagi.id(), 0.0});
             if (at_end)
@@ -161,7 +106,7 @@ void stepped_yagi_element_locations(const YagiComponent& yagi, const YagiElement
 }
 
 void yagi_locations(const YagiComponent& yagi, std::string_view name, Locations& out) {
-    const std::optional<ElementName> parsed = split_element_name(name);
+    const std::optional<ElementText> parsed = split_element_text(name);
     if (!parsed)
         return;
     const std::string_view rest = parsed->rest;
@@ -171,19 +116,22 @@ void yagi_locations(const YagiComponent& yagi, std::string_view name, Locations&
         if (element.diameter_profile().size() > 1) {
             stepped_yagi_element_locations(yagi, element, rest, out);
         } else if (element.role() == ElementRole::Driven && yagi.matching().kind == MatchingKind::None) {
+            const std::string left = element_text(element.id(), yagi_leg_rest(YagiSide::Left));
+            const std::string right = element_text(element.id(), yagi_leg_rest(YagiSide::Right));
             if (rest == DIPOLE_CENTER_NAME)
-                out.push_back(ConductorLocation{element_text(element.id(), "LeftLeg"), yagi.id(), 0.0});
+                out.push_back(ConductorLocation{left, yagi.id(), 0.0});
             if (rest == DIPOLE_LEFT_END_NAME)
-                out.push_back(ConductorLocation{element_text(element.id(), "LeftLeg"), yagi.id(), 1.0});
+                out.push_back(ConductorLocation{left, yagi.id(), 1.0});
             if (rest == DIPOLE_CENTER_NAME)
-                out.push_back(ConductorLocation{element_text(element.id(), "RightLeg"), yagi.id(), 0.0});
+                out.push_back(ConductorLocation{right, yagi.id(), 0.0});
             if (rest == DIPOLE_RIGHT_END_NAME)
-                out.push_back(ConductorLocation{element_text(element.id(), "RightLeg"), yagi.id(), 1.0});
+                out.push_back(ConductorLocation{right, yagi.id(), 1.0});
         } else {
+            const std::string rod = element_text(element.id(), YAGI_ROD_REST);
             if (rest == DIPOLE_LEFT_END_NAME)
-                out.push_back(ConductorLocation{element_text(element.id(), "Rod"), yagi.id(), 0.0});
+                out.push_back(ConductorLocation{rod, yagi.id(), 0.0});
             if (rest == DIPOLE_RIGHT_END_NAME)
-                out.push_back(ConductorLocation{element_text(element.id(), "Rod"), yagi.id(), 1.0});
+                out.push_back(ConductorLocation{rod, yagi.id(), 1.0});
         }
     }
 }
@@ -295,6 +243,36 @@ std::vector<ConductorStation> merge_stations(std::vector<ConductorStation> stati
     return retained;
 }
 
+// The conductor cut into its stations, before anything is emitted.
+struct ConductorPlan {
+    Vector3 span;
+    double tolerance = 0.0;  // normalized merge distance
+    std::vector<ConductorStation> stations;
+};
+
+Result<ConductorPlan> plan_conductor(const ConductorAttachments& attachments, ConductorRequest& request) {
+    const Vector3 span = ORVEX_TRY(vector_between_points(request.start, request.end));
+    const auto length = vector_length(span);
+    if (!length || !std::isfinite(*length))
+        return length_overflow();
+
+    std::optional<GeneratedReuseKey> start_key = std::move(request.start_key);
+    if (!start_key)
+        start_key = ORVEX_TRY(key_of_name(request.owner_id, request.start_name));
+    std::optional<GeneratedReuseKey> end_key = ORVEX_TRY(key_of_name(request.owner_id, request.end_name));
+
+    // 1 nm along the conductor; a conductor of zero length merges everything.
+    const double tolerance = STATION_MERGE_DISTANCE_M / *length;
+    std::vector<ConductorStation> stations =
+        merge_stations(collect_stations(attachments, request, std::move(start_key), std::move(end_key)), tolerance);
+    return ConductorPlan{span, tolerance, std::move(stations)};
+}
+
+std::optional<std::size_t> own_junction(const GenerationContext& context, const ConductorRequest& request,
+                                        double tolerance, const ConductorStation& station) {
+    return context.junction_groups().junction_at(request.owner_id, request.label, station.position, tolerance);
+}
+
 Result<std::uint32_t> station_node(GeometryBuilder& builder, const GenerationContext& context,
                                    const ConductorRequest& request, const Vector3& span, double tolerance,
                                    ConductorStation& station) {
@@ -303,10 +281,11 @@ Result<std::uint32_t> station_node(GeometryBuilder& builder, const GenerationCon
     GeneratedSource source = ORVEX_TRY(
         station.name ? new_generated_source(request.owner_id, request.label, std::string_view{*station.name})
                      : new_generated_source(request.owner_id, request.label));
-    const JunctionGroups& groups = context.junction_groups();
-    const std::optional<std::size_t> junction =
-        groups.junction_at(request.owner_id, request.label, station.position, tolerance);
+    std::optional<std::size_t> junction = own_junction(context, request, tolerance, station);
+    if (!junction && station.key)
+        junction = context.shared_key_junction(*station.key);
     if (junction) {
+        const JunctionGroups& groups = context.junction_groups();
         GeneratedReuseKey group_key =
             ORVEX_TRY(new_generated_reuse_key(groups.group_owner(*junction), JUNCTION_REUSE_KEY_NAME));
         const std::uint32_t node =
@@ -321,8 +300,6 @@ Result<std::uint32_t> station_node(GeometryBuilder& builder, const GenerationCon
 }
 
 }  // namespace
-
-std::string radial_conductor_label(std::uint32_t index) { return "Radial/" + decimal(index); }
 
 ConductorLocation make_conductor_location(ObjectId owner_id, std::string_view label, double position) {
     return ConductorLocation{std::string(label), owner_id, position};
@@ -473,30 +450,44 @@ std::span<const double> ConductorAttachments::positions_on(const ObjectId& owner
 GenerationContext::GenerationContext(const AntennaDocument& document)
     : components_(document), junction_groups_(prepare_junction_groups(components_)), attachments_(document) {}
 
+void GenerationContext::share_key_junction(const GeneratedReuseKey& key, ConductorRequest request) {
+    // The first junction stays, so a key that has one needs no more planning.
+    if (junction_groups_.junction_ids().empty() || shared_key_junctions_.contains(key))
+        return;
+    const Result<ConductorPlan> plan = plan_conductor(attachments_, request);
+    if (!plan)
+        return;
+    for (const ConductorStation& station : plan->stations) {
+        if (station.key != key)
+            continue;
+        if (const auto junction = own_junction(*this, request, plan->tolerance, station)) {
+            shared_key_junctions_.emplace(key, *junction);
+            return;
+        }
+    }
+}
+
+std::optional<std::size_t> GenerationContext::shared_key_junction(const GeneratedReuseKey& key) const {
+    if (shared_key_junctions_.empty())
+        return std::nullopt;
+    const auto found = shared_key_junctions_.find(key);
+    if (found == shared_key_junctions_.end())
+        return std::nullopt;
+    return found->second;
+}
+
 // ---------------------------------------------------------------------------
 // emit_conductor
 
 Result<std::vector<EmittedStation>> emit_conductor(GeometryBuilder& builder, const GenerationContext& context,
                                                    ConductorRequest request) {
-    const Vector3 span = ORVEX_TRY(vector_between_points(request.start, request.end));
-    const auto length = vector_length(span);
-    if (!length || !std::isfinite(*length))
-        return length_overflow();
-
-    std::optional<GeneratedReuseKey> start_key = std::move(request.start_key);
-    if (!start_key)
-        start_key = ORVEX_TRY(key_of_name(request.owner_id, request.start_name));
-    std::optional<GeneratedReuseKey> end_key = ORVEX_TRY(key_of_name(request.owner_id, request.end_name));
-
-    // 1 nm along the conductor; a conductor of zero length merges everything.
-    const double tolerance = STATION_MERGE_DISTANCE_M / *length;
-    std::vector<ConductorStation> stations = merge_stations(
-        collect_stations(context.attachments(), request, std::move(start_key), std::move(end_key)), tolerance);
+    ConductorPlan plan = ORVEX_TRY(plan_conductor(context.attachments(), request));
 
     std::vector<EmittedStation> emitted;
-    emitted.reserve(stations.size());
-    for (ConductorStation& station : stations) {
-        const std::uint32_t node = ORVEX_TRY(station_node(builder, context, request, span, tolerance, station));
+    emitted.reserve(plan.stations.size());
+    for (ConductorStation& station : plan.stations) {
+        const std::uint32_t node =
+            ORVEX_TRY(station_node(builder, context, request, plan.span, plan.tolerance, station));
         emitted.push_back(EmittedStation{station.position, node});
     }
 

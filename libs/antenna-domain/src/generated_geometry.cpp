@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace orvex::domain {
 
@@ -23,6 +27,55 @@ std::unexpected<DomainError> node_outside_builder() {
 
 bool is_normalized_position(double position) noexcept {
     return std::isfinite(position) && position >= 0.0 && position <= 1.0;
+}
+
+using SourcePlaces = std::unordered_multimap<std::size_t, std::uint32_t>;
+
+// Node source lists up to this long are scanned; longer ones get an index.
+constexpr std::size_t SCANNED_NODE_SOURCES = 8;
+
+std::size_t mix(std::size_t seed, std::size_t value) noexcept {
+    return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
+
+// Over exactly what sameness compares: identity, label and part label.
+std::size_t source_hash(const GeneratedSource& source) noexcept {
+    std::size_t h = std::hash<ObjectId>{}(source.source_id());
+    h = mix(h, std::hash<std::string>{}(source.label()));
+    const auto& part = source.part_label();
+    return mix(h, part ? mix(1, std::hash<std::string>{}(*part)) : 0);
+}
+
+// Whether an equal source is listed; `source_at(place)` reads the list.
+template <class SourceAt>
+bool is_listed(const SourcePlaces& places, std::size_t hash, const GeneratedSource& source, SourceAt source_at) {
+    const auto [first, last] = places.equal_range(hash);
+    return std::any_of(first, last, [&](const auto& entry) { return source_at(entry.second) == source; });
+}
+
+// Appends the source to a node's list unless an equal one is listed,
+// keeping arrival order.
+void add_node_source(std::unordered_map<std::uint32_t, SourcePlaces>& indexes, std::uint32_t node,
+                     std::vector<GeneratedSource>& sources, GeneratedSource source) {
+    const auto source_at = [&](std::uint32_t place) -> const GeneratedSource& { return sources[place]; };
+    if (sources.size() < SCANNED_NODE_SOURCES) {
+        if (std::find(sources.begin(), sources.end(), source) != sources.end())
+            return;
+        sources.push_back(std::move(source));
+        if (sources.size() == SCANNED_NODE_SOURCES) {
+            SourcePlaces& places = indexes[node];
+            places.reserve(2 * SCANNED_NODE_SOURCES);
+            for (std::uint32_t place = 0; place < sources.size(); ++place)
+                places.emplace(source_hash(sources[place]), place);
+        }
+        return;
+    }
+    SourcePlaces& places = indexes[node];
+    const std::size_t hash = source_hash(source);
+    if (is_listed(places, hash, source, source_at))
+        return;
+    places.emplace(hash, static_cast<std::uint32_t>(sources.size()));
+    sources.push_back(std::move(source));
 }
 
 }  // namespace
@@ -57,6 +110,11 @@ Result<GeneratedReuseKey> new_generated_reuse_key_from_string(ObjectId owner_id,
     return GeneratedReuseKey{owner_id, std::move(name)};
 }
 
+void reserve_generated_geometry(GeometryBuilder& builder, std::size_t nodes, std::size_t wires) {
+    builder.nodes_.reserve(std::min(nodes, GENERATED_NODE_LIMIT));
+    builder.wires_.reserve(std::min(wires, GENERATED_WIRE_LIMIT));
+}
+
 Result<std::uint32_t> push_generated_node(GeometryBuilder& builder, const Point3& position, GeneratedSource source) {
     if (builder.nodes_.size() >= GENERATED_NODE_LIMIT)
         return fail(DomainErrorCode::GeneratedGeometryLimitExceeded, "Generated node count exceeds 100000");
@@ -79,8 +137,7 @@ Result<std::uint32_t> resolve_generated_node(GeometryBuilder& builder, const Poi
         if (distance > builder.reuse_tolerance_)
             return fail(DomainErrorCode::GeneratedGeometryConflict,
                         "One semantic attachment resolved to conflicting generated positions");
-        if (std::find(node.sources.begin(), node.sources.end(), source) == node.sources.end())
-            node.sources.push_back(std::move(source));
+        add_node_source(builder.node_sources_, index, node.sources, std::move(source));
         return index;
     }
     // Make room for the key first, so that a node is never left without the
@@ -143,13 +200,14 @@ Result<std::uint32_t> push_generated_capacitor(GeometryBuilder& builder, std::ui
     if (terminal_a == terminal_b || !(capacitance > 0.0))
         return fail(DomainErrorCode::GeneratedGeometryConflict,
                     "Generated capacitor requires distinct terminals and positive capacitance");
-    const bool duplicate = std::any_of(builder.capacitors_.begin(), builder.capacitors_.end(),
-                                       [&](const GeneratedCapacitor& c) { return c.source == source; });
-    if (duplicate)
+    const std::size_t hash = source_hash(source);
+    if (is_listed(builder.capacitor_sources_, hash, source,
+                  [&](std::uint32_t place) -> const GeneratedSource& { return builder.capacitors_[place].source; }))
         return fail(DomainErrorCode::GeneratedGeometryConflict, "Generated capacitor source identity must be unique");
     if (builder.capacitors_.size() >= GENERATED_CAPACITOR_LIMIT)
         return fail(DomainErrorCode::GeneratedGeometryLimitExceeded, "Generated capacitor count exceeds 10000");
     const auto index = static_cast<std::uint32_t>(builder.capacitors_.size());
+    builder.capacitor_sources_.emplace(hash, index);
     builder.capacitors_.push_back(GeneratedCapacitor{index, terminal_a, terminal_b, capacitance, std::move(source)});
     return index;
 }
@@ -162,13 +220,14 @@ Result<std::uint32_t> push_generated_feed_port(GeometryBuilder& builder, std::ui
         return node_outside_builder();
     if (terminal_a == terminal_b)
         return fail(DomainErrorCode::GeneratedGeometryConflict, "Generated feed port terminals must be distinct");
-    const bool duplicate = std::any_of(builder.feed_ports_.begin(), builder.feed_ports_.end(),
-                                       [&](const GeneratedFeedPort& p) { return p.source == source; });
-    if (duplicate)
+    const std::size_t hash = source_hash(source);
+    if (is_listed(builder.feed_port_sources_, hash, source,
+                  [&](std::uint32_t place) -> const GeneratedSource& { return builder.feed_ports_[place].source; }))
         return fail(DomainErrorCode::GeneratedGeometryConflict, "Generated feed-port source identity must be unique");
     if (builder.feed_ports_.size() >= GENERATED_FEED_PORT_LIMIT)
         return fail(DomainErrorCode::GeneratedGeometryLimitExceeded, "Generated feed-port count exceeds 10000");
     const auto index = static_cast<std::uint32_t>(builder.feed_ports_.size());
+    builder.feed_port_sources_.emplace(hash, index);
     builder.feed_ports_.push_back(GeneratedFeedPort{index, terminal_a, terminal_b, std::move(source)});
     return index;
 }
@@ -181,6 +240,9 @@ GeneratedGeometry finish_generated_geometry(GeometryBuilder&& builder) {
     builder.capacitors_.clear();
     builder.feed_ports_.clear();
     builder.reuse_map_.clear();
+    builder.node_sources_.clear();
+    builder.capacitor_sources_.clear();
+    builder.feed_port_sources_.clear();
     return geometry;
 }
 

@@ -1,5 +1,6 @@
 #include "orvex/domain/resolution.hpp"
 
+#include "orvex/domain/conductor_labels.hpp"
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/text.hpp"
 #include "orvex/domain/yagi.hpp"
@@ -35,62 +36,6 @@ private:
 std::unexpected<DomainError> unknown_conductor() {
     return fail(DomainErrorCode::AttachmentTargetNotFound,
                 "Component does not expose the requested conductor sub-element");
-}
-
-// Decimal digits without a leading zero ("0" itself is fine); anything else,
-// including a value too large for the type, is no index.
-std::optional<std::size_t> canonical_index(std::string_view text) {
-    if (text.empty() || (text.size() > 1 && text.front() == '0'))
-        return std::nullopt;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    }
-    std::size_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-// "Element/<id>/<rest>" with the element ID in its canonical lower-case text;
-// gives the ID and the rest. Parsing once avoids formatting every element's
-// ID while scanning.
-struct ElementLabel {
-    ObjectId element_id;
-    std::string_view rest;
-};
-
-std::optional<ElementLabel> split_element_label(std::string_view label) {
-    constexpr std::string_view prefix = "Element/";
-    constexpr std::size_t id_text_length = 36;
-    if (!label.starts_with(prefix))
-        return std::nullopt;
-    label.remove_prefix(prefix.size());
-    if (label.size() <= id_text_length || label[id_text_length] != '/')
-        return std::nullopt;
-    const std::string_view id_text = label.substr(0, id_text_length);
-    const auto id = parse_object_id(id_text);
-    // parse_object_id also takes upper case, which a label never matches.
-    if (!id || id->to_string() != id_text)
-        return std::nullopt;
-    return ElementLabel{*id, label.substr(id_text_length + 1)};
-}
-
-// Edge k runs from corner k to corner k + 1 (mod 4) of the outline.
-std::array<std::string_view, 4> loop_edge_labels(LoopShape shape) noexcept {
-    if (shape == LoopShape::Delta)
-        return {"FeedToLeft", "LeftToApex", "ApexToRight", "RightToFeed"};
-    return {"FeedToLeft", "LeftToTop", "TopToRight", "RightToFeed"};
-}
-
-std::optional<std::size_t> loop_edge_named(LoopShape shape, std::string_view label) noexcept {
-    const auto labels = loop_edge_labels(shape);
-    for (std::size_t k = 0; k < labels.size(); ++k) {
-        if (labels[k] == label)
-            return k;
-    }
-    return std::nullopt;
 }
 
 LoopPoint edge_start(std::size_t edge) noexcept { return LOOP_POINTS[edge]; }
@@ -138,7 +83,7 @@ Result<Span> radial_endpoints(const Lookup& lookup, const RadialSystemComponent&
 // --- conductor spans, one function per component type -----------------------
 
 Result<Span> straight_wire_span(const StraightWireComponent& wire, std::string_view label) {
-    if (label != "Wire")
+    if (label != STRAIGHT_WIRE_CONDUCTOR_LABEL)
         return unknown_conductor();
     const Transform& placement = wire.common().placement();
     const Point3& a = wire.local_start();
@@ -149,7 +94,7 @@ Result<Span> straight_wire_span(const StraightWireComponent& wire, std::string_v
 }
 
 Result<Span> vertical_span(const VerticalComponent& vertical, std::string_view label) {
-    if (label != "Radiator")
+    if (label != VERTICAL_CONDUCTOR_LABEL)
         return unknown_conductor();
     const Transform& placement = vertical.common().placement();
     const Vector3& t = placement.translation;
@@ -159,25 +104,22 @@ Result<Span> vertical_span(const VerticalComponent& vertical, std::string_view l
 }
 
 Result<Span> dipole_span(const DipoleComponent& dipole, std::string_view label) {
-    if (label == "LeftLeg")
+    if (label == DIPOLE_LEFT_LEG_LABEL)
         return dipole_leg_endpoints(dipole, false);
-    if (label == "RightLeg")
+    if (label == DIPOLE_RIGHT_LEG_LABEL)
         return dipole_leg_endpoints(dipole, true);
     return unknown_conductor();
 }
 
 Result<Span> radial_span(const Lookup& lookup, const RadialSystemComponent& radial, std::string_view label) {
-    constexpr std::string_view prefix = "Radial/";
-    if (!label.starts_with(prefix))
-        return unknown_conductor();
-    const auto index = canonical_index(label.substr(prefix.size()));
+    const auto index = radial_label_index(label);
     if (!index || *index >= radial.count())
         return unknown_conductor();
     return radial_endpoints(lookup, radial, static_cast<std::uint32_t>(*index));
 }
 
 Result<Span> loop_span(const LoopComponent& loop, std::string_view label) {
-    const auto edge = loop_edge_named(loop.shape(), label);
+    const auto edge = loop_edge_of_label(loop.shape(), label);
     if (!edge)
         return unknown_conductor();
     const Point3 start = ORVEX_TRY(loop_attachment_point(loop, edge_start(*edge)));
@@ -186,14 +128,14 @@ Result<Span> loop_span(const LoopComponent& loop, std::string_view label) {
 }
 
 Result<Span> loop_array_span(const LoopArrayComponent& array, std::string_view label) {
-    const auto parts = split_element_label(label);
+    const auto parts = split_element_text(label);
     if (!parts)
         return unknown_conductor();
     const auto& elements = array.elements();
     const bool has_element = std::any_of(elements.begin(), elements.end(), [&](const LoopArrayElement& element) {
         return element.id == parts->element_id;
     });
-    const auto edge = loop_edge_named(array.shape(), parts->rest);
+    const auto edge = loop_edge_of_label(array.shape(), parts->rest);
     if (!has_element || !edge)
         return unknown_conductor();
     const Point3 start =
@@ -202,44 +144,25 @@ Result<Span> loop_array_span(const LoopArrayComponent& array, std::string_view l
     return Span{start, end};
 }
 
-// "LeftSection/<k>" or "RightSection/<k>" with k below the section count.
-std::optional<std::pair<YagiSide, std::size_t>> yagi_section_label(std::string_view rest, std::size_t sections) {
-    constexpr std::string_view left = "LeftSection/";
-    constexpr std::string_view right = "RightSection/";
-    YagiSide side = YagiSide::Left;
-    if (rest.starts_with(left)) {
-        rest.remove_prefix(left.size());
-    } else if (rest.starts_with(right)) {
-        side = YagiSide::Right;
-        rest.remove_prefix(right.size());
-    } else {
-        return std::nullopt;
-    }
-    const auto index = canonical_index(rest);
-    if (!index || *index >= sections)
-        return std::nullopt;
-    return std::pair{side, *index};
-}
-
 Result<Span> yagi_element_span(const YagiComponent& yagi, const YagiElement& element, std::string_view rest) {
-    if (rest == "Rod")
+    if (rest == YAGI_ROD_REST)
         return yagi_element_end_points(yagi, element.id());
     // Legs exist only on the Driven element; a leg label with another
     // element's ID names no conductor (generation never emits one) rather
     // than silently resolving to the Driven element's leg.
     if (element.role() == ElementRole::Driven) {
-        if (rest == "LeftLeg")
+        if (rest == yagi_leg_rest(YagiSide::Left))
             return yagi_driven_leg_endpoints(yagi, YagiSide::Left);
-        if (rest == "RightLeg")
+        if (rest == yagi_leg_rest(YagiSide::Right))
             return yagi_driven_leg_endpoints(yagi, YagiSide::Right);
     }
-    if (const auto section = yagi_section_label(rest, element.diameter_profile().size()))
+    if (const auto section = yagi_section_of_rest(rest, element.diameter_profile().size()))
         return yagi_section_boundary_point(yagi, element.id(), section->first, section->second);
     return unknown_conductor();
 }
 
 Result<Span> yagi_span(const YagiComponent& yagi, std::string_view label) {
-    if (const auto parts = split_element_label(label)) {
+    if (const auto parts = split_element_text(label)) {
         for (const YagiElement& element : yagi.elements()) {
             if (element.id() == parts->element_id)
                 return yagi_element_span(yagi, element, parts->rest);

@@ -115,10 +115,6 @@ SemanticAttachment along(ObjectId component, std::string_view label, double posi
     return new_normalized_conductor_location(component, label, position).value();
 }
 
-std::string element_text(const ObjectId& element, std::string_view rest) {
-    return "Element/" + element.to_string() + "/" + std::string(rest);
-}
-
 ConductorLocation at(ObjectId owner, std::string label, double position) {
     return make_conductor_location(owner, label, position);
 }
@@ -407,6 +403,46 @@ TEST(EmitConductor, JunctionMembersMeetInTheGroupNode) {
     const GeneratedSource probe = new_generated_source(WIRE, "Probe").value();
     for (const GeneratedReuseKey& k : {key(JUNCTION_MID, "Junction"), key(WIRE, "End"), key(SECOND_WIRE, "Start")})
         EXPECT_EQ(resolve_generated_node(builder, pt(10, 0, 0), probe, k), Result<std::uint32_t>{1u}) << k.name();
+}
+
+TEST(EmitConductor, AStationAtNoJunctionJoinsTheJunctionTaughtForItsKey) {
+    // The second wire's start is joined with the third wire's end; the first
+    // wire starts at the second's start through its key, the way radials
+    // start at their parent, but lies at no junction itself.
+    AntennaDocument d = three_wires();
+    const GeneratedReuseKey shared = key(SECOND_WIRE, "Start");
+    const auto hung = [&] {
+        ConductorRequest request = wire_request(WIRE, pt(10, 0, 0), pt(20, 0, 0));
+        request.start_key = shared;
+        return request;
+    };
+    {
+        // Without junctions there is nothing to teach.
+        GenerationContext context{d};
+        context.share_key_junction(shared, wire_request(SECOND_WIRE, pt(10, 0, 0), pt(10, 10, 0)));
+        EXPECT_EQ(context.shared_key_junction(shared), std::nullopt);
+    }
+    d.junctions = {junction(JUNCTION_MID, {named(SECOND_WIRE, "Start"), named(THIRD_WIRE, "End")})};
+    GenerationContext context{d};
+    // The hung wire's stations lie at no junction and teach nothing; the
+    // second wire's start does.
+    context.share_key_junction(shared, hung());
+    EXPECT_EQ(context.shared_key_junction(shared), std::nullopt);
+    context.share_key_junction(shared, wire_request(SECOND_WIRE, pt(10, 0, 0), pt(10, 10, 0)));
+    EXPECT_EQ(context.shared_key_junction(shared), std::optional<std::size_t>{0});
+    EXPECT_EQ(context.shared_key_junction(key(SECOND_WIRE, "End")), std::nullopt);
+
+    // Emitted first, the hung wire already starts at the group's node.
+    GeometryBuilder builder{0};
+    ASSERT_TRUE(emit_conductor(builder, context, hung()));
+    const auto third = emit_conductor(builder, context, wire_request(THIRD_WIRE, pt(0, 10, 0), pt(10, 0, 0)));
+    ASSERT_TRUE(third) << third.error().display();
+    EXPECT_EQ(third->back().node, 0u);
+    const auto second = emit_conductor(builder, context, wire_request(SECOND_WIRE, pt(10, 0, 0), pt(10, 10, 0)));
+    ASSERT_TRUE(second) << second.error().display();
+    EXPECT_EQ(second->front().node, 0u);
+    EXPECT_EQ(builder.nodes().size(), 4u);
+    EXPECT_EQ(builder.nodes()[0].sources.size(), 3u);
 }
 
 TEST(EmitConductor, FailuresAreReturnedUnchanged) {

@@ -130,6 +130,24 @@ TEST(GeometryBuilder, ReuseWithinToleranceKeepsFirstPositionAndListsSourcesOnce)
     EXPECT_EQ(node.sources, (std::vector{src("LeftLeg", "Center"), src("RightLeg", "Center")}));
 }
 
+TEST(GeometryBuilder, ANodeSharedByManySourcesListsEachOnceInArrivalOrder) {
+    // A base node shared by a thousand radials and everything attached there.
+    GeometryBuilder builder(0);
+    std::vector<GeneratedSource> expected;
+    for (std::size_t i = 0; i < 1000; ++i)
+        expected.push_back(src(numbered("Radial/", i), "Center"));
+    // Equal but for the part label or the identity: distinct sources.
+    expected.push_back(src("Radial/5"));
+    expected.push_back(src("Radial/5", "Center", B));
+    for (const GeneratedSource& source : expected)
+        ASSERT_EQ(resolve_generated_node(builder, pt(0.0), source, key("Base")), 0u);
+    // Every one again, the other way round: nothing is added.
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+        ASSERT_EQ(resolve_generated_node(builder, pt(0.0), *it, key("Base")), 0u);
+    ASSERT_EQ(builder.nodes().size(), 1u);
+    EXPECT_EQ(builder.nodes()[0].sources, expected);
+}
+
 TEST(GeometryBuilder, KeysDifferingInOwnerOrNameGetTheirOwnNodes) {
     GeometryBuilder builder(0);
     EXPECT_EQ(resolve_generated_node(builder, pt(0.0), src("Wire"), key("Start", A)), 0u);

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvex::domain {
@@ -34,6 +37,7 @@ const ObjectId RADIALS = id_of("00000000-0000-4000-8000-0000000000a5");
 const ObjectId LOOP = id_of("00000000-0000-4000-8000-0000000000a6");
 const ObjectId FEED = id_of("00000000-0000-4000-8000-00000000f0a1");
 const ObjectId JUNCTION = id_of("00000000-0000-4000-8000-00000000f0c1");
+const ObjectId SECOND_JUNCTION = id_of("00000000-0000-4000-8000-00000000f0c2");
 
 template <class T>
 ComponentPtr share(Result<T> component) {
@@ -231,6 +235,97 @@ TEST(GenerateGeometry, RadialsHungFromAVerticalShareItsBaseNode) {
         EXPECT_EQ(radiator.source.label(), "Radiator");
         EXPECT_EQ(geometry.nodes[radiator.end_node].position, pt(1, 2, 10));
         expect_near(geometry.nodes[geometry.wires[vertical_first ? 1 : 0].end_node].position, 3, 2, 0);
+    }
+}
+
+// What a geometry connects, whatever the order of its lists: every node
+// position, and every wire by its source with the positions of its ends.
+struct Connectivity {
+    std::vector<std::array<double, 3>> nodes;
+    std::vector<std::tuple<ObjectId, std::string, double, std::array<double, 3>, std::array<double, 3>>> wires;
+    friend bool operator==(const Connectivity&, const Connectivity&) = default;
+};
+
+Connectivity connectivity_of(const GeneratedGeometry& geometry) {
+    const auto xyz = [](const Point3& p) { return std::array<double, 3>{p.x(), p.y(), p.z()}; };
+    Connectivity c;
+    for (const GeneratedNode& node : geometry.nodes)
+        c.nodes.push_back(xyz(node.position));
+    for (const GeneratedWire& w : geometry.wires)
+        c.wires.emplace_back(w.source.source_id(), w.source.label(), w.source_start_position,
+                             xyz(geometry.nodes[w.start_node].position), xyz(geometry.nodes[w.end_node].position));
+    std::sort(c.nodes.begin(), c.nodes.end());
+    std::sort(c.wires.begin(), c.wires.end());
+    return c;
+}
+
+// The components in every order.
+std::vector<std::vector<ComponentPtr>> orders_of(std::vector<ComponentPtr> components) {
+    std::sort(components.begin(), components.end());
+    std::vector<std::vector<ComponentPtr>> orders;
+    do
+        orders.push_back(components);
+    while (std::next_permutation(components.begin(), components.end()));
+    return orders;
+}
+
+TEST(GenerateGeometry, ARadialParentInAJunctionIsOneNodeInEveryComponentOrder) {
+    // The radials hang from the vertical's base; a wire starts there too.
+    // Whichever side the junction lists, the radials' start, the base and
+    // the wire are one node, whatever order the components come in.
+    const ComponentPtr ground_wire = wire(WIRE, Transform::identity(), pt(1, 2, 0), pt(1, 2, -3));
+    const ComponentPtr hung = radials(base_attachment_of(VERTICAL));
+    const ComponentPtr radiator = vertical();
+    struct Case {
+        std::string_view what;
+        SemanticAttachment member;
+    };
+    const Case cases[] = {
+        {"the vertical's base", named(VERTICAL, "Base")},
+        {"the radials' center", named(RADIALS, "Center")},
+        {"the radiator's start", new_normalized_conductor_location(VERTICAL, "Radiator", 0.0).value()},
+        {"the start of one radial", new_normalized_conductor_location(RADIALS, "Radial/2", 0.0).value()},
+    };
+    for (const Case& c : cases) {
+        std::optional<Connectivity> first;
+        for (const auto& order : orders_of({ground_wire, hung, radiator})) {
+            AntennaDocument d = document_of(order);
+            d.junctions = {new_electrical_junction(JUNCTION, "Ground", {c.member, named(WIRE, "Start")}).value()};
+            const auto geometry = generate_geometry(d);
+            ASSERT_TRUE(geometry) << c.what << ": " << geometry.error().display();
+            ASSERT_EQ(geometry->nodes.size(), 7u) << c.what;
+            ASSERT_EQ(geometry->wires.size(), 6u) << c.what;
+            // Radiator, radials and wire all start at the one base node.
+            const std::uint32_t base = geometry->wires[0].start_node;
+            EXPECT_EQ(geometry->nodes[base].position, pt(1, 2, 0)) << c.what;
+            for (const GeneratedWire& w : geometry->wires)
+                EXPECT_EQ(w.start_node, base) << c.what << ' ' << w.source.label();
+            EXPECT_EQ(geometry->nodes[base].sources.size(), 6u) << c.what;
+            const Connectivity seen = connectivity_of(*geometry);
+            if (first)
+                EXPECT_EQ(seen, *first) << c.what;
+            else
+                first = seen;
+        }
+    }
+}
+
+TEST(GenerateGeometry, TwoJunctionGroupsMeetingThroughARadialParentFailInEveryOrder) {
+    // The radials' center is joined with one wire, the base they hang from
+    // with another: the base would have to be the node of two groups.
+    const ComponentPtr ground_wire = wire(WIRE, Transform::identity(), pt(1, 2, 0), pt(1, 2, -3));
+    const ComponentPtr other_wire = wire(SECOND_WIRE, Transform::identity(), pt(1, 2, 0), pt(4, 2, -3));
+    for (const auto& order :
+         orders_of({ground_wire, other_wire, radials(base_attachment_of(VERTICAL)), vertical()})) {
+        AntennaDocument d = document_of(order);
+        d.junctions = {
+            new_electrical_junction(JUNCTION, "Radials", {named(RADIALS, "Center"), named(WIRE, "Start")}).value(),
+            new_electrical_junction(SECOND_JUNCTION, "Base", {named(VERTICAL, "Base"), named(SECOND_WIRE, "Start")}).value(),
+        };
+        const auto geometry = generate_geometry(d);
+        ASSERT_FALSE(geometry);
+        EXPECT_EQ(geometry.error(), (DomainError{DomainErrorCode::GeneratedGeometryConflict,
+                                                 "Generated reuse alias already identifies another node"}));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/domain/attachment.hpp"
+#include "orvex/domain/conductor_labels.hpp"
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/error.hpp"
 #include "orvex/domain/generation.hpp"
@@ -21,14 +22,9 @@
 namespace orvex::domain {
 
 // ---------------------------------------------------------------------------
-// Names shared by the generators and the attachment mapping below: a label or
-// attachment name that differed between the two would silently disconnect
-// junctions.
-
-inline constexpr std::string_view STRAIGHT_WIRE_CONDUCTOR_LABEL = "Wire";
-inline constexpr std::string_view VERTICAL_CONDUCTOR_LABEL = "Radiator";
-inline constexpr std::string_view DIPOLE_LEFT_LEG_LABEL = "LeftLeg";
-inline constexpr std::string_view DIPOLE_RIGHT_LEG_LABEL = "RightLeg";
+// Names shared by the generators and the attachment mapping below (the
+// conductor labels are in conductor_labels.hpp): a label or attachment name
+// that differed between the two would silently disconnect junctions.
 
 inline constexpr std::string_view STRAIGHT_WIRE_START_NAME = "Start";
 inline constexpr std::string_view STRAIGHT_WIRE_END_NAME = "End";
@@ -45,9 +41,6 @@ inline constexpr std::string_view JUNCTION_REUSE_KEY_NAME = "Junction";
 inline constexpr double JUNCTION_LOCATION_TOLERANCE = 1e-12;
 // Stations closer than this along a conductor (metres) become one node.
 inline constexpr double STATION_MERGE_DISTANCE_M = 1e-9;
-
-// "Radial/<index>"
-[[nodiscard]] std::string radial_conductor_label(std::uint32_t index);
 
 // ---------------------------------------------------------------------------
 // Conductor locations: where an attachment lies on the generated conductors.
@@ -161,6 +154,8 @@ private:
     ConductorKeyMap<std::vector<double>> normalized_;
 };
 
+struct ConductorRequest;
+
 // Everything emit_conductor reads besides the builder, prepared once per run.
 // Refers to the document: keep it alive and unchanged while this is used.
 class GenerationContext {
@@ -173,10 +168,25 @@ public:
     [[nodiscard]] const JunctionGroups& junction_groups() const noexcept { return junction_groups_; }
     [[nodiscard]] const ConductorAttachments& attachments() const noexcept { return attachments_; }
 
+    // A key that conductors of different components carry (a radial system's
+    // parent point) names one node, and whether that node joins a junction
+    // group must not depend on which component is emitted first. So, before
+    // emitting, each conductor carrying such a key is shown here as its
+    // generator describes it: the first junction that one of its stations
+    // carrying `key` lies at becomes the key's junction, and emit_conductor
+    // puts every station carrying the key that lies at no junction of its
+    // own into that junction's group. A request that cannot be planned
+    // teaches nothing; emitting it reports the failure in its turn.
+    void share_key_junction(const GeneratedReuseKey& key, ConductorRequest request);
+    // The junction index taught for the key, if any.
+    [[nodiscard]] std::optional<std::size_t> shared_key_junction(const GeneratedReuseKey& key) const;
+
 private:
     ComponentIndex components_;
     JunctionGroups junction_groups_;
     ConductorAttachments attachments_;
+    // Looked up only, never iterated.
+    std::unordered_map<GeneratedReuseKey, std::size_t> shared_key_junctions_;
 };
 
 // ---------------------------------------------------------------------------
@@ -213,8 +223,9 @@ struct EmittedStation {
 
 // Cuts the conductor at its ends, its extra stations and everything attached
 // to it, gives each station one node (shared through reuse keys and junction
-// groups) and joins consecutive nodes with wires. Returns the stations in
-// ascending position, the start first. The builder is not rolled back on
+// groups; a station at no junction whose key was taught a junction joins
+// that junction's group) and joins consecutive nodes with wires. Returns the
+// stations in ascending position, the start first. The builder is not rolled back on
 // failure: the run is over then.
 Result<std::vector<EmittedStation>> emit_conductor(GeometryBuilder& builder, const GenerationContext& context,
                                                    ConductorRequest request);

@@ -152,15 +152,26 @@ public:
     [[nodiscard]] double reuse_tolerance() const noexcept { return reuse_tolerance_; }
 
 private:
+    // Source hash -> place in a list: answers "is this source listed already"
+    // without scanning the list.
+    using SourcePlaces = std::unordered_multimap<std::size_t, std::uint32_t>;
+
     std::vector<GeneratedNode> nodes_;
     std::vector<GeneratedWire> wires_;
     std::vector<GeneratedCapacitor> capacitors_;
     std::vector<GeneratedFeedPort> feed_ports_;
-    // Looked up only, never iterated, so its order cannot leak into a result.
+    // The maps below are looked up only, never iterated, so their order
+    // cannot leak into a result.
     std::unordered_map<GeneratedReuseKey, std::uint32_t> reuse_map_;
+    // Only for nodes whose source list has grown long (a shared base node
+    // with a thousand radials); short lists are scanned.
+    std::unordered_map<std::uint32_t, SourcePlaces> node_sources_;
+    SourcePlaces capacitor_sources_;
+    SourcePlaces feed_port_sources_;
     std::uint64_t document_revision_ = 0;
     double reuse_tolerance_ = GENERATED_NODE_REUSE_TOLERANCE_M;
 
+    friend void reserve_generated_geometry(GeometryBuilder&, std::size_t, std::size_t);
     friend Result<std::uint32_t> push_generated_node(GeometryBuilder&, const Point3&, GeneratedSource);
     friend Result<std::uint32_t> resolve_generated_node(GeometryBuilder&, const Point3&, GeneratedSource,
                                                         GeneratedReuseKey);
@@ -173,6 +184,10 @@ private:
                                                           GeneratedSource);
     friend GeneratedGeometry finish_generated_geometry(GeometryBuilder&&);
 };
+
+// Makes room for this many nodes and wires in all (each capped at its limit),
+// so that a large run does not regrow its lists. Changes nothing else.
+void reserve_generated_geometry(GeometryBuilder& builder, std::size_t nodes, std::size_t wires);
 
 // Appends a node of its own, not registered under any key.
 Result<std::uint32_t> push_generated_node(GeometryBuilder& builder, const Point3& position, GeneratedSource source);
@@ -211,7 +226,9 @@ namespace orvex::domain {
 struct AntennaDocument;
 
 // Validates the document, then emits every enabled component in document
-// order. Returns the whole geometry or the first error, never a part of it.
+// order. A radial system and the point it hangs from are one node, in the
+// group of a junction at either of them, whichever comes first. Returns the
+// whole geometry or the first error, never a part of it.
 // A pure function of the document: runs may proceed on any thread at once.
 Result<GeneratedGeometry> generate_geometry(const AntennaDocument& document);
 
