@@ -1,5 +1,7 @@
 #include "orvex/domain/loop_components.hpp"
 
+#include "orvex/domain/conductor_labels.hpp"
+
 #include "orvex/domain/text.hpp"
 
 #include <cmath>
@@ -10,7 +12,6 @@ namespace orvex::domain {
 
 namespace {
 
-constexpr std::string_view ELEMENT_NAME_PREFIX = "Element/";
 // Metres per second; the free-space wavelength is this over the frequency.
 constexpr double SPEED_OF_LIGHT = 299792458.0;
 
@@ -114,11 +115,7 @@ std::string_view loop_array_type_id(LoopShape shape) noexcept {
 }
 
 std::string loop_array_element_attachment_name(const ObjectId& element_id, LoopShape shape, LoopPoint point) {
-    std::string name{ELEMENT_NAME_PREFIX};
-    name += element_id.to_string();
-    name += '/';
-    name += loop_point_name(shape, point);
-    return name;
+    return element_text(element_id, loop_point_name(shape, point));
 }
 
 // ---------------------------------------------------------------------------
@@ -370,15 +367,11 @@ Result<Point3> LoopArrayComponent::named_attachment_point(const AttachmentName& 
             if (element.role == ElementRole::Driven)
                 return loop_array_element_attachment_point(*this, element.id, LoopPoint::Feed);
     }
-    // "Element/" + 36-character lower-case ID + "/" + point name.
-    constexpr std::size_t ID_TEXT_BYTES = 36;
-    constexpr std::size_t POINT_OFFSET = ELEMENT_NAME_PREFIX.size() + ID_TEXT_BYTES + 1;
-    if (text.size() > POINT_OFFSET && text.starts_with(ELEMENT_NAME_PREFIX) && text[POINT_OFFSET - 1] == '/') {
-        const std::string_view id_text = text.substr(ELEMENT_NAME_PREFIX.size(), ID_TEXT_BYTES);
-        const std::optional<LoopPoint> point = loop_point_named(shape_, text.substr(POINT_OFFSET));
+    if (const std::optional<ElementText> element_name = split_element_text(text)) {
+        const std::optional<LoopPoint> point = loop_point_named(shape_, element_name->rest);
         if (point) {
             for (const LoopArrayElement& element : elements_)
-                if (element.id.to_string() == id_text)
+                if (element.id == element_name->element_id)
                     return loop_array_element_attachment_point(*this, element.id, *point);
         }
     }

@@ -1,5 +1,7 @@
 #include "orvex/domain/yagi.hpp"
 
+#include "orvex/domain/conductor_labels.hpp"
+
 #include "orvex/domain/text.hpp"
 
 #include <algorithm>
@@ -447,11 +449,11 @@ Result<Point3> YagiComponent::named_attachment_point(const AttachmentName& name)
     }
     // A matched Driven is one continuous conductor: its feed is the network input.
     if (matching_.kind == MatchingKind::None) {
+        const std::optional<ElementText> element_name = split_element_text(text);
         for (const YagiElement& element : elements_) {
-            const std::string prefix = "Element/" + element.id().to_string() + "/";
-            if (!text.starts_with(prefix))
+            if (!element_name || element_name->element_id != element.id())
                 continue;
-            const std::string_view suffix = std::string_view{text}.substr(prefix.size());
+            const std::string_view suffix = element_name->rest;
             if (suffix == "LeftEnd") {
                 const auto ends = ORVEX_TRY(yagi_element_end_points(*this, element.id()));
                 return ends.first;
