@@ -1,5 +1,7 @@
 #include "orvex/io/project_file.hpp"
 
+#include "orvex/io/encoder.hpp"
+
 #include "posix_file.hpp"
 
 #include <fcntl.h>
@@ -190,6 +192,17 @@ bool same_project_path(const std::filesystem::path& first, const std::filesystem
     if (canonical(first, first_canonical) && canonical(second, second_canonical))
         return comparable_components(first_canonical.native()) == comparable_components(second_canonical.native());
     return comparable_components(first.native()) == comparable_components(second.native());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+domain::Result<AtomicWriteReport> save_project_file(const std::shared_ptr<AtomicWriteFaultHook>& hook,
+                                                    const std::filesystem::path& path,
+                                                    const domain::AntennaDocument& document) {
+    const std::filesystem::path target = ORVEX_TRY(require_project_extension(path));
+    const std::string text = ORVEX_TRY(encode_project(document));
+    return write_file_atomically(hook, target, text, PROJECT_FILE_WRITE_CODES);
 }
 
 }  // namespace orvex::io

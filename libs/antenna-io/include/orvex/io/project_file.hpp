@@ -1,9 +1,12 @@
 #pragma once
 
+#include "orvex/domain/document.hpp"
 #include "orvex/domain/error.hpp"
+#include "orvex/io/atomic_file.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace orvex::io {
@@ -51,5 +54,16 @@ domain::Result<std::filesystem::path> require_project_extension(const std::files
 // Whether two paths name one file: their canonical forms when both resolve,
 // else the paths as given, compared component by component.
 bool same_project_path(const std::filesystem::path& first, const std::filesystem::path& second);
+
+// ---------------------------------------------------------------------------
+// Saving
+
+// Encodes the document and replaces the file at the normalized path with the
+// text atomically. A path without the .wyro extension or a document that
+// cannot be encoded writes nothing; a failed write leaves the old file as it
+// was. The report carries the normalized path. `hook` may be null.
+domain::Result<AtomicWriteReport> save_project_file(const std::shared_ptr<AtomicWriteFaultHook>& hook,
+                                                    const std::filesystem::path& path,
+                                                    const domain::AntennaDocument& document);
 
 }  // namespace orvex::io
