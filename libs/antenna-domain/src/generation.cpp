@@ -6,6 +6,9 @@
 #include "orvex/domain/resolution.hpp"
 #include "orvex/domain/validation.hpp"
 
+#include "loop_generation.hpp"
+#include "yagi_generation.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -109,8 +112,14 @@ Status component_conductors(const GenerationContext& context, const SemanticComp
         return dipole_conductors(*dipole, sink);
     if (const auto* radial = view.get<RadialSystemComponent>())
         return radial_system_conductors(context, *radial, sink);
-    // Loops, loop arrays and Yagis have no generator yet; they fail like any
-    // other type without one rather than silently vanishing from the model.
+    if (const auto* loop = view.get<LoopComponent>())
+        return loop_conductors(*loop, sink);
+    if (const auto* array = view.get<LoopArrayComponent>())
+        return loop_array_conductors(*array, sink);
+    if (const auto* yagi = view.get<YagiComponent>())
+        return yagi_conductors(*yagi, sink);
+    // A type that no generator knows fails rather than silently vanishing
+    // from the model.
     return no_generator(component);
 }
 
@@ -178,6 +187,11 @@ Result<GeneratedGeometry> generate_geometry(const AntennaDocument& document) {
     for (const ComponentPtr& component : document.components) {
         if (!component->takes_part_in_generation())
             continue;
+        // A Yagi's matching network needs the nodes its conductors got.
+        if (const auto* yagi = component->as_any().get<YagiComponent>()) {
+            ORVEX_CHECK(generate_yagi(builder, context, *yagi));
+            continue;
+        }
         ORVEX_CHECK(component_conductors(context, *component, emit));
     }
     return finish_generated_geometry(std::move(builder));

@@ -388,16 +388,14 @@ TEST(GenerateGeometry, AnInvalidDocumentFailsWithItsValidationError) {
     EXPECT_EQ(geometry.error(), expected.error());
 }
 
-TEST(GenerateGeometry, ComponentTypesWithoutAGeneratorFailTheWholeRun) {
-    const ComponentPtr without_generator[] = {loop(true), quad_array(), yagi()};
-    for (const ComponentPtr& component : without_generator) {
-        const std::string type = component->type_id().text();
+TEST(GenerateGeometry, LoopsLoopArraysAndYagisReachTheirGenerators) {
+    // Four edges per loop; the Yagi's reflector rod and two Driven legs.
+    const std::pair<ComponentPtr, std::size_t> components[] = {{loop(true), 4}, {quad_array(), 8}, {yagi(), 3}};
+    for (const auto& [component, conductors] : components) {
         const auto geometry = generate_geometry(
             document_of({wire(WIRE, Transform::identity(), pt(0, 0, 0), pt(1, 0, 0)), component}));
-        ASSERT_FALSE(geometry) << type;
-        EXPECT_EQ(geometry.error(),
-                  (DomainError{DomainErrorCode::UnsupportedGeneratedComponent,
-                               "Enabled conductive component type " + type + " has no geometry generator"}));
+        ASSERT_TRUE(geometry) << geometry.error().display();
+        EXPECT_EQ(geometry->wires.size(), 1 + conductors) << component->type_id().text();
     }
 }
 
