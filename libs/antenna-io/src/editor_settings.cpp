@@ -7,6 +7,8 @@
 
 #include "posix_file.hpp"
 
+#include "orvex/domain/text.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
@@ -66,45 +68,6 @@ bool same_normal_path(const std::filesystem::path& first, const std::filesystem:
 }
 
 // Well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
-bool is_valid_utf8(std::string_view text) noexcept {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 std::string_view language_text(UiLanguage language) noexcept {
     return language == UiLanguage::Ukrainian ? "uk" : "en";
@@ -273,7 +236,7 @@ domain::Status write_editor_settings(const EditorSettingsLocation& location, con
         return domain::fail(WRITE_FAILED, "Settings parent is not a safe directory");
 
     for (const std::filesystem::path& recent : settings.recent_projects()) {
-        if (!is_valid_utf8(recent.native()))
+        if (!domain::is_valid_utf8(recent.native()))
             return invalid("Recent path is not representable as UTF-8");
     }
 

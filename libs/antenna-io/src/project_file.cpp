@@ -1,6 +1,7 @@
 #include "orvex/io/project_file.hpp"
 
 #include "orvex/io/encoder.hpp"
+#include "orvex/io/project_decoding.hpp"
 
 #include "posix_file.hpp"
 
@@ -203,6 +204,20 @@ domain::Result<AtomicWriteReport> save_project_file(const std::shared_ptr<Atomic
     const std::filesystem::path target = ORVEX_TRY(require_project_extension(path));
     const std::string text = ORVEX_TRY(encode_project(document));
     return write_file_atomically(hook, target, text, PROJECT_FILE_WRITE_CODES);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+domain::Result<LoadedProject> load_project_file(const std::filesystem::path& path, const ProjectLimits& limits) {
+    std::filesystem::path source = ORVEX_TRY(require_project_extension(path));
+    const std::string bytes =
+        ORVEX_TRY(read_limited_regular_file(source, limits.max_input_bytes, PROJECT_FILE_READ_CODES));
+    auto decoded = decode_project_value(bytes, limits);
+    if (!decoded)
+        return domain::fail(decoded.error().code,
+                            "Cannot load project '" + source.native() + "': " + decoded.error().detail);
+    return LoadedProject{std::move(decoded->document), std::move(source), decoded->source_format_version};
 }
 
 }  // namespace orvex::io

@@ -12,4 +12,7 @@ namespace orvex::domain {
 // 1..limit bytes (UTF-8 bytes, never characters) of visible text.
 [[nodiscard]] bool is_bounded_visible_text(std::string_view text, std::size_t limit) noexcept;
 
+// Well-formed UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
+[[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
+
 }  // namespace orvex::domain

@@ -3,6 +3,7 @@
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/error.hpp"
 #include "orvex/io/atomic_file.hpp"
+#include "orvex/io/json_limits.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -65,5 +66,22 @@ bool same_project_path(const std::filesystem::path& first, const std::filesystem
 domain::Result<AtomicWriteReport> save_project_file(const std::shared_ptr<AtomicWriteFaultHook>& hook,
                                                     const std::filesystem::path& path,
                                                     const domain::AntennaDocument& document);
+
+// ---------------------------------------------------------------------------
+// Loading
+
+struct LoadedProject {
+    // Migrated to the current format and validated.
+    domain::AntennaDocument document;
+    // The absolute, lexically normal path that was read.
+    std::filesystem::path path;
+    // The formatVersion the file declared before migration.
+    std::uint64_t source_format_version = 0;
+};
+
+// Reads the .wyro file at the normalized path within `limits.max_input_bytes`
+// and decodes it. Path and read failures come back as they are; a failure to
+// decode is prefixed with "Cannot load project '<path>': ". No file changes.
+domain::Result<LoadedProject> load_project_file(const std::filesystem::path& path, const ProjectLimits& limits);
 
 }  // namespace orvex::io
