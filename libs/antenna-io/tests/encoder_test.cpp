@@ -120,7 +120,7 @@ AntennaDocument full_document() {
                                                     STAINLESS, DipoleGeometryMode::InvertedV,
                                                     rad(2.0943951023931953), true, QUARTER_TURN_Z, manual(31))));
     components.push_back(share(new_radial_system_component(
-        radials, "Ground Radials", true, true, Transform{Rotation::identity(), vec(0.5, 0, 0)}, 4, m(5), rad(-0.0),
+        radials, "Ground Radials", true, true, Transform{Rotation::identity(), vec(0, 0, 0)}, 4, m(5), rad(-0.0),
         rad(-0.25), m(0.002), COPPER, manual(5),
         NamedAttachmentReference{vertical, new_attachment_name("Base").value()})));
     components.push_back(share(new_loop_component(delta_loop, "Delta Loop", true, true, LoopShape::Delta,

@@ -106,7 +106,7 @@ TEST(ProjectDecoding, CurrentFixturesRoundTripByteForByte) {
         EXPECT_EQ(decoded->source_format_version, 15u) << name;
         EXPECT_EQ(decoded->document.revision, 0u) << name;
         const std::string text = encoded(decoded->document);
-        EXPECT_EQ(text, as_read_back(name)) << name;
+        EXPECT_EQ(text, read_fixture(name)) << name;  // byte for byte
 
         // What was read back reads back to itself.
         const auto again = decode_project_value(text, PROJECT_FILE_LIMITS);
@@ -159,7 +159,7 @@ TEST(ProjectDecoding, Format1MigratesToTheSameDocumentAsItsMigratedText) {
 
 TEST(ProjectDecoding, Format5GainsTheLaterFields) {
     using namespace orvex::domain;
-    const auto decoded = decode_project_value(read_fixture("format-05.wyro"), PROJECT_FILE_LIMITS);
+    const auto decoded = decode_project_value(read_fixture("migration/format-05.json"), PROJECT_FILE_LIMITS);
     ASSERT_TRUE(decoded) << decoded.error().display();
     EXPECT_EQ(decoded->source_format_version, 5u);
     const AntennaDocument& document = decoded->document;

@@ -76,6 +76,7 @@ TEST_F(ProjectLoadTest, FixturesLoadAndSaveStably) {
         const fs::path copy = dir_ / name;
         const auto saved = orvex::io::save_project_file(nullptr, copy, loaded->document);
         ASSERT_TRUE(saved) << name << ": " << saved.error().display();
+        EXPECT_EQ(read_file(copy), read_file(data_dir() / name)) << name;
         const auto reloaded = load_project_file(copy, PROJECT_FILE_LIMITS);
         ASSERT_TRUE(reloaded) << name << ": " << reloaded.error().display();
         EXPECT_EQ(orvex::io::encode_project(reloaded->document).value(), read_file(copy)) << name;
@@ -84,7 +85,7 @@ TEST_F(ProjectLoadTest, FixturesLoadAndSaveStably) {
 
 TEST_F(ProjectLoadTest, OlderFormatsLoadIntoValidDocuments) {
     const fs::path format1 = write("Format1.wyro", read_file(data_dir() / "migration" / "format-01.json"));
-    const fs::path format5 = data_dir() / "format-05.wyro";
+    const fs::path format5 = write("Format5.wyro", read_file(data_dir() / "migration" / "format-05.json"));
     const std::string format5_bytes = read_file(format5);
     struct Case {
         fs::path file;
