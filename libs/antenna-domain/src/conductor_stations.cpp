@@ -3,6 +3,7 @@
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/yagi.hpp"
+#include "orvex/domain/total_order.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -169,13 +170,6 @@ Locations locations_of(const SemanticAttachment& attachment, FindComponent find)
 
 // ---------------------------------------------------------------------------
 // Stations
-
-// IEEE 754 totalOrder as a signed integer: -0 sorts before +0, and every
-// value has exactly one place.
-std::int64_t total_order_key(double value) noexcept {
-    const auto bits = std::bit_cast<std::int64_t>(value);
-    return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
-}
 
 struct ConductorStation {
     std::optional<std::string> name;

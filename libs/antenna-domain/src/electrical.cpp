@@ -1,6 +1,7 @@
 #include "orvex/domain/electrical.hpp"
 
 #include "orvex/domain/text.hpp"
+#include "orvex/domain/total_order.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -16,13 +17,6 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 DomainError load_error(std::string detail) {
     return make_error(DomainErrorCode::InvalidLumpedLoad, std::move(detail));
-}
-
-// A total order on doubles (-0 right before +0, NaNs at the ends), so that
-// values equal under == end up next to each other after sorting.
-std::int64_t total_order_key(double value) noexcept {
-    const auto bits = std::bit_cast<std::int64_t>(value);
-    return bits < 0 ? bits ^ std::numeric_limits<std::int64_t>::max() : bits;
 }
 
 bool attachment_sorts_before(const SemanticAttachment& a, const SemanticAttachment& b) {
