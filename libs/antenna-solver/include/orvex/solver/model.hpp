@@ -13,14 +13,15 @@
 #include "orvex/solver/backend.hpp"
 #include "orvex/solver/segmentation.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -161,8 +162,8 @@ inline constexpr std::uint8_t MODEL_CHECK_BACKEND = 21;
 // Never fails with an error: every refusal is a finding. The model keeps the
 // findings of validation and of the plan's short segments.
 [[nodiscard]] ModelBuildOutcome build_solver_model(const domain::AntennaDocument& document,
-                                                   const domain::GeneratedGeometry& geometry,
-                                                   const SegmentPlan& plan, const BackendIdentity& identity,
+                                                   const domain::GeneratedGeometry& geometry, const SegmentPlan& plan,
+                                                   const BackendIdentity& identity,
                                                    const BackendCapabilities& capabilities, double frequency_hz);
 
 // ---------------------------------------------------------------------------
@@ -192,7 +193,8 @@ inline constexpr std::string_view ELECTRICAL_NODE_PROVENANCE_INVALID =
 inline constexpr std::string_view NODE_ORDINALS_EXHAUSTED = "Solver Model node ordinal range is exhausted";
 inline constexpr std::string_view ENDPOINT_PROVENANCE_INVALID =
     "Planned endpoint has invalid generated-node provenance";
-inline constexpr std::string_view ENDPOINT_POSITION_CONFLICT = "Planned endpoint conflicts with generated-node position";
+inline constexpr std::string_view ENDPOINT_POSITION_CONFLICT =
+    "Planned endpoint conflicts with generated-node position";
 inline constexpr std::string_view NO_EXACT_BOUNDARY = "No exact segment boundary matches the semantic attachment";
 inline constexpr std::string_view SEVERAL_BOUNDARY_NODES = "Semantic attachment maps to more than one topology node";
 
@@ -236,22 +238,33 @@ public:
         const std::vector<domain::SemanticAttachment>& members) const;
 
 private:
-    // Component identity and part label (named attachments), or component
-    // identity, label and position bits (conductor locations).
-    using NamedKey = std::pair<domain::ObjectId, std::string>;
-    using LocationKey = std::tuple<domain::ObjectId, std::string, std::uint64_t>;
+    // Component identity and a label: the part label of a node's source, or
+    // the label of the segments of one conductor.
+    using LabelKey = std::pair<domain::ObjectId, std::string>;
+    // The nodes at one exact conductor position (compared as equal floats).
+    using BoundaryNodes = std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>;
+
+    struct WirePositionHash {
+        std::size_t operator()(const std::pair<std::uint32_t, std::uint64_t>& key) const noexcept {
+            return std::hash<std::uint64_t>{}(key.second * 0x9e3779b97f4a7c15ull ^ key.first);
+        }
+    };
 
     std::uint32_t append_node(domain::Point3 position, std::optional<std::uint32_t> generated_node,
                               std::vector<domain::GeneratedSource> sources);
-    void add_location(const SolverSegment& segment, double position, std::uint32_t node);
 
     const domain::GeneratedGeometry& geometry_;
     std::uint64_t capacity_;
     std::vector<SolverNode> nodes_;
+    // Lookups only: their order never reaches a result.
     std::unordered_map<std::uint32_t, std::uint32_t> by_generated_node_;
-    std::map<std::pair<std::uint32_t, std::uint64_t>, std::uint32_t> by_wire_position_;
-    std::map<NamedKey, std::vector<std::uint32_t>> by_part_label_;
-    std::map<LocationKey, std::vector<std::uint32_t>> by_location_;
+    std::unordered_map<std::pair<std::uint32_t, std::uint64_t>, std::uint32_t, WirePositionHash> by_wire_position_;
+    std::map<LabelKey, std::vector<std::uint32_t>> by_part_label_;
+    std::map<LabelKey, BoundaryNodes> by_conductor_;
+    // The conductor of the last attached segment: consecutive segments
+    // mostly share one.
+    std::optional<LabelKey> last_key_;
+    BoundaryNodes* last_conductor_ = nullptr;
 };
 
 // The first feed port of the geometry, in geometry order, whose source is
