@@ -1,0 +1,72 @@
+#pragma once
+// The NEC-2 engine adapter: takes the command line the editor gives its NEC-2
+// program, runs nec2c on the deck and leaves the listing in the form the
+// editor's listing parser reads.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvex::onec {
+
+// Failures carry one line of text for error.txt and standard error.
+template <class T> using Outcome = std::expected<T, std::string>;
+
+std::string decimal(long long value);
+
+struct CommandLine {
+    std::string output_path;
+    std::string error_path;
+    std::string input_path;
+};
+
+// Only "-f original -l lf -o OUTPUT -e ERRORS INPUT" is accepted.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string_view>& arguments);
+inline constexpr std::string_view USAGE =
+    "usage: onec -f original -l lf -o OUTPUT -e ERRORS INPUT";
+
+// The program: 0 after a successful run, 1 after a failed one, 2 for another command line.
+int onec_main(const std::vector<std::string_view>& arguments);
+
+// nec2c reads at most this many bytes of a card; the rest would become a card of its own.
+inline constexpr std::size_t NEC2C_CARD_LIMIT = 132;
+// Significant digits tried, from the top down, when a card's numbers in their
+// shortest exact form still do not fit.
+inline constexpr int MOST_ROUNDED_DIGITS = 9;
+
+// Rewrites one card so that nec2c reads it whole; cards that fit are returned unchanged.
+Outcome<std::string> fit_card(std::string_view card);
+// The deck nec2c is given: LF line ends, every card fitted.
+Outcome<std::string> prepare_nec2c_deck(std::string_view deck);
+
+// The nec2c listing with its markers spelled as the editor's parser expects.
+std::string convert_listing(std::string_view listing);
+// The message nec2c left at the end of a listing it stopped writing; empty if none.
+std::string listing_failure_detail(std::string_view listing);
+// Text cut to one line of at most max_bytes, control characters and runs of blanks folded.
+std::string one_line(std::string_view text, std::size_t max_bytes);
+
+// Largest deck, nec2c listing or nec2c diagnostic file the adapter handles.
+inline constexpr std::uint64_t FILE_LIMIT = 64ull * 1024 * 1024;
+
+struct Nec2cExit {
+    bool started = false;        // false: exec failed, start_error says why
+    std::string start_error;
+    bool signaled = false;
+    int code = 0;                // exit code, or the signal number when signaled
+};
+
+// Runs nec2c with the given arguments (argv[0] excluded), standard input from
+// /dev/null, standard error to stderr_path; its files are capped at FILE_LIMIT
+// and it dies with the adapter.
+Outcome<Nec2cExit> run_nec2c(const std::string& executable, const std::vector<std::string>& arguments,
+                             const std::string& stderr_path);
+
+// Whole-file read refused above limit bytes.
+Outcome<std::string> read_file_limited(const std::string& path, std::uint64_t limit);
+
+}  // namespace orvex::onec

@@ -1,0 +1,604 @@
+#include "onec.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvex::onec;
+
+const std::string ONEC = ORVEX_ONEC_EXECUTABLE;
+const fs::path DATA = ORVEX_TEST_DATA_DIR;
+const std::vector<std::string> EDITOR_COMMAND = {"-f", "original", "-l", "lf", "-o", "output.out",
+                                                 "-e", "error.txt", "input.nec"};
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const fs::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+struct ProgramRun {
+    int exit_code = -1;
+    std::string error_output;
+};
+
+// Runs a program in a directory; nec2c_override, when given, is put in ORVEX_NEC2C_EXECUTABLE.
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments, const fs::path& directory,
+                       const std::optional<std::string>& nec2c_override = std::nullopt) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (!std::string_view(*entry).starts_with("ORVEX_NEC2C_EXECUTABLE=")) environment.emplace_back(*entry);
+    if (nec2c_override) environment.push_back("ORVEX_NEC2C_EXECUTABLE=" + *nec2c_override);
+    std::vector<std::string> argv_texts{program};
+    argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv, envp;
+    for (auto& text : argv_texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    for (auto& text : environment) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    const std::string directory_text = directory.string();
+
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        ::dup2(pipe_fds[1], STDERR_FILENO);
+        const int null_fd = ::open("/dev/null", O_RDWR);
+        ::dup2(null_fd, STDIN_FILENO);
+        ::dup2(null_fd, STDOUT_FILENO);
+        if (::chdir(directory_text.c_str()) != 0) ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    ProgramRun run;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = ::read(pipe_fds[0], buffer.data(), buffer.size())) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        run.error_output.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+class OnecRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "onec-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        run_dir_ = root_ / "run";
+        fs::create_directory(run_dir_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    ProgramRun run_onec(const std::vector<std::string>& arguments,
+                        const std::optional<std::string>& nec2c_override = std::nullopt) {
+        return run_program(ONEC, arguments, run_dir_, nec2c_override);
+    }
+    // Names in the run directory other than the deck and the two files the editor reads.
+    std::set<std::string> leftovers() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(run_dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "input.nec" && name != "output.out" && name != "error.txt") names.insert(name);
+        }
+        return names;
+    }
+    fs::path write_script(const std::string& name, std::string_view body) {
+        const fs::path path = root_ / name;
+        write_text(path, body);
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    fs::path root_;
+    fs::path run_dir_;
+};
+
+// The listing rules the editor's parser applies, enough to see that a listing passes them.
+std::vector<double> scan_numeric_fields(std::string_view line) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::vector<double> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        const bool next_digit = i + 1 < line.size() && digit(line[i + 1]);
+        const bool next_point = i + 1 < line.size() && line[i + 1] == '.';
+        if (!(digit(c) || ((c == '+' || c == '-') && (next_digit || next_point)) || (c == '.' && next_digit))) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        if (line[j] == '+' || line[j] == '-') ++j;
+        while (j < line.size() && digit(line[j])) ++j;
+        if (j < line.size() && line[j] == '.') {
+            ++j;
+            while (j < line.size() && digit(line[j])) ++j;
+        }
+        if (j < line.size() && std::strchr("EeDd", line[j]) != nullptr) {
+            std::size_t k = j + 1;
+            if (k < line.size() && (line[k] == '+' || line[k] == '-')) ++k;
+            const std::size_t exponent_digits = k;
+            while (k < line.size() && digit(line[k])) ++k;
+            if (k == exponent_digits) {
+                ++i;
+                continue;
+            }
+            j = k;
+        }
+        std::string token(line.substr(i, j - i));
+        for (char& t : token)
+            if (t == 'D' || t == 'd') t = 'E';
+        if (token.starts_with('+')) token.erase(0, 1);
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        EXPECT_TRUE(error == std::errc{} && end == token.data() + token.size()) << "unreadable field in: " << line;
+        fields.push_back(value);
+        i = j;
+    }
+    return fields;
+}
+
+struct ParsedListing {
+    std::vector<int> sections;  // in the order entered
+    std::vector<std::vector<double>> input_rows, current_rows, pattern_rows;
+    std::vector<std::string> bad_rows;
+    std::map<std::string, std::pair<double, std::string>> power;
+};
+
+ParsedListing parse_listing(std::string_view listing) {
+    static constexpr std::array<std::string_view, 4> headings = {
+        "ANTENNA INPUT PARAMETERS", "CURRENTS AND LOCATION", "RADIATION PATTERNS", "POWER BUDGET"};
+    ParsedListing parsed;
+    int section = 0;
+    for (const std::string& line : lines_of(listing)) {
+        int heading = 0;
+        for (std::size_t i = 0; i < headings.size() && heading == 0; ++i)
+            if (line.find(headings[i]) != std::string::npos) heading = static_cast<int>(i) + 1;
+        if (heading != 0) {
+            parsed.sections.push_back(heading);
+            section = heading;
+            continue;
+        }
+        if (line.find("DATA CARD NO.") != std::string::npos || line.find("RUN TIME") != std::string::npos) {
+            section = 0;
+            continue;
+        }
+        if (section == 4) {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            std::string key = line.substr(0, equals);
+            key.erase(0, key.find_first_not_of(' '));
+            key.erase(key.find_last_not_of(' ') + 1);
+            std::istringstream rest(line.substr(equals + 1));
+            std::string value, unit, extra;
+            rest >> value >> unit >> extra;
+            const auto fields = scan_numeric_fields(value);
+            if (fields.size() != 1 || !extra.empty() || parsed.power.contains(key)) parsed.bad_rows.push_back(line);
+            else parsed.power[key] = {fields[0], unit};
+            continue;
+        }
+        const auto fields = scan_numeric_fields(line);
+        if (section == 1 && fields.size() >= 11) parsed.input_rows.push_back(fields);
+        if (section == 2 && fields.size() == 10) parsed.current_rows.push_back(fields);
+        if (section == 2 && !fields.empty() && fields.size() != 10) parsed.bad_rows.push_back(line);
+        if (section == 3 && fields.size() >= 11) parsed.pattern_rows.push_back(fields);
+    }
+    return parsed;
+}
+
+struct DeckSegment { double row, tag, x, y, z, length; };
+
+// One current row per deck segment, in deck order, matching the geometry in wavelengths.
+void expect_currents_match(const ParsedListing& parsed, const std::vector<DeckSegment>& segments, double frequency_hz) {
+    const double k = frequency_hz / 2.998e8;
+    ASSERT_EQ(parsed.current_rows.size(), segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto& f = parsed.current_rows[i];
+        const DeckSegment& s = segments[i];
+        EXPECT_EQ(f[0], s.row);
+        EXPECT_EQ(f[1], s.tag);
+        EXPECT_LE(std::fabs(s.x * k - f[2]), 5.1e-5) << i;
+        EXPECT_LE(std::fabs(s.y * k - f[3]), 5.1e-5) << i;
+        EXPECT_LE(std::fabs(s.z * k - f[4]), 5.1e-5) << i;
+        EXPECT_LE(std::fabs(f[5] - s.length * k), 5.1e-6) << i;
+        const double magnitude = std::hypot(f[6], f[7]);
+        EXPECT_GT(magnitude, 0.0);
+        EXPECT_LE(std::fabs(f[8] - magnitude), std::max(std::max(magnitude, f[8]) * 5e-4, 1e-12)) << i;
+        const double d = std::fmod(std::fabs(f[9] - std::atan2(f[7], f[6]) * 180.0 / std::numbers::pi), 360.0);
+        EXPECT_LE(std::min(d, 360.0 - d), 0.02) << i;
+    }
+}
+
+// Returns the peak total gain.
+double expect_pattern_grid(const ParsedListing& parsed, std::size_t rows, double top_theta) {
+    EXPECT_EQ(parsed.pattern_rows.size(), rows);
+    double peak = -1e300;
+    for (const auto& row : parsed.pattern_rows) {
+        EXPECT_EQ(row.size(), 11u);
+        EXPECT_GE(row[0], 0.0);
+        EXPECT_LE(row[0], top_theta);
+        EXPECT_GE(row[1], 0.0);
+        EXPECT_LT(row[1], 360.0);
+        peak = std::max(peak, row[4]);
+    }
+    return peak;
+}
+
+void expect_power_budget(const ParsedListing& parsed) {
+    ASSERT_EQ(parsed.power.size(), 5u);
+    for (const char* key : {"INPUT POWER", "RADIATED POWER", "STRUCTURE LOSS", "NETWORK LOSS"})
+        EXPECT_EQ(parsed.power.at(key).second, "WATTS") << key;
+    EXPECT_EQ(parsed.power.at("EFFICIENCY").second, "PERCENT");
+    const double input = parsed.power.at("INPUT POWER").first;
+    const double radiated = parsed.power.at("RADIATED POWER").first;
+    const double sum = radiated + parsed.power.at("STRUCTURE LOSS").first + parsed.power.at("NETWORK LOSS").first;
+    EXPECT_GT(input, 0.0);
+    EXPECT_GT(parsed.power.at("STRUCTURE LOSS").first, 0.0);  // the copper load cards reached nec2c
+    EXPECT_LE(std::fabs(input - sum), std::max(std::max(input, sum) * 2e-4, 2e-12));
+    EXPECT_LE(std::fabs(100.0 * radiated / input - parsed.power.at("EFFICIENCY").first), 0.02);
+}
+
+TEST_F(OnecRun, DipoleListingHoldsWhatTheEditorReads) {
+    fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+    const ProgramRun run = run_onec(EDITOR_COMMAND);
+    ASSERT_EQ(run.exit_code, 0) << run.error_output;
+    EXPECT_EQ(run.error_output, "");
+    EXPECT_FALSE(fs::exists(run_dir_ / "error.txt"));
+    EXPECT_EQ(leftovers(), std::set<std::string>{});
+
+    const std::string listing = read_text(run_dir_ / "output.out");
+    EXPECT_EQ(listing.find('\r'), std::string::npos);
+    const ParsedListing parsed = parse_listing(listing);
+    EXPECT_EQ(parsed.sections, (std::vector<int>{1, 2, 4, 3}));
+    EXPECT_EQ(parsed.bad_rows, std::vector<std::string>{});
+
+    // Feed on tag 3, deck row 3: a 10 m dipole at 14.2 MHz is a little short of resonance.
+    ASSERT_EQ(parsed.input_rows.size(), 1u);
+    const auto& feed = parsed.input_rows[0];
+    EXPECT_EQ(feed[0], 3.0);
+    EXPECT_EQ(feed[1], 3.0);
+    EXPECT_GT(feed[6], 60.0);
+    EXPECT_LT(feed[6], 75.0);
+    EXPECT_GT(feed[7], -45.0);
+    EXPECT_LT(feed[7], -30.0);
+
+    expect_currents_match(parsed, {{1, 1, -3.125, 0, 10, 3.75}, {2, 2, 3.125, 0, 10, 3.75}, {3, 3, 0, 0, 10, 2.5}},
+                          14.2e6);
+    const double peak = expect_pattern_grid(parsed, 2664, 180.0);  // the full sphere
+    EXPECT_GT(peak, 1.9);
+    EXPECT_LT(peak, 2.3);
+    expect_power_budget(parsed);
+}
+
+TEST_F(OnecRun, GammaOverRealGroundListingHoldsWhatTheEditorReads) {
+    // Source branch (tag 4, two segments) with series capacitor and NT shunt, loads, Sommerfeld ground.
+    fs::copy_file(DATA / "gamma-real-ground.nec", run_dir_ / "input.nec");
+    const ProgramRun run = run_onec(EDITOR_COMMAND);
+    ASSERT_EQ(run.exit_code, 0) << run.error_output;
+
+    const ParsedListing parsed = parse_listing(read_text(run_dir_ / "output.out"));
+    EXPECT_EQ(parsed.sections, (std::vector<int>{1, 2, 4, 3}));
+    EXPECT_EQ(parsed.bad_rows, std::vector<std::string>{});
+    ASSERT_EQ(parsed.input_rows.size(), 1u);
+    EXPECT_EQ(parsed.input_rows[0][0], 4.0);
+    EXPECT_EQ(parsed.input_rows[0][1], 4.0);
+    expect_currents_match(parsed,
+                          {{1, 1, -3.125, 0, 10, 3.75},
+                           {2, 2, 3.125, 0, 10, 3.75},
+                           {3, 3, 0, 0, 10, 2.5},
+                           {4, 4, -1.25, 0, 9.925, 0.05},
+                           {5, 4, -1.25, 0, 9.975, 0.05}},
+                          14.2e6);
+    expect_pattern_grid(parsed, 1368, 90.0);  // over ground nec2c gives the upper hemisphere only
+    expect_power_budget(parsed);
+}
+
+TEST_F(OnecRun, ListingIsNec2csWithOnlyItsSpellingsChanged) {
+    const auto deck = prepare_nec2c_deck(read_text(DATA / "dipole.nec"));
+    ASSERT_TRUE(deck) << deck.error();
+    write_text(root_ / "direct.nec", *deck);
+    ASSERT_EQ(run_program("/usr/bin/nec2c", {"-idirect.nec", "-odirect.out"}, root_).exit_code, 0);
+    fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+    ASSERT_EQ(run_onec(EDITOR_COMMAND).exit_code, 0);
+
+    const auto direct = lines_of(read_text(root_ / "direct.out"));
+    const auto converted = lines_of(read_text(run_dir_ / "output.out"));
+    ASSERT_EQ(converted.size(), direct.size());
+    struct Respelling { std::string_view nec2c, listing; };
+    const Respelling respellings[] = {{"DATA CARD No:", "DATA CARD NO."}, {"Watts", "WATTS"}, {"Percent", "PERCENT"}};
+    std::size_t respelled = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+        if (direct[i].find("msec") != std::string::npos || direct[i] == converted[i]) continue;
+        bool explained = false;
+        for (const Respelling& r : respellings) {
+            std::string expected = direct[i];
+            const std::size_t at = expected.find(r.nec2c);
+            if (at == std::string::npos) continue;
+            expected.replace(at, r.nec2c.size(), r.listing);
+            explained = explained || expected == converted[i];
+        }
+        EXPECT_TRUE(explained) << direct[i] << "\n" << converted[i];
+        ++respelled;
+    }
+    EXPECT_EQ(respelled, 9u + 5u);  // nine card echoes, five power budget rows
+}
+
+TEST_F(OnecRun, FailedRunLeavesOnlyTheErrorFile) {
+    struct Case { std::string_view name; std::string_view deck; std::string_view message; };
+    const Case cases[] = {
+        {"nec2c refuses the deck", "missing-tag.nec", "nec2c failed with exit code 255: NO SEGMENT HAS AN ITAG OF 7"},
+        {"no deck", "", "cannot read the input deck input.nec: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(run_dir_);
+        fs::create_directory(run_dir_);
+        if (!c.deck.empty()) fs::copy_file(DATA / c.deck, run_dir_ / "input.nec");
+        write_text(run_dir_ / "output.out", "a listing of an earlier run");
+        const ProgramRun run = run_onec(EDITOR_COMMAND);
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        EXPECT_FALSE(fs::exists(run_dir_ / "output.out")) << c.name;
+        EXPECT_EQ(read_text(run_dir_ / "error.txt"), std::string(c.message) + "\n") << c.name;
+        EXPECT_EQ(run.error_output, "onec: " + std::string(c.message) + "\n") << c.name;
+        EXPECT_EQ(leftovers(), std::set<std::string>{}) << c.name;
+    }
+}
+
+TEST_F(OnecRun, Nec2cFailuresAreExplained) {
+    struct Case { std::string_view name; std::string_view script; std::string_view message; };
+    const Case cases[] = {
+        {"diagnostic on standard error",
+         "#!/bin/sh\nprintf '  cannot\\tread  the deck\\n\\nsecond line\\n' >&2\nexit 3\n",
+         "nec2c failed with exit code 3: cannot read the deck second line"},
+        {"message at the end of the listing",
+         "#!/bin/sh\nout=${2#-o}\n"
+         "printf 'WIRE\\n 1 2 3\\n  GEOMETRY DATA CARD ERROR:\\n  BAD CARD.\\n\\n' > \"$out\"\nexit 255\n",
+         "nec2c failed with exit code 255: GEOMETRY DATA CARD ERROR: BAD CARD."},
+        {"silent failure", "#!/bin/sh\nexit 4\n", "nec2c failed with exit code 4"},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", "nec2c was ended by signal 9"},
+        {"runaway listing", "#!/bin/sh\nulimit -c 0\nexec head -c 70000000 /dev/zero > \"${2#-o}\"\n",
+         "nec2c wrote more than 67108864 bytes and was stopped"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(run_dir_);
+        fs::create_directory(run_dir_);
+        fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+        const fs::path fake = write_script("fake-nec2c", c.script);
+        const ProgramRun run = run_onec(EDITOR_COMMAND, fake.string());
+        EXPECT_EQ(run.exit_code, 1) << c.name;
+        EXPECT_EQ(read_text(run_dir_ / "error.txt"), std::string(c.message) + "\n") << c.name;
+        EXPECT_FALSE(fs::exists(run_dir_ / "output.out")) << c.name;
+        EXPECT_EQ(leftovers(), std::set<std::string>{}) << c.name;
+    }
+
+    const std::string missing = (root_ / "no-such-nec2c").string();
+    const ProgramRun run = run_onec(EDITOR_COMMAND, missing);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(read_text(run_dir_ / "error.txt"),
+              "nec2c could not be started (" + missing + "): No such file or directory\n");
+}
+
+TEST_F(OnecRun, Nec2cGetsPlainArgumentsAndTheCLocale) {
+    // A shell would split or expand these names; nec2c must see them as they are.
+    run_dir_ = root_ / "it's a $(dir); `x` *";
+    fs::create_directory(run_dir_);
+    fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+    const fs::path fake = write_script("argument-recorder",
+                                       "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" \"$LC_ALL\" > args.txt\n"
+                                       "cp \"${1#-i}\" \"${2#-o}\"\n");
+    setenv("LC_ALL", "uk_UA.UTF-8", 1);
+    const ProgramRun faked = run_program(ONEC, EDITOR_COMMAND, run_dir_, fake.string());
+    unsetenv("LC_ALL");
+    ASSERT_EQ(faked.exit_code, 0) << faked.error_output;
+    const std::string recorded = read_text(run_dir_ / "args.txt");
+    EXPECT_TRUE(recorded.starts_with("2|-i.onec-deck-")) << recorded;
+    EXPECT_TRUE(recorded.ends_with("|C|")) << recorded;
+    fs::remove(run_dir_ / "args.txt");
+    fs::remove(run_dir_ / "output.out");
+
+    const ProgramRun run = run_onec(EDITOR_COMMAND);
+    EXPECT_EQ(run.exit_code, 0) << run.error_output;
+    EXPECT_TRUE(fs::exists(run_dir_ / "output.out"));
+    EXPECT_EQ(leftovers(), std::set<std::string>{});
+}
+
+// Running, or a zombie waiting for its reaper: a zombie runs nothing any more.
+bool process_runs(pid_t pid) {
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')');
+    return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
+}
+
+TEST_F(OnecRun, Nec2cDiesWithTheAdapter) {
+    // The editor cancels a run, or ends one at its timeout, by killing the adapter.
+    fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+    const fs::path pid_file = root_ / "nec2c.pid";
+    const fs::path fake = write_script("sleeping-nec2c", "#!/bin/sh\necho $$ > ../nec2c.pid.part\n"
+                                                         "mv ../nec2c.pid.part ../nec2c.pid\nexec sleep 600\n");
+    std::vector<std::string> texts{ONEC};
+    texts.insert(texts.end(), EDITOR_COMMAND.begin(), EDITOR_COMMAND.end());
+    std::vector<char*> argv;
+    for (auto& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const std::string directory = run_dir_.string();
+    setenv("ORVEX_NEC2C_EXECUTABLE", fake.c_str(), 1);
+    const pid_t onec = ::fork();
+    if (onec == 0) {
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    unsetenv("ORVEX_NEC2C_EXECUTABLE");
+    ASSERT_GT(onec, 0);
+
+    for (int i = 0; i < 1000 && !fs::exists(pid_file); ++i) ::usleep(10'000);
+    ASSERT_TRUE(fs::exists(pid_file));
+    const pid_t nec2c = std::stoi(read_text(pid_file));
+    EXPECT_TRUE(process_runs(nec2c));
+    ::kill(onec, SIGKILL);
+    int status = 0;
+    ::waitpid(onec, &status, 0);
+    for (int i = 0; i < 1000 && process_runs(nec2c); ++i) ::usleep(10'000);
+    EXPECT_FALSE(process_runs(nec2c));
+    if (process_runs(nec2c)) ::kill(nec2c, SIGKILL);  // do not leave it behind when this fails
+}
+
+TEST_F(OnecRun, OtherCommandLinesAreUsageErrors) {
+    fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+    const std::vector<std::vector<std::string>> command_lines = {
+        {},
+        {"input.nec"},
+        {"-f", "original", "-l", "lf", "-o", "output.out", "-e", "error.txt"},
+        {"-f", "original", "-l", "lf", "-o", "output.out", "-e", "error.txt", "input.nec", "extra"},
+        {"-f", "fixed", "-l", "lf", "-o", "output.out", "-e", "error.txt", "input.nec"},
+        {"-f", "original", "-l", "crlf", "-o", "output.out", "-e", "error.txt", "input.nec"},
+        {"-l", "lf", "-f", "original", "-o", "output.out", "-e", "error.txt", "input.nec"},
+        {"-f", "original", "-l", "lf", "-e", "error.txt", "-o", "output.out", "input.nec"},
+        {"-f", "original", "-l", "lf", "-o", "", "-e", "error.txt", "input.nec"},
+        {"-f", "original", "-l", "lf", "-o", "output.out", "-e", "output.out", "input.nec"},
+        {"-f", "original", "-l", "lf", "-o", "input.nec", "-e", "error.txt", "input.nec"},
+    };
+    for (const auto& arguments : command_lines) {
+        const ProgramRun run = run_onec(arguments);
+        EXPECT_EQ(run.exit_code, 2) << arguments.size();
+        EXPECT_EQ(run.error_output, "onec: usage: onec -f original -l lf -o OUTPUT -e ERRORS INPUT\n");
+        EXPECT_FALSE(fs::exists(run_dir_ / "output.out"));
+        EXPECT_FALSE(fs::exists(run_dir_ / "error.txt"));
+        EXPECT_EQ(read_text(run_dir_ / "input.nec"), read_text(DATA / "dipole.nec"));
+    }
+}
+
+TEST(FitCard, LongCardsGetTheirNumbersShortened) {
+    const std::string dipole_wire =
+        "GW 1 1 -5.00000000000000000e+00 0.00000000000000000e+00 1.00000000000000000e+01 -1.25000000000000000e+00 "
+        "0.00000000000000000e+00 1.00000000000000000e+01 1.00000000000000002e-03";
+    // 0.1 + 0.2 needs 17 digits to read back exactly: seven of them do not fit.
+    const std::string inexact = "3.00000000000000044e-01";
+    std::string inexact_wire = "GW 2147483647 1";
+    for (int i = 0; i < 7; ++i) inexact_wire += " " + inexact;
+    std::string hopeless = "GW 2147483647 1";
+    for (int i = 0; i < 9; ++i) hopeless += " -1.23456789012345678e-100";
+    const std::string short_card = "EX 0 3 1 0 1.00000000000000000e+00 0.00000000000000000e+00";
+
+    struct Case { std::string card; std::string fitted; };
+    const Case cases[] = {
+        {short_card, short_card},
+        {std::string(132, 'X'), std::string(132, 'X')},
+        {dipole_wire, "GW 1 1 -5 0 10 -1.25 0 10 0.001"},
+        {"GW\t1,1  +1.5e+00 " + std::string(120, ' ') + "2.5", "GW 1 1 1.5 2.5"},
+        {inexact_wire, "GW 2147483647 1 0.3 0.3 0.3 0.3 0.3 0.3 0.3"},
+        {"CM " + std::string(128, 'a') + "\xC3\xA9z", "CM " + std::string(128, 'a')},
+        {"CM " + std::string(127, 'a') + "\xC3\xA9z", "CM " + std::string(127, 'a') + "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        const auto fitted = fit_card(c.card);
+        ASSERT_TRUE(fitted) << c.card;
+        EXPECT_EQ(*fitted, c.fitted);
+    }
+    const auto refused = fit_card(hopeless);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the card does not fit the 132 characters nec2c reads");
+}
+
+TEST(FitCard, RoundsOnlyAsFarAsNeeded) {
+    // 146 bytes exact, 139 with 16 digits, exactly 132 with 15.
+    std::string card = "GW 1 1";
+    for (int i = 0; i < 7; ++i) card += " -1.2345678901234567";
+    const auto fitted = fit_card(card);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(*fitted, "GW 1 1 -1.23456789012346 -1.23456789012346 -1.23456789012346 -1.23456789012346 "
+                       "-1.23456789012346 -1.23456789012346 -1.23456789012346");
+}
+
+TEST(PrepareDeck, EndsLinesWithLfAndNamesTheRefusedLine) {
+    const auto prepared = prepare_nec2c_deck("CM a\r\nCE\r\nEN");
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(*prepared, "CM a\nCE\nEN\n");
+
+    std::string deck = "CM a\nCE\nGW 1 1";
+    for (int i = 0; i < 9; ++i) deck += " -1.23456789012345678e-100";
+    deck += "\nEN\n";
+    const auto refused = prepare_nec2c_deck(deck);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "input deck line 3: the card does not fit the 132 characters nec2c reads");
+}
+
+TEST(ConvertListing, RespellsCardEchoesAndPowerUnits) {
+    struct Case { std::string_view name, nec2c, listing; };
+    const Case cases[] = {
+        {"card echo", "  DATA CARD No:   9 EN   0     0\n", "  DATA CARD NO.   9 EN   0     0\n"},
+        {"power budget",
+         "  ---- POWER BUDGET ----\n  INPUT POWER   =  5.5502E-03 Watts\n  EFFICIENCY    =   98.87 Percent\n",
+         "  ---- POWER BUDGET ----\n  INPUT POWER   =  5.5502E-03 WATTS\n  EFFICIENCY    =   98.87 PERCENT\n"},
+        {"units outside the power budget", "  X   =  1.0 Watts\n", "  X   =  1.0 Watts\n"},
+        {"power budget ended by a card echo",
+         " POWER BUDGET\n DATA CARD No:  8 RP\n X = 1 Watts\n",
+         " POWER BUDGET\n DATA CARD NO.  8 RP\n X = 1 Watts\n"},
+        {"power budget ended by another heading",
+         " POWER BUDGET\n RADIATION PATTERNS\n X = 1 Watts\n", " POWER BUDGET\n RADIATION PATTERNS\n X = 1 Watts\n"},
+        {"unit not alone after the value", " POWER BUDGET\n X = 1 Watts now\n", " POWER BUDGET\n X = 1 Watts now\n"},
+        {"CR LF ends and a last line without LF", "a\r\nb\r\nc", "a\nb\nc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(convert_listing(c.nec2c), c.listing) << c.name;
+}
+
+TEST(ListingFailureDetail, TakesNec2csLastComplaint) {
+    struct Case { std::string_view name, listing, detail; };
+    const Case cases[] = {
+        {"one line after a blank line", "  DATA CARD No:   3 EX   0     7\n\n  NO SEGMENT HAS AN ITAG OF 7",
+         "NO SEGMENT HAS AN ITAG OF 7"},
+        {"error block under a table",
+         "\n  WIRE\n   No:  X1\n     1 -5.0\n  GEOMETRY DATA CARD \"00\" ERROR:\n  NON-NUMERICAL CHARACTER 'e'\n\n\n",
+         "GEOMETRY DATA CARD \"00\" ERROR: NON-NUMERICAL CHARACTER 'e'"},
+        {"no error word", "\n  header\n  last words\n", "last words"},
+        {"nothing", "\n \n", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(listing_failure_detail(c.listing), c.detail) << c.name;
+}
+
+}  // namespace
