@@ -1,0 +1,77 @@
+#pragma once
+
+#include "orvex/domain/error.hpp"
+#include "orvex/domain/geometry.hpp"
+#include "orvex/domain/object_id.hpp"
+#include "orvex/solver/backend.hpp"
+#include "orvex/solver/model.hpp"
+#include "orvex/solver/opennec_output.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvex::solver {
+
+// ---------------------------------------------------------------------------
+// The NEC-2 card deck OpenNEC reads, and the mappings that carry its listing
+// back to the Solver Model.
+// ---------------------------------------------------------------------------
+
+// NecFeedPort and NecSegmentMapping are shared with the listing parser,
+// which reads them back; they are declared with it.
+
+// Wire kinds of NecSegmentMapping::kind.
+inline constexpr std::uint32_t NEC_WIRE_SOURCE_BRANCH = 0;
+inline constexpr std::uint32_t NEC_WIRE_SOLVER_SEGMENT = 1;
+
+struct NecDeck {
+    std::string text;  // LF-ended cards
+    std::vector<NecFeedPort> feed_ports;      // Feed order
+    std::vector<NecSegmentMapping> segments;  // NEC-2 segment order
+    friend bool operator==(const NecDeck&, const NecDeck&) = default;
+};
+
+// The Gamma/Omega network of a model with one two-terminal Feed.
+struct GammaOmegaTopology {
+    std::uint32_t signal_node = 0;
+    std::uint32_t return_node = 0;
+    std::uint32_t conductor_terminal = 0;
+    std::uint32_t matching_conductor_segment = 0;
+    std::uint32_t series_capacitor = 0;                // capacitor_index
+    std::optional<std::uint32_t> shunt_capacitor;      // capacitor_index
+    friend bool operator==(const GammaOmegaTopology&, const GammaOmegaTopology&) = default;
+};
+
+// Where a centered port cuts one adjacent segment.
+struct PortCut {
+    domain::Point3 point;
+    double position = 0.0;  // along the segment, 0 at its start node
+    bool at_start = false;  // the port node is the segment's start node
+    friend bool operator==(const PortCut&, const PortCut&) = default;
+};
+
+// 17 fraction digits, "e", signed exponent of at least two digits:
+// 14.2 -> "1.41999999999999993e+01". Finite values only.
+[[nodiscard]] std::string format_nec_real(double value);
+
+// Appends the LF-ended line unless the deck would grow past limit bytes;
+// then the deck stays as it was.
+[[nodiscard]] Status append_deck_line(std::string& deck, std::string_view line, std::uint64_t limit);
+
+// The cut a centered port at port_node makes in segment (one of first and
+// second): a quarter of the shorter adjacent segment away from the node.
+[[nodiscard]] Result<PortCut> compute_port_cut(const SolverModel& model, const SolverNode& port_node,
+                                               const SolverSegment& first, const SolverSegment& second,
+                                               const SolverSegment& segment);
+
+// Precondition: exactly one Feed, two-terminal, and one or two capacitors.
+[[nodiscard]] Result<GammaOmegaTopology> check_gamma_omega_topology(const SolverModel& model);
+
+// Pure: the same model and settings give the same bytes.
+[[nodiscard]] Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& settings,
+                                             std::uint64_t byte_limit);
+
+}  // namespace orvex::solver
