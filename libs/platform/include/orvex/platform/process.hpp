@@ -1,0 +1,79 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace orvex::platform {
+
+// An open file descriptor, closed when released.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) noexcept : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    [[nodiscard]] int fd() const noexcept { return fd_; }
+    // Closes now; the close error (data may be lost) is reported.
+    std::error_code close() noexcept;
+
+private:
+    int fd_ = -1;
+};
+
+// Creates a new file for writing; fails when the path already exists.
+std::expected<FileHandle, std::error_code> create_file_exclusively(const std::filesystem::path& path);
+
+// Writes every byte, retrying interrupted writes; a write that accepts
+// nothing is an error.
+std::error_code write_all(const FileHandle& file, std::string_view bytes);
+
+// A started child process. It is killed and reaped when released while still
+// running, so that no child outlives its owner unnoticed.
+class ChildProcess {
+public:
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // The exit code once the child has exited, none while it runs; never
+    // blocks. A child ended by a signal reports 128 plus the signal number.
+    std::expected<std::optional<int>, std::error_code> try_wait();
+
+    // Asks the system to end the child, then waits for it without a time
+    // limit; errors are ignored. Nothing happens once the child was reaped.
+    void kill_and_wait() noexcept;
+
+private:
+    explicit ChildProcess(pid_t pid) noexcept : pid_(pid) {}
+
+    pid_t pid_ = -1;
+
+    friend std::expected<ChildProcess, std::error_code> spawn_process(const std::filesystem::path&,
+                                                                      const std::vector<std::string>&,
+                                                                      const std::filesystem::path&,
+                                                                      const FileHandle&, const FileHandle&);
+};
+
+// Starts the program with the arguments (not counting the program itself) in
+// the working directory, standard input from the null device and standard
+// output and error into the given files. No shell is involved.
+std::expected<ChildProcess, std::error_code> spawn_process(const std::filesystem::path& program,
+                                                           const std::vector<std::string>& arguments,
+                                                           const std::filesystem::path& working_directory,
+                                                           const FileHandle& standard_output,
+                                                           const FileHandle& standard_error);
+
+}  // namespace orvex::platform

@@ -1,0 +1,58 @@
+#include "orvex/platform/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace orvex::platform {
+namespace {
+
+TEST(TempDir, UniqueNamedDirectoryRemovedWithItsContents) {
+    std::filesystem::path first_path;
+    {
+        auto first = create_temp_dir({}, "orvex-test-");
+        ASSERT_TRUE(first) << first.error().message();
+        auto second = create_temp_dir({}, "orvex-test-");
+        ASSERT_TRUE(second) << second.error().message();
+        first_path = first->path();
+
+        EXPECT_EQ(first_path.parent_path(), std::filesystem::temp_directory_path());
+        const std::string name = first_path.filename().string();
+        ASSERT_EQ(name.size(), std::string("orvex-test-").size() + 6);
+        EXPECT_TRUE(name.starts_with("orvex-test-"));
+        for (const char c : name.substr(11))
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
+        EXPECT_NE(first_path, second->path());
+        EXPECT_TRUE(std::filesystem::is_directory(first_path));
+
+        std::filesystem::create_directory(first_path / "nested");
+        std::ofstream(first_path / "nested" / "file.txt") << "x";
+
+        // A moved-from directory no longer owns the folder.
+        TempDir moved = std::move(*first);
+        EXPECT_EQ(moved.path(), first_path);
+        EXPECT_TRUE(first->path().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(first_path));
+}
+
+TEST(TempDir, RelativeRootIsTakenAgainstTheCurrentDirectoryAndMissingRootFails) {
+    auto parent = create_temp_dir({}, "orvex-test-");
+    ASSERT_TRUE(parent);
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(parent->path());
+    std::filesystem::create_directory("runs");
+    auto inside = create_temp_dir("runs", "job-");
+    std::filesystem::current_path(old_cwd);
+    ASSERT_TRUE(inside) << inside.error().message();
+    EXPECT_TRUE(inside->path().is_absolute());
+    EXPECT_EQ(inside->path().parent_path(), parent->path() / "runs");
+
+    auto missing = create_temp_dir(parent->path() / "absent", "job-");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
+}
+
+}  // namespace
+}  // namespace orvex::platform
