@@ -1,4 +1,5 @@
 #include "orvex/domain/basic_components.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,14 @@
 
 namespace orvex::domain {
 namespace {
+
+using test_support::m;
+using test_support::vec;
+using test_support::pt;
+using test_support::manual;
+using test_support::attachment;
+using test_support::expect_error;
+using test_support::rad;
 
 const ObjectId ID_A = parse_object_id("00000000-0000-4000-8000-00000000000a").value();
 const ObjectId ID_B = parse_object_id("00000000-0000-4000-8000-00000000000b").value();
@@ -35,14 +44,6 @@ const DomainError DIPOLE_ANGLE_ERROR = make_error(
 const DomainError REPLACEMENT_ERROR = make_error(DomainErrorCode::InvalidComponentType,
                                                  "Replacement common state must preserve the concrete component type");
 
-Length m(double meters) { return new_length(meters).value(); }
-Angle rad(double radians) { return new_angle(radians).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-AttachmentName attachment(std::string text) { return new_attachment_name(std::move(text)).value(); }
-
-SegmentationPreference manual(std::uint32_t count) { return new_manual_segmentation(count).value(); }
-
 SegmentationPreference inconsistent_preference() {
     SegmentationPreference p;
     p.mode = SegmentationMode::Automatic;  // automatic without distribution and controls
@@ -59,11 +60,6 @@ ComponentCommon common_of(std::string_view type_id, ObjectId id = ID_B, std::str
     return new_component_common(id, fixed_component_type_id(type_id), std::move(name), true, true, PLACED,
                                 OTHER_MATERIAL, manual(5))
         .value();
-}
-
-void expect_error(const auto& result, const DomainError& error, const std::string& label) {
-    ASSERT_FALSE(result) << label;
-    EXPECT_EQ(result.error(), error) << label;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/validation.hpp"
 #include "orvex/domain/yagi.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,10 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
-Length metres(double v) { return new_length(v).value(); }
+using test_support::id_of;
+using test_support::metres;
+using test_support::segments;
+using test_support::copper;
 
 // Components
 const ObjectId WIRE = id_of("10000000-0000-4000-8000-000000000001");
@@ -60,8 +63,6 @@ const ObjectId BINDING_B = id_of("10000000-0000-4000-8000-000000000602");
 const ObjectId BINDING_C = id_of("10000000-0000-4000-8000-000000000603");
 const ObjectId NOWHERE = id_of("10000000-0000-4000-8000-000000000999");
 
-ObjectId copper() { return new_builtin_copper().id; }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
 Vector3 at(double x, double y, double z) { return new_vector3(x, y, z).value(); }
 
 // A quarter turn about world z: local +X points along world +Y.

@@ -4,6 +4,7 @@
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/yagi.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
-Length metres(double v) { return new_length(v).value(); }
+using test_support::id_of;
+using test_support::metres;
+using test_support::segments;
+using test_support::copper;
 
 // Component IDs
 const ObjectId WIRE = id_of("00000000-0000-4000-8000-000000000001");
@@ -47,8 +50,6 @@ const ObjectId INPUT = id_of("00000000-0000-4000-8000-000000000404");
 const ObjectId SHUNT_CAP = id_of("00000000-0000-4000-8000-000000000405");
 const ObjectId NOWHERE = id_of("00000000-0000-4000-8000-000000000999");
 
-ObjectId copper() { return new_builtin_copper().id; }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
 Vector3 origin() { return new_vector3(0, 0, 0).value(); }
 
 ComponentPtr make_wire() {

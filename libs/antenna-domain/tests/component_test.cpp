@@ -1,4 +1,5 @@
 #include "orvex/domain/component.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,14 @@
 namespace orvex::domain {
 namespace {
 
+using test_support::manual;
+
 const ObjectId ID_A = parse_object_id("00000000-0000-4000-8000-00000000000a").value();
 const ObjectId ID_B = parse_object_id("00000000-0000-4000-8000-00000000000b").value();
 const ObjectId MATERIAL = parse_object_id("00000000-0000-4000-8000-000000000001").value();
 const ObjectId OTHER_MATERIAL = parse_object_id("00000000-0000-4000-8000-000000000002").value();
 
 constexpr std::string_view NAME_ERROR = "Component name must contain visible text and be at most 256 bytes";
-
-SegmentationPreference manual(std::uint32_t count) { return new_manual_segmentation(count).value(); }
 
 SegmentationPreference inconsistent_preference() {
     SegmentationPreference p;

@@ -3,6 +3,7 @@
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/yagi.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,14 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
-Length metres(double value) { return new_length(value).value(); }
-Angle radians(double value) { return new_angle(value).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
-ObjectId copper() { return new_builtin_copper().id; }
+using test_support::id_of;
+using test_support::metres;
+using test_support::vec;
+using test_support::pt;
+using test_support::segments;
+using test_support::copper;
+using test_support::radians;
+using test_support::share;
 
 const ObjectId WIRE = id_of("00000000-0000-4000-8000-0000000000a1");
 const ObjectId VERTICAL = id_of("00000000-0000-4000-8000-0000000000a2");
@@ -48,11 +50,6 @@ const ObjectId LOAD = id_of("00000000-0000-4000-8000-00000000f0b1");
 const ObjectId JUNCTION_LOW = id_of("00000000-0000-4000-8000-00000000f0c1");
 const ObjectId JUNCTION_MID = id_of("00000000-0000-4000-8000-00000000f0c2");
 const ObjectId JUNCTION_HIGH = id_of("00000000-0000-4000-8000-00000000f0c3");
-
-template <class T>
-ComponentPtr share(Result<T> component) {
-    return std::make_shared<const T>(std::move(component).value());
-}
 
 ComponentPtr wire(ObjectId id, Point3 start, Point3 end, bool enabled = true) {
     return share(new_local_straight_wire_component(id, "Wire", enabled, true, Transform::identity(), copper(),

@@ -1,5 +1,6 @@
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/document.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
+using test_support::id_of;
 
 ComponentPtr vertical_named(std::string name, std::string_view id) {
     return std::make_shared<const VerticalComponent>(

@@ -1,6 +1,7 @@
 #include "orvex/domain/editing.hpp"
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/validation.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) {
-    return parse_object_id(text).value();
-}
+using test_support::id_of;
 
 const ObjectId MAST = id_of("00000000-0000-4000-8000-0000000000a1");     // parent of the radials, brass
 const ObjectId SPARE = id_of("00000000-0000-4000-8000-0000000000a2");    // referenced by nothing

@@ -1,4 +1,5 @@
 #include "orvex/domain/electrical.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace orvex::domain {
 namespace {
+
+using test_support::radians;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -25,7 +28,6 @@ SemanticAttachment along(ObjectId component, std::string_view label, double posi
     return new_normalized_conductor_location(component, label, position).value();
 }
 Voltage volts(double v) { return new_voltage(v).value(); }
-Angle radians(double v) { return new_angle(v).value(); }
 Resistance ohms(double v) { return new_resistance(v).value(); }
 Inductance henries(double v) { return new_inductance(v).value(); }
 Capacitance farads(double v) { return new_capacitance(v).value(); }

@@ -5,6 +5,7 @@
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/validation.hpp"
 #include "orvex/domain/yagi.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,19 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
-Length metres(double value) { return new_length(value).value(); }
-Angle radians(double value) { return new_angle(value).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
-ObjectId copper() { return new_builtin_copper().id; }
+using test_support::id_of;
+using test_support::metres;
+using test_support::vec;
+using test_support::pt;
+using test_support::segments;
+using test_support::copper;
+using test_support::radians;
+using test_support::SourceText;
+using test_support::sources_of;
+using test_support::generated;
+using test_support::document_of;
+using test_support::share;
+
 Transform placed_at(double x, double y, double z) { return Transform{Rotation::identity(), vec(x, y, z)}; }
 
 const ObjectId WIRE = id_of("00000000-0000-4000-8000-0000000000a1");
@@ -38,11 +45,6 @@ const ObjectId LOOP = id_of("00000000-0000-4000-8000-0000000000a6");
 const ObjectId FEED = id_of("00000000-0000-4000-8000-00000000f0a1");
 const ObjectId JUNCTION = id_of("00000000-0000-4000-8000-00000000f0c1");
 const ObjectId SECOND_JUNCTION = id_of("00000000-0000-4000-8000-00000000f0c2");
-
-template <class T>
-ComponentPtr share(Result<T> component) {
-    return std::make_shared<const T>(std::move(component).value());
-}
 
 ComponentPtr wire(ObjectId id, const Transform& placement, Point3 start, Point3 end, bool enabled = true) {
     return share(new_local_straight_wire_component(id, "Wire", enabled, true, placement, copper(), segments(), start,
@@ -106,37 +108,10 @@ FeedPoint feed(SemanticAttachment target) {
         .value();
 }
 
-AntennaDocument document_of(std::vector<ComponentPtr> components) {
-    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
-    d.components = std::move(components);
-    return d;
-}
-
-GeneratedGeometry generated(const AntennaDocument& document) {
-    auto geometry = generate_geometry(document);
-    EXPECT_TRUE(geometry) << geometry.error().display();
-    return geometry ? std::move(*geometry) : GeneratedGeometry{};
-}
-
 void expect_near(const Point3& actual, double x, double y, double z) {
     EXPECT_NEAR(actual.x(), x, 1e-12);
     EXPECT_NEAR(actual.y(), y, 1e-12);
     EXPECT_NEAR(actual.z(), z, 1e-12);
-}
-
-// (source ID, label, part label) of every source of a node.
-struct SourceText {
-    ObjectId id;
-    std::string label;
-    std::optional<std::string> part;
-    friend bool operator==(const SourceText&, const SourceText&) = default;
-};
-
-std::vector<SourceText> sources_of(const GeneratedNode& node) {
-    std::vector<SourceText> out;
-    for (const GeneratedSource& source : node.sources)
-        out.push_back(SourceText{source.source_id(), source.label(), source.part_label()});
-    return out;
 }
 
 TEST(GenerateGeometry, TheDefaultDocumentGeneratesNothingButItsRevision) {

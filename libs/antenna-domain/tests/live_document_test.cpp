@@ -1,6 +1,7 @@
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/editing.hpp"
 #include "orvex/domain/validation.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,9 @@ struct LiveDocumentTestAccess {
 
 namespace {
 
-constexpr std::uint64_t U64_MAX = std::numeric_limits<std::uint64_t>::max();
+using test_support::id_of;
 
-ObjectId id_of(std::string_view text) {
-    return parse_object_id(text).value();
-}
+constexpr std::uint64_t U64_MAX = std::numeric_limits<std::uint64_t>::max();
 
 EditRequest rename(std::string name, std::string_view description = "Rename") {
     return new_edit_request({EditCommand::SetDocumentMetadata{{std::move(name), ""}}}, description);

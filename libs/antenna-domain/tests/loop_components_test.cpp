@@ -1,6 +1,7 @@
 #include "orvex/domain/loop_components.hpp"
 
 #include "orvex/domain/basic_components.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,13 @@
 
 namespace orvex::domain {
 namespace {
+
+using test_support::m;
+using test_support::vec;
+using test_support::pt;
+using test_support::manual;
+using test_support::attachment;
+using test_support::expect_error;
 
 ObjectId oid(std::string_view text) { return parse_object_id(text).value(); }
 
@@ -60,12 +68,7 @@ const DomainError NAME_ERROR =
 const DomainError SEGMENTATION_ERROR = make_error(DomainErrorCode::InvalidSegmentationSettings,
                                                   "Segmentation mode contains an inconsistent field combination");
 
-Length m(double meters) { return new_length(meters).value(); }
 Frequency hz(double hertz) { return new_frequency(hertz).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-AttachmentName attachment(std::string text) { return new_attachment_name(std::move(text)).value(); }
-SegmentationPreference manual(std::uint32_t count) { return new_manual_segmentation(count).value(); }
 
 SegmentationPreference inconsistent_preference() {
     SegmentationPreference p;
@@ -75,11 +78,6 @@ SegmentationPreference inconsistent_preference() {
 
 // A quarter turn about +Z: local (x, y, z) lies at world (-y, x, z).
 const Rotation QUARTER_TURN_Z = new_rotation(0, -1, 0, 1, 0, 0, 0, 0, 1).value();
-
-void expect_error(const auto& result, const DomainError& error, const std::string& label) {
-    ASSERT_FALSE(result) << label;
-    EXPECT_EQ(result.error(), error) << label;
-}
 
 ComponentCommon common_of(std::string_view type_id, ObjectId id = OTHER_ID, std::string name = "Replacement") {
     return new_component_common(id, fixed_component_type_id(type_id), std::move(name), false, false,

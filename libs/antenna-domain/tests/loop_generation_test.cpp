@@ -4,6 +4,7 @@
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/validation.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,17 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
-Length metres(double value) { return new_length(value).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
-ObjectId copper() { return new_builtin_copper().id; }
+using test_support::id_of;
+using test_support::metres;
+using test_support::vec;
+using test_support::pt;
+using test_support::segments;
+using test_support::copper;
+using test_support::SourceText;
+using test_support::sources_of;
+using test_support::generated;
+using test_support::document_of;
+using test_support::share;
 
 const ObjectId LOOP = id_of("00000000-0000-4000-8000-0000000000b1");
 const ObjectId ARRAY = id_of("00000000-0000-4000-8000-0000000000b2");
@@ -35,11 +41,6 @@ const ObjectId DIRECTOR = id_of("00000000-0000-4000-8000-00000000c0a3");
 const ObjectId FEED = id_of("00000000-0000-4000-8000-00000000f0a1");
 const ObjectId LOAD = id_of("00000000-0000-4000-8000-00000000f0b1");
 const ObjectId JUNCTION = id_of("00000000-0000-4000-8000-00000000f0c1");
-
-template <class T>
-ComponentPtr share(Result<T> component) {
-    return std::make_shared<const T>(std::move(component).value());
-}
 
 // Width 2, height 3, centred on (1, 5, 2) in the plane y = 5.
 ComponentPtr loop(LoopShape shape) {
@@ -93,32 +94,6 @@ LumpedLoad load(SemanticAttachment target) {
 
 ElectricalJunction junction(std::vector<SemanticAttachment> members) {
     return new_electrical_junction(JUNCTION, "Joint", std::move(members)).value();
-}
-
-AntennaDocument document_of(std::vector<ComponentPtr> components) {
-    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
-    d.components = std::move(components);
-    return d;
-}
-
-GeneratedGeometry generated(const AntennaDocument& document) {
-    auto geometry = generate_geometry(document);
-    EXPECT_TRUE(geometry) << geometry.error().display();
-    return geometry ? std::move(*geometry) : GeneratedGeometry{};
-}
-
-struct SourceText {
-    ObjectId id;
-    std::string label;
-    std::optional<std::string> part;
-    friend bool operator==(const SourceText&, const SourceText&) = default;
-};
-
-std::vector<SourceText> sources_of(const GeneratedNode& node) {
-    std::vector<SourceText> out;
-    for (const GeneratedSource& source : node.sources)
-        out.push_back(SourceText{source.source_id(), source.label(), source.part_label()});
-    return out;
 }
 
 struct WireText {

@@ -1,4 +1,5 @@
 #include "orvex/domain/material.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@
 namespace orvex::domain {
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
+using test_support::id_of;
+
 Conductivity siemens(double value) { return new_conductivity(value).value(); }
 
 const ObjectId CUSTOM_ID = id_of("5b0e4f0c-3c1a-4d7e-9a61-2f4c8b9d0e11");

@@ -3,6 +3,7 @@
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/generation.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,10 @@ void PrintTo(const ValidationDiagnostic& d, std::ostream* os) {
 
 namespace {
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-Length metres(double value) { return new_length(value).value(); }
+using test_support::id_of;
+using test_support::metres;
+using test_support::pt;
+using test_support::share;
 
 const ObjectId WIRE = id_of("00000000-0000-4000-8000-0000000000a1");
 const ObjectId SECOND_WIRE = id_of("00000000-0000-4000-8000-0000000000a2");
@@ -119,11 +121,6 @@ ValidationDiagnostic overlapping(std::uint32_t wire, ObjectId subject) {
 // ---------------------------------------------------------------------------
 // Documents and hand-built geometry.
 // ---------------------------------------------------------------------------
-
-template <class T>
-ComponentPtr share(Result<T> component) {
-    return std::make_shared<const T>(std::move(component).value());
-}
 
 ComponentPtr wire(ObjectId id, Point3 start, Point3 end, bool enabled = true) {
     return share(new_local_straight_wire_component(id, "Wire", enabled, true, Transform::identity(),

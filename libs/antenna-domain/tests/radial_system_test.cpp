@@ -1,4 +1,5 @@
 #include "orvex/domain/basic_components.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,14 @@
 
 namespace orvex::domain {
 namespace {
+
+using test_support::m;
+using test_support::vec;
+using test_support::pt;
+using test_support::manual;
+using test_support::attachment;
+using test_support::expect_error;
+using test_support::rad;
 
 const ObjectId ID_A = parse_object_id("00000000-0000-4000-8000-00000000000a").value();
 const ObjectId ID_B = parse_object_id("00000000-0000-4000-8000-00000000000b").value();
@@ -42,16 +51,9 @@ const DomainError REPLACEMENT_ERROR = make_error(DomainErrorCode::InvalidCompone
 const DomainError NEEDS_DOCUMENT_ERROR =
     make_error(DomainErrorCode::UnsupportedAttachment, "Radial Center resolution requires its owning document");
 
-Length m(double meters) { return new_length(meters).value(); }
-Angle rad(double radians) { return new_angle(radians).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-AttachmentName attachment(std::string text) { return new_attachment_name(std::move(text)).value(); }
 NamedAttachmentReference parent_ref(ObjectId id = PARENT, std::string name = "Base") {
     return NamedAttachmentReference{id, attachment(std::move(name))};
 }
-
-SegmentationPreference manual(std::uint32_t count) { return new_manual_segmentation(count).value(); }
 
 SegmentationPreference inconsistent_preference() {
     SegmentationPreference p;
@@ -69,11 +71,6 @@ ComponentCommon common_of(std::string_view type_id, ObjectId id = ID_B, std::str
     return new_component_common(id, fixed_component_type_id(type_id), std::move(name), true, true, PLACED,
                                 OTHER_MATERIAL, manual(5))
         .value();
-}
-
-void expect_error(const auto& result, const DomainError& error, const std::string& label) {
-    ASSERT_FALSE(result) << label;
-    EXPECT_EQ(result.error(), error) << label;
 }
 
 void expect_near(const Point3& actual, const Point3& expected, const std::string& label) {

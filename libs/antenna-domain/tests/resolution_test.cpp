@@ -3,6 +3,7 @@
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/loop_components.hpp"
 #include "orvex/domain/yagi.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,17 @@
 namespace orvex::domain {
 namespace {
 
+using test_support::id_of;
+using test_support::metres;
+using test_support::vec;
+using test_support::pt;
+using test_support::segments;
+using test_support::copper;
+using test_support::radians;
+using test_support::share;
+
 constexpr std::string_view NO_SUCH_CONDUCTOR = "Component does not expose the requested conductor sub-element";
 
-ObjectId id_of(std::string_view text) { return parse_object_id(text).value(); }
-Length metres(double value) { return new_length(value).value(); }
-Angle radians(double value) { return new_angle(value).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
-ObjectId copper() { return new_builtin_copper().id; }
 Transform at(double x, double y, double z) { return Transform{Rotation::identity(), vec(x, y, z)}; }
 // A quarter turn about Z: local +X becomes world +Y.
 Rotation quarter_turn() { return new_rotation(0, -1, 0, 1, 0, 0, 0, 0, 1).value(); }
@@ -48,11 +51,6 @@ const ObjectId ROD = id_of("00000000-0000-4000-8000-00000000e0a1");
 const ObjectId TAP = id_of("00000000-0000-4000-8000-00000000e0a2");
 const ObjectId SERIES = id_of("00000000-0000-4000-8000-00000000e0a3");
 const ObjectId INPUT = id_of("00000000-0000-4000-8000-00000000e0a4");
-
-template <class T>
-ComponentPtr share(Result<T> component) {
-    return std::make_shared<const T>(std::move(component).value());
-}
 
 ComponentPtr wire(ObjectId id, const Transform& placement, Point3 start, Point3 end) {
     return share(new_local_straight_wire_component(id, "Wire", true, true, placement, copper(), segments(), start,

@@ -2,6 +2,7 @@
 
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/resolution.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 namespace orvex::domain {
 namespace {
 
+using test_support::metres;
+using test_support::vec;
+using test_support::segments;
 using Code = DomainErrorCode;
 using D = ParameterDimension;
 
@@ -27,9 +31,6 @@ ObjectId id(unsigned n) {
     return parse_object_id(text).value();
 }
 
-Length metres(double value) { return new_length(value).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
 const ObjectId COPPER = new_builtin_copper().id;
 
 // Persistent IDs of the sound document.

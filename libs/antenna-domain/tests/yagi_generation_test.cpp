@@ -4,12 +4,12 @@
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/electrical.hpp"
 #include "orvex/domain/yagi.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,15 +19,15 @@
 namespace orvex::domain {
 namespace {
 
-// "00000000-0000-4000-8000-" followed by n in twelve hexadecimal digits.
-ObjectId nth_id(std::uint64_t n) {
-    char digits[12];
-    const auto r = std::to_chars(digits, digits + sizeof digits, n, 16);
-    std::string text = "00000000-0000-4000-8000-";
-    text.append(12 - static_cast<std::size_t>(r.ptr - digits), '0');
-    text.append(digits, r.ptr);
-    return parse_object_id(text).value();
-}
+using test_support::m;
+using test_support::vec;
+using test_support::pt;
+using test_support::segments;
+using test_support::copper;
+using test_support::nth_id;
+using test_support::generated;
+using test_support::document_of;
+using test_support::sec;
 
 const ObjectId YAGI = nth_id(0xa0);
 const ObjectId WIRE = nth_id(0xa1);
@@ -43,13 +43,6 @@ const ObjectId SHUNT = nth_id(0x105);
 const ObjectId FEED = nth_id(0xf1);
 const ObjectId LOAD = nth_id(0xf2);
 const ObjectId JUNCTION = nth_id(0xf3);
-
-Length m(double meters) { return new_length(meters).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-ObjectId copper() { return new_builtin_copper().id; }
-SegmentationPreference segments() { return new_manual_segmentation(11).value(); }
-YagiDiameterSection sec(double half_length, double diameter) { return {m(half_length), m(diameter)}; }
 
 // "Element/<id>/<rest>" and "Matching/<part>/<id>", as the generator writes them.
 std::string el(const ObjectId& element, std::string_view rest) {
@@ -125,18 +118,6 @@ LumpedLoad load(SemanticAttachment target) {
     return new_lumped_load(LOAD, "Load", true, std::move(target),
                            new_series_rlc_model(new_resistance(50).value(), std::nullopt, std::nullopt).value())
         .value();
-}
-
-AntennaDocument document_of(std::vector<ComponentPtr> components) {
-    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
-    d.components = std::move(components);
-    return d;
-}
-
-GeneratedGeometry generated(const AntennaDocument& document) {
-    auto geometry = generate_geometry(document);
-    EXPECT_TRUE(geometry) << geometry.error().display();
-    return geometry ? std::move(*geometry) : GeneratedGeometry{};
 }
 
 // One node: its position and its sources as (label, part label); every

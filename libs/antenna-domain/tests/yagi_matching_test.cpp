@@ -1,8 +1,8 @@
 #include "orvex/domain/yagi.hpp"
+#include "test_support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,15 +10,14 @@
 namespace orvex::domain {
 namespace {
 
-// "00000000-0000-4000-8000-" followed by n in twelve hexadecimal digits.
-ObjectId nth_id(std::uint64_t n) {
-    char digits[12];
-    const auto r = std::to_chars(digits, digits + sizeof digits, n, 16);
-    std::string text = "00000000-0000-4000-8000-";
-    text.append(12 - static_cast<std::size_t>(r.ptr - digits), '0');
-    text.append(digits, r.ptr);
-    return parse_object_id(text).value();
-}
+using test_support::m;
+using test_support::vec;
+using test_support::pt;
+using test_support::manual;
+using test_support::attachment;
+using test_support::nth_id;
+using test_support::expect_error;
+using test_support::sec;
 
 const ObjectId YAGI_ID = nth_id(0xa);
 const ObjectId MATERIAL = nth_id(1);
@@ -26,19 +25,7 @@ const ObjectId REFLECTOR_ID = nth_id(0xaf);
 const ObjectId DRIVEN_ID = nth_id(0xbf);
 const ObjectId DIRECTOR_ID = nth_id(0xcf);
 
-Length m(double meters) { return new_length(meters).value(); }
 Capacitance farads(double value) { return new_capacitance(value).value(); }
-Point3 pt(double x, double y, double z) { return new_point3(x, y, z).value(); }
-Vector3 vec(double x, double y, double z) { return new_vector3(x, y, z).value(); }
-AttachmentName attachment(std::string text) { return new_attachment_name(std::move(text)).value(); }
-SegmentationPreference manual(std::uint32_t count) { return new_manual_segmentation(count).value(); }
-YagiDiameterSection sec(double half_length, double diameter) { return {m(half_length), m(diameter)}; }
-
-void expect_error(const auto& result, DomainErrorCode code, std::string_view detail, const std::string& label) {
-    ASSERT_FALSE(result) << label;
-    EXPECT_EQ(result.error().code, code) << label;
-    EXPECT_EQ(result.error().detail, detail) << label;
-}
 
 constexpr std::string_view MATCHING_ERROR =
     "Yagi matching requires unique part IDs and valid positive dimensions/capacitances with a non-zero tap";
