@@ -1,5 +1,7 @@
 #include "orvex/editor/startup.hpp"
 
+#include "orvex/domain/text.hpp"
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +23,6 @@ constexpr std::string_view usage =
     "-h, --help     Show this help text\n"
     "\n"
     "Native Velmora companion and standalone .wyro editor.";
-
-std::string decimal(std::uint64_t value) {
-    char buffer[24];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
-}
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
@@ -151,14 +147,14 @@ int report_smoke_outcome(const domain::AntennaDocument& document,
     }
     if (!generated->wires.empty()) {
         line = std::string{application_title} + " smoke failed: unexpected generated_wires=" +
-               decimal(generated->wires.size()) + "\n";
+               domain::decimal_text(generated->wires.size()) + "\n";
         write_text(err, line);
         std::fflush(err);
         return 1;
     }
-    line = "ORVEX_ANTENNA_EDITOR_SMOKE_OK revision=" + decimal(document.revision) +
-           " components=" + decimal(document.components.size()) +
-           " generated_wires=" + decimal(generated->wires.size()) + "\n";
+    line = "ORVEX_ANTENNA_EDITOR_SMOKE_OK revision=" + domain::decimal_text(document.revision) +
+           " components=" + domain::decimal_text(document.components.size()) +
+           " generated_wires=" + domain::decimal_text(generated->wires.size()) + "\n";
     write_text(out, line);
     std::fflush(out);
     return 0;

@@ -1,5 +1,7 @@
 #include "orvex/domain/conductor_labels.hpp"
 
+#include "orvex/domain/text.hpp"
+
 #include <array>
 #include <charconv>
 
@@ -10,12 +12,6 @@ namespace {
 constexpr std::string_view RADIAL_PREFIX = "Radial/";
 constexpr std::string_view ELEMENT_PREFIX = "Element/";
 constexpr std::size_t OBJECT_ID_TEXT_LENGTH = 36;
-
-std::string decimal(std::size_t value) {
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    return std::string(digits.data(), end);
-}
 
 // Decimal digits without a leading zero ("0" itself is fine); anything else,
 // including a value too large for the type, is no index. Only the form the
@@ -44,7 +40,7 @@ const std::array<std::string_view, 4>& loop_edges(LoopShape shape) noexcept {
 std::string side_indexed(YagiSide side, std::string_view kind, std::size_t index) {
     std::string text{yagi_side_text(side)};
     text += kind;
-    text += decimal(index);
+    text += decimal_text(index);
     return text;
 }
 
@@ -52,7 +48,7 @@ std::string side_indexed(YagiSide side, std::string_view kind, std::size_t index
 
 std::string radial_conductor_label(std::uint32_t index) {
     std::string label{RADIAL_PREFIX};
-    label += decimal(index);
+    label += decimal_text(index);
     return label;
 }
 

@@ -13,20 +13,12 @@ namespace orvex::domain {
 
 namespace {
 
-
-std::string decimal(std::size_t value) {
-    char buffer[24];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
-}
-
 // A caller bug, reported the way the removals' bounds-checked access reports
 // theirs rather than writing past the list.
 void check_insertion_index(std::size_t index, std::size_t size) {
     if (index > size)
         throw std::out_of_range("insertion index past the end of the list");
 }
-
 
 }  // namespace
 
@@ -154,7 +146,7 @@ Result<std::string> pick_default_component_name(const AntennaDocument& document,
     for (std::size_t k = 1; k <= names.size() + 1; ++k) {
         std::string candidate{base};
         candidate += ' ';
-        candidate += decimal(k);
+        candidate += decimal_text(k);
         if (candidate.size() > COMPONENT_NAME_MAX_BYTES)
             return fail(DomainErrorCode::InvalidComponent, "Default component name exceeds the supported length");
         if (!names.contains(candidate))
@@ -170,7 +162,7 @@ Result<std::string> pick_default_feed_point_name(const AntennaDocument& document
     for (const FeedPoint& feed : document.feed_points)
         names.insert(feed.name);
     for (std::size_t k = 1; k <= names.size() + 1; ++k) {
-        std::string candidate = "Feed Point " + decimal(k);
+        std::string candidate = "Feed Point " + decimal_text(k);
         if (!names.contains(candidate))
             return candidate;
     }

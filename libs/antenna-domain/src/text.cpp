@@ -1,5 +1,7 @@
 #include "orvex/domain/text.hpp"
 
+#include <charconv>
+
 namespace orvex::domain {
 
 bool is_visible_text(std::string_view text) noexcept {
@@ -52,6 +54,12 @@ bool is_valid_utf8(std::string_view text) noexcept {
         i += length;
     }
     return true;
+}
+
+std::string decimal_text(std::uint64_t value) {
+    char digits[20];  // every 64-bit value fits
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
 }
 
 }  // namespace orvex::domain

@@ -1,5 +1,6 @@
 #include "orvex/io/project_decoding.hpp"
 
+#include "orvex/domain/text.hpp"
 #include "orvex/domain/binding_application.hpp"
 #include "orvex/domain/validation.hpp"
 #include "orvex/io/component_decoding.hpp"
@@ -24,12 +25,6 @@ using domain::DomainErrorCode;
 using json = nlohmann::json;
 
 constexpr std::string_view COMPONENT_GROUP_TYPE = "wyro.component-group";
-
-std::string decimal(std::uint64_t value) {
-    char digits[20];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
 
 // ---------------------------------------------------------------------------
 // Sections of the root object, each read in the order the format lists its keys
@@ -225,7 +220,7 @@ domain::Result<DecodedProject> decode_project_value(std::string_view text, const
         auto migrated = migrate_project_one_version(version, std::move(root));
         if (!migrated)
             return domain::fail(DomainErrorCode::ProjectMigrationFailed,
-                                "Migration from v" + decimal(version) + " failed: " + migrated.error().detail);
+                                "Migration from v" + domain::decimal_text(version) + " failed: " + migrated.error().detail);
         root = std::move(*migrated);
         const std::uint64_t next = ORVEX_TRY(read_format_version(root));
         if (next != version + 1)

@@ -1,5 +1,6 @@
 #include "orvex/solver/opennec_deck.hpp"
 
+#include "orvex/domain/text.hpp"
 #include "orvex/domain/electrical.hpp"
 
 #include <algorithm>
@@ -39,13 +40,6 @@ bool node_valid(const SolverModel& model, std::uint32_t ordinal) {
 
 bool segment_valid(const SolverModel& model, std::uint32_t ordinal) {
     return ordinal < model.segments.size() && model.segments[ordinal].ordinal == ordinal;
-}
-
-std::string decimal(std::uint64_t value) {
-    std::array<char, 24> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    (void)ec;  // 24 characters hold every 64-bit value
-    return std::string(buffer.data(), end);
 }
 
 // Both terminals of the segment, the one that is not the node.
@@ -128,7 +122,7 @@ std::string format_nec_real(double value) {
         exponent_text.remove_prefix(1);  // from_chars takes no plus sign
     std::int32_t exponent = 0;
     std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
-    std::string digits = decimal(static_cast<std::uint64_t>(exponent < 0 ? -std::int64_t{exponent} : exponent));
+    std::string digits = domain::decimal_text(static_cast<std::uint64_t>(exponent < 0 ? -std::int64_t{exponent} : exponent));
     if (digits.size() < 2)
         digits.insert(0, 2 - digits.size(), '0');
     std::string result(text.substr(0, e + 1));
@@ -455,7 +449,7 @@ Result<std::string> load_card(const SolverLoad& load, std::uint64_t tag, double 
     const domain::LoadImpedanceModel& m = load.model;
     switch (m.kind) {
         case domain::LoadModelKind::SeriesRlc:
-            return "LD 0 " + decimal(tag) + " 1 1 " + format_nec_real(m.resistance ? m.resistance->ohms() : 0.0) +
+            return "LD 0 " + domain::decimal_text(tag) + " 1 1 " + format_nec_real(m.resistance ? m.resistance->ohms() : 0.0) +
                    " " + format_nec_real(m.inductance ? m.inductance->henries() : 0.0) + " " +
                    format_nec_real(m.capacitance ? m.capacitance->farads() : 0.0) + "\n";
         case domain::LoadModelKind::LcWithQ:
@@ -471,7 +465,7 @@ Result<std::string> load_card(const SolverLoad& load, std::uint64_t tag, double 
                     "OpenNEC advanced Load impedance is invalid at this frequency");
     if (impedance->real() < 0.0)
         return fail(DomainErrorCode::UnsupportedSolverCapability, "OpenNEC advanced Load resistance is negative");
-    return "LD 4 " + decimal(tag) + " 1 1 " + format_nec_real(impedance->real()) + " " +
+    return "LD 4 " + domain::decimal_text(tag) + " 1 1 " + format_nec_real(impedance->real()) + " " +
            format_nec_real(impedance->imag()) + " 0\n";
 }
 
@@ -510,7 +504,7 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
             return fail(DomainErrorCode::UnsupportedSolverCapability, "OpenNEC wire-tag range was exceeded");
         ORVEX_CHECK(append_deck_line(
             deck.text,
-            "GW " + decimal(tag) + " " + decimal(wire.segment_count) + " " + format_nec_real(wire.start.x()) + " " +
+            "GW " + domain::decimal_text(tag) + " " + domain::decimal_text(wire.segment_count) + " " + format_nec_real(wire.start.x()) + " " +
                 format_nec_real(wire.start.y()) + " " + format_nec_real(wire.start.z()) + " " +
                 format_nec_real(wire.end.x()) + " " + format_nec_real(wire.end.y()) + " " +
                 format_nec_real(wire.end.z()) + " " + format_nec_real(wire.diameter / 2.0) + "\n",
@@ -554,7 +548,7 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
         if (!material->conductivity)
             continue;  // the ideal conductor has no loss
         ORVEX_CHECK(append_deck_line(deck.text,
-                                     "LD 5 " + decimal(w + 1) + " 1 " + decimal(wires[w].segment_count) + " " +
+                                     "LD 5 " + domain::decimal_text(w + 1) + " 1 " + domain::decimal_text(wires[w].segment_count) + " " +
                                          format_nec_real(material->conductivity->siemens_per_meter()) + "\n",
                                      byte_limit));
     }
@@ -572,7 +566,7 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
         topology && topology->shunt_capacitor ? capacitor_by_index(model, *topology->shunt_capacitor) : nullptr;
     if (series != nullptr)
         ORVEX_CHECK(append_deck_line(
-            deck.text, "LD 0 " + decimal(*branch_tag) + " 2 2 0 0 " + format_nec_real(series->capacitance_farads) + "\n",
+            deck.text, "LD 0 " + domain::decimal_text(*branch_tag) + " 2 2 0 0 " + format_nec_real(series->capacitance_farads) + "\n",
             byte_limit));
 
     ORVEX_CHECK(append_deck_line(deck.text, "FR 0 1 0 0 " + format_nec_real(settings.frequency_hz / 1e6) + "\n",
@@ -581,8 +575,8 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
     if (shunt != nullptr) {
         const double susceptance = 2.0 * std::numbers::pi * settings.frequency_hz * shunt->capacitance_farads;
         ORVEX_CHECK(append_deck_line(deck.text,
-                                     "NT " + decimal(*branch_tag) + " 1 " +
-                                         decimal(std::uint64_t{topology->matching_conductor_segment} + 1) + " 1 0 " +
+                                     "NT " + domain::decimal_text(*branch_tag) + " 1 " +
+                                         domain::decimal_text(std::uint64_t{topology->matching_conductor_segment} + 1) + " 1 0 " +
                                          format_nec_real(susceptance) + " 0 0 " + format_nec_real(1e10) + " 0\n",
                                      byte_limit));
     }
@@ -601,7 +595,7 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
             tag = port->second;
         }
         ORVEX_CHECK(append_deck_line(deck.text,
-                                     "EX 0 " + decimal(tag) + " 1 0 " +
+                                     "EX 0 " + domain::decimal_text(tag) + " 1 0 " +
                                          format_nec_real(feed.magnitude_volts * std::cos(feed.phase_radians)) + " " +
                                          format_nec_real(feed.magnitude_volts * std::sin(feed.phase_radians)) + "\n",
                                      byte_limit));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orvex::domain {
@@ -14,5 +16,8 @@ namespace orvex::domain {
 
 // Well-formed UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
 [[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
+
+// An unsigned number in plain decimal digits, locale-free.
+[[nodiscard]] std::string decimal_text(std::uint64_t value);
 
 }  // namespace orvex::domain
