@@ -95,6 +95,12 @@ TEST_F(DispatchTest, ThrowingWorkerEndsFailedNotRunning) {
     EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SINGLE), Event::failed(disconnected)}));
     EXPECT_EQ(runtime.calculation_session.state, SessionState::Failed);
     EXPECT_EQ(runtime.calculation_session.failure, disconnected);
+
+    ASSERT_TRUE(start_frequency_sweep(runtime, document, std::make_shared<const ThrowingBackend>(), sweep_of(3), {}));
+    const DomainError sweep_gone{DomainErrorCode::SolverExecutionFailed, "Sweep worker disconnected"};
+    EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SWEEP), Event::failed(sweep_gone)}));
+    EXPECT_EQ(runtime.sweep_session.state, SessionState::Failed);
+    EXPECT_EQ(runtime.sweep_session.failure, sweep_gone);
 }
 
 // The output was on its way when the user canceled: it is not published,
