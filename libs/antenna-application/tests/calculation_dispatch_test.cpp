@@ -165,6 +165,17 @@ TEST_F(DispatchTest, StartingASweepLetsGoOfTheRunningCalculation) {
     EXPECT_TRUE(runtime.retired_workers.empty());  // the old worker was joined
 }
 
+TEST_F(DispatchTest, ReplacingTheRuntimeStopsItsWorkers) {
+    ASSERT_TRUE(start_calculation(runtime, document, fake({30, 0}), {}));
+    ASSERT_TRUE(start_calculation(runtime, document, fake({30, 0}), {}));
+    ASSERT_EQ(runtime.retired_workers.size(), 1u);
+    const auto before = std::chrono::steady_clock::now();
+    runtime = AnalysisRuntime{};
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_FALSE(has_running_calculation(runtime));
+    EXPECT_TRUE(runtime.retired_workers.empty());
+}
+
 TEST_F(DispatchTest, FailedStartsChangeNothingButTheCanceledWork) {
     struct Case {
         const char* name;
