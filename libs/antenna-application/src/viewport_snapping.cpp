@@ -2,6 +2,7 @@
 
 #include "orvex/app/number_text.hpp"
 #include "orvex/domain/total_order.hpp"
+#include "viewport_frame.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -57,6 +58,24 @@ Point3 point(double x, double y, double z) {
     return domain::new_point3(x, y, z).value();
 }
 
+// accept_snap_candidate with the camera's basis and eye worked out once, at
+// the first projection, for all the candidates of one snap.
+domain::Status accept_with_frame(std::vector<SnapCandidate>& candidates, SnapKind kind, const Point3& candidate,
+                                 std::optional<SemanticAttachment> attachment, const Point3& raw, double x, double y,
+                                 const ViewportCamera& camera, std::optional<detail::CameraFrame>& frame,
+                                 double width, double height, double world_tolerance) {
+    const double world_distance = ORVEX_TRY(domain::distance_between_points(raw, candidate));
+    if (!frame)
+        frame = ORVEX_TRY(detail::camera_frame(camera));
+    const auto projected = ORVEX_TRY(detail::project_with_frame(camera, *frame, candidate, width, height));
+    if (!projected)
+        return {};
+    const double screen_distance = std::hypot(projected->x - x, projected->y - y);
+    if (world_distance <= world_tolerance && screen_distance <= SNAP_SCREEN_TOLERANCE_PX)
+        candidates.push_back(SnapCandidate{std::move(attachment), candidate, screen_distance, world_distance, kind});
+    return {};
+}
+
 }  // namespace
 
 bool snap_candidate_before(const SnapCandidate& a, const SnapCandidate& b) {
@@ -73,14 +92,9 @@ domain::Status accept_snap_candidate(std::vector<SnapCandidate>& candidates, Sna
                                      std::optional<SemanticAttachment> attachment, const Point3& raw, double x,
                                      double y, const ViewportCamera& camera, double width, double height,
                                      double world_tolerance) {
-    const double world_distance = ORVEX_TRY(domain::distance_between_points(raw, candidate));
-    const auto projected = ORVEX_TRY(project_world_point(camera, candidate, width, height));
-    if (!projected)
-        return {};
-    const double screen_distance = std::hypot(projected->x - x, projected->y - y);
-    if (world_distance <= world_tolerance && screen_distance <= SNAP_SCREEN_TOLERANCE_PX)
-        candidates.push_back(SnapCandidate{std::move(attachment), candidate, screen_distance, world_distance, kind});
-    return {};
+    std::optional<detail::CameraFrame> frame;
+    return accept_with_frame(candidates, kind, candidate, std::move(attachment), raw, x, y, camera, frame, width,
+                             height, world_tolerance);
 }
 
 Point3 ground_point(double x, double y) {
@@ -105,9 +119,10 @@ Result<std::optional<SnapCandidate>> find_snap_target(const Point3& raw, double 
     const double tolerance = scale * SNAP_WORLD_TOLERANCE_PX;
 
     std::vector<SnapCandidate> accepted;
+    std::optional<detail::CameraFrame> frame;
     const auto offer = [&](SnapKind kind, const Point3& candidate, std::optional<SemanticAttachment> attachment) {
-        return accept_snap_candidate(accepted, kind, candidate, std::move(attachment), raw, x, y, camera, width,
-                                     height, tolerance);
+        return accept_with_frame(accepted, kind, candidate, std::move(attachment), raw, x, y, camera, frame, width,
+                                 height, tolerance);
     };
     if (settings.snap_to_attachments) {
         for (const EndpointAttachment& endpoint : scene.endpoints) {
