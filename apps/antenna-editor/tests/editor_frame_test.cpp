@@ -266,6 +266,9 @@ TEST(CreateEditorApp, StartsInBasicModeWithTheProjectAndCopper) {
     EXPECT_EQ(app.inspected_material.to_string(), "00000000-0000-4000-8000-000000000001");
     EXPECT_TRUE(app.viewport.fit_requested);
     EXPECT_EQ(app.viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(app.viewport.camera, app::ViewportCamera{});
+    EXPECT_EQ(app.viewport.snap_settings, app::SnapSettings{});
+    EXPECT_FALSE(app.viewport.measurement.has_value());
     EXPECT_EQ(app.applied_suite_settings, suite::ApplicationSettingsFile{});
     EXPECT_FALSE(app.exit_confirmed || app.settings_window_open || app.about_window_open || app.licences_window_open);
     EXPECT_EQ(app.status_line, "Ready. Create or open a semantic antenna project.");
