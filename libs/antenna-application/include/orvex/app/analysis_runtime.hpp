@@ -67,6 +67,10 @@ struct PackagedEngine {
 // Unit of the analysis area's frequency texts; none means automatic.
 using FrequencyTextUnit = std::optional<domain::FrequencyUnit>;
 
+// How long dropping the runtime waits, in all, for its workers to notice
+// their raised flags. The engine runner looks at its flag every 20 ms.
+inline constexpr std::chrono::milliseconds WORKER_EXIT_TIMEOUT{5000};
+
 // A worker that was replaced or reset away: its flag is raised and its
 // channel is gone, so it ends on its own. It is kept only to be joined, so
 // that no engine process or run folder outlives the editor.
@@ -75,9 +79,29 @@ struct RetiredWorker {
     solver::WorkerThread thread;
 };
 
-// How long dropping the runtime waits, in all, for its workers to notice
-// their raised flags. The engine runner looks at its flag every 20 ms.
-inline constexpr std::chrono::milliseconds WORKER_EXIT_TIMEOUT{5000};
+// The let-go workers. Dropping the list (or assigning over it) raises every
+// flag and joins the workers within WORKER_EXIT_TIMEOUT; one that ignores its
+// flag past that is detached rather than hanging the exit.
+class RetiredWorkers {
+public:
+    RetiredWorkers() = default;
+    RetiredWorkers(RetiredWorkers&&) noexcept = default;
+    RetiredWorkers& operator=(RetiredWorkers&& other) noexcept;
+    RetiredWorkers(const RetiredWorkers&) = delete;
+    RetiredWorkers& operator=(const RetiredWorkers&) = delete;
+    ~RetiredWorkers();
+
+    void add(solver::CancelFlag cancel, solver::WorkerThread thread);
+    // Joins the workers that have ended. Never waits.
+    void join_finished() noexcept;
+    void stop_within(std::chrono::steady_clock::duration timeout) noexcept;
+
+    [[nodiscard]] bool empty() const noexcept { return workers_.empty(); }
+    [[nodiscard]] std::size_t size() const noexcept { return workers_.size(); }
+
+private:
+    std::vector<RetiredWorker> workers_;
+};
 
 struct AnalysisRuntime {
     AnalysisRuntime() = default;
@@ -86,6 +110,7 @@ struct AnalysisRuntime {
     AnalysisRuntime(const AnalysisRuntime&) = delete;
     AnalysisRuntime& operator=(const AnalysisRuntime&) = delete;
     // Raises every worker's flag and joins them within WORKER_EXIT_TIMEOUT.
+    // (Assigning over a runtime stops its held workers without that bound.)
     ~AnalysisRuntime();
 
     std::optional<ProgressCounts> sweep_progress;
@@ -128,7 +153,7 @@ struct AnalysisRuntime {
     // here with the optimizer.
 
     // Workers let go by a start or a reset, joined by the poll once they end.
-    std::vector<RetiredWorker> retired_workers;
+    RetiredWorkers retired_workers;
 };
 
 // The name of the variable that points the editor at another engine.
