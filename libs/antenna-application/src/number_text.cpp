@@ -1,144 +1,214 @@
 #include "orvex/app/number_text.hpp"
 
+#include "unicode_properties.hpp"
+
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <charconv>
 #include <cmath>
-#include <utility>
+#include <span>
+#include <system_error>
 
 namespace orvex::app {
+namespace {
 
 using domain::DomainErrorCode;
-using domain::fail;
 using domain::ParameterDimension;
 using domain::Result;
 
-namespace {
+constexpr std::size_t INPUT_LIMIT_BYTES = 256;
 
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
-                             text.front() == '\r'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                             text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
+std::unexpected<domain::DomainError> invalid(std::string detail) {
+    return domain::fail(DomainErrorCode::InvalidArgument, std::move(detail));
 }
 
-auto invalid(std::string detail) { return fail(DomainErrorCode::InvalidArgument, std::move(detail)); }
-
-bool starts_unit(std::string_view text, std::size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-        return true;
-    return c >= 0xC2;
+char ascii_lower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string lower_ascii(std::string_view text) {
-    std::string out{text};
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+std::string ascii_lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
     return out;
 }
 
-std::optional<double> unit_factor(std::string_view unit, ParameterDimension dimension) {
-    if (unit.empty())
-        return 1.0;
-    struct Word {
-        ParameterDimension dimension;
-        std::string_view word;
-        double factor;
-    };
-    using D = ParameterDimension;
-    static constexpr std::array<Word, 28> words{{
-        {D::Length, "m", 1.0},       {D::Length, "mm", 0.001},        {D::Length, "cm", 0.01},
-        {D::Length, "km", 1000.0},   {D::Length, "in", 0.0254},       {D::Length, "ft", 0.3048},
-        {D::Angle, "rad", 1.0},      {D::Angle, "deg", 0.017453292519943295},
-        {D::Angle, "\u00b0", 0.017453292519943295},
-        {D::Frequency, "hz", 1.0},   {D::Frequency, "khz", 1e3},      {D::Frequency, "mhz", 1e6},
-        {D::Frequency, "ghz", 1e9},  {D::Resistance, "\u03c9", 1.0},  {D::Resistance, "\u03a9", 1.0},
-        {D::Resistance, "ohm", 1.0}, {D::Resistance, "k\u03c9", 1e3}, {D::Resistance, "k\u03a9", 1e3},
-        {D::Resistance, "kohm", 1e3}, {D::Capacitance, "f", 1.0},     {D::Capacitance, "pf", 1e-12},
-        {D::Capacitance, "nf", 1e-9}, {D::Capacitance, "uf", 1e-6},   {D::Capacitance, "\u00b5f", 1e-6},
-        {D::Inductance, "h", 1.0},   {D::Inductance, "mh", 1e-3},     {D::Inductance, "uh", 1e-6},
-        {D::Inductance, "\u00b5h", 1e-6},
-    }};
-    const std::string lowered = lower_ascii(unit);
-    for (const Word& w : words)
-        if (w.dimension == dimension && w.word == lowered)
-            return w.factor;
-    return std::nullopt;
+struct UnitWord {
+    std::string_view word;  // ASCII letters already lower-cased
+    double factor;
+};
+
+constexpr double DEGREE = 0.017453292519943295;
+
+constexpr UnitWord LENGTH_UNITS[] = {{"m", 1.0},     {"mm", 0.001},   {"cm", 0.01},
+                                     {"km", 1000.0}, {"in", 0.0254}, {"ft", 0.3048}};
+constexpr UnitWord ANGLE_UNITS[] = {{"rad", 1.0}, {"deg", DEGREE}, {"\u00B0", DEGREE}};
+constexpr UnitWord FREQUENCY_UNITS[] = {{"hz", 1.0}, {"khz", 1e3}, {"mhz", 1e6}, {"ghz", 1e9}};
+constexpr UnitWord RESISTANCE_UNITS[] = {{"\u03C9", 1.0},     {"\u03A9", 1.0},     {"ohm", 1.0},
+                                         {"k\u03C9", 1000.0}, {"k\u03A9", 1000.0}, {"kohm", 1000.0}};
+constexpr UnitWord CAPACITANCE_UNITS[] = {
+    {"f", 1.0}, {"pf", 1e-12}, {"nf", 1e-9}, {"uf", 1e-6}, {"\u00B5f", 1e-6}};
+constexpr UnitWord INDUCTANCE_UNITS[] = {{"h", 1.0}, {"mh", 0.001}, {"uh", 1e-6}, {"\u00B5h", 1e-6}};
+
+std::span<const UnitWord> unit_words(ParameterDimension dimension) noexcept {
+    switch (dimension) {
+    case ParameterDimension::Length: return LENGTH_UNITS;
+    case ParameterDimension::Angle: return ANGLE_UNITS;
+    case ParameterDimension::Frequency: return FREQUENCY_UNITS;
+    case ParameterDimension::Resistance: return RESISTANCE_UNITS;
+    case ParameterDimension::Capacitance: return CAPACITANCE_UNITS;
+    case ParameterDimension::Inductance: return INDUCTANCE_UNITS;
+    case ParameterDimension::Scalar: break;
+    }
+    return {};
 }
 
-Result<std::string> two_decimals(double value, char separator, std::string_view failure) {
-    if (!std::isfinite(value))
-        return invalid(std::string{failure});
-    if (std::fabs(value) < 0.005)
-        value = 0.0;
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    std::string text(buffer, r.ptr);
+// Where the unit word starts: the first letter, degree sign or capital omega.
+std::size_t unit_split(std::string_view text) noexcept {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto decoded = detail::decode_utf8(text, at);
+        const char32_t cp = decoded.code_point;
+        if (cp == 0xB0 || cp == 0x3A9 || detail::is_unicode_alphabetic(cp))
+            return at;
+        at += decoded.length;
+    }
+    return text.size();
+}
+
+// Optional sign, digits with at most one point, at least one digit.
+bool is_plain_decimal(std::string_view text) noexcept {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    bool digit = false;
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+bool has_nonzero_integer_digit(std::string_view digits) noexcept {
+    for (const char c : digits) {
+        if (c == '.')
+            return false;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+Result<std::string> with_separator(std::string text, char separator) {
     if (separator == ',')
         std::replace(text.begin(), text.end(), '.', ',');
     return text;
 }
 
+Result<std::string> two_decimals(double value, char separator, std::string_view not_finite) {
+    if (!std::isfinite(value))
+        return invalid(std::string(not_finite));
+    if (std::fabs(value) < 0.005)
+        value = 0.0;  // also turns -0 into 0, so "-0.00" never appears
+    char buffer[400];  // the largest double has 309 integer digits
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return with_separator(std::string(buffer, result.ptr), separator);
+}
+
 }  // namespace
 
+char decimal_separator_for_language(std::optional<std::string_view> tag) noexcept {
+    const std::string_view text = tag.value_or("en");
+    const std::string_view code = text.substr(0, text.find_first_of("-_"));
+    if (code.size() != 2)
+        return '.';
+    const char lowered[2] = {ascii_lower(code[0]), ascii_lower(code[1])};
+    const std::string_view language(lowered, 2);
+    for (const std::string_view comma : {"uk", "de", "fr", "pl", "ru", "es", "it"}) {
+        if (language == comma)
+            return ',';
+    }
+    return '.';
+}
+
 Result<double> parse_property_number(std::string_view text, char separator, ParameterDimension dimension) {
-    if (text.size() > 256)
+    if (text.size() > INPUT_LIMIT_BYTES)
         return invalid("Property input exceeds 256 UTF-8 bytes");
-    text = trim(text);
-    if (text.empty())
+    const std::string_view trimmed = detail::trim_unicode_white_space(text);
+    if (trimmed.empty())
         return invalid("Property input is empty");
-    std::size_t split = 0;
-    while (split < text.size() && !starts_unit(text, split))
-        ++split;
-    std::string number{trim(text.substr(0, split))};
-    const std::string_view unit = trim(text.substr(split));
+
+    const std::size_t split = unit_split(trimmed);
+    std::string number(detail::trim_unicode_white_space(trimmed.substr(0, split)));
+    const std::string_view unit = detail::trim_unicode_white_space(trimmed.substr(split));
+
     const bool has_point = number.find('.') != std::string::npos;
     const bool has_comma = number.find(',') != std::string::npos;
     if ((has_point && has_comma) || (has_comma && separator != ','))
         return invalid("Property input has an ambiguous decimal separator");
     std::replace(number.begin(), number.end(), ',', '.');
-    const char* begin = number.data();
-    const char* end = begin + number.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    double value = 0.0;
-    const auto r = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (begin == end || r.ptr != end || (r.ec != std::errc{} && r.ec != std::errc::result_out_of_range))
-        return invalid("Property input must contain one finite number");
-    if (r.ec == std::errc::result_out_of_range || !std::isfinite(value))
-        return invalid("Property input must be finite");
-    const auto factor = unit_factor(unit, dimension);
-    if (!factor)
-        return invalid("Property unit does not match the expected dimension");
-    const double result = value * *factor;
-    if (!std::isfinite(result) || (result == 0.0 && value != 0.0))
-        return invalid("Property input is outside the supported SI range");
-    return value == 0.0 ? 0.0 : result;
-}
 
-Result<double> parse_feed_position_percent(std::string_view text, char separator) {
-    if (text.size() > 256)
-        return invalid("Property input exceeds 256 UTF-8 bytes");
-    text = trim(text);
-    if (!text.empty() && text.back() == '%')
-        text = trim(text.substr(0, text.size() - 1));
-    const double value = ORVEX_TRY(parse_property_number(text, separator, ParameterDimension::Scalar));
-    if (!(value >= 0.0 && value <= 100.0))
-        return invalid("Feed Point position must be between 0 and 100 percent");
+    if (!is_plain_decimal(number))
+        return invalid("Property input must contain one finite number");
+    // from_chars takes no leading '+'.
+    const std::string_view digits = number.front() == '+' ? std::string_view(number).substr(1) : number;
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed,
+                                              std::chars_format::fixed);
+    if (error == std::errc::result_out_of_range) {
+        // Too many integer digits overflow; only fraction digits underflow,
+        // and a tiny non-zero number is no more supported than a huge one.
+        const std::string_view magnitude = digits.front() == '-' ? digits.substr(1) : digits;
+        if (has_nonzero_integer_digit(magnitude))
+            return invalid("Property input must be finite");
+        return invalid("Property input is outside the supported SI range");
+    }
+    if (error != std::errc{} || end != digits.data() + digits.size())
+        return invalid("Property input must contain one finite number");
+    if (!std::isfinite(parsed))
+        return invalid("Property input must be finite");
+
+    double factor = 1.0;
+    if (!unit.empty()) {
+        const std::string word = ascii_lowered(unit);
+        const auto words = unit_words(dimension);
+        const auto found = std::find_if(words.begin(), words.end(),
+                                        [&](const UnitWord& entry) { return entry.word == word; });
+        if (found == words.end())
+            return invalid("Property unit does not match the expected dimension");
+        factor = found->factor;
+    }
+
+    if (parsed == 0.0)
+        return 0.0;  // '-0' reads as positive zero
+    const double value = parsed * factor;
+    if (!std::isfinite(value) || value == 0.0)
+        return invalid("Property input is outside the supported SI range");
     return value;
 }
 
+Result<double> parse_feed_position_percent(std::string_view text, char separator) {
+    if (text.size() > INPUT_LIMIT_BYTES)
+        return invalid("Property input exceeds 256 UTF-8 bytes");
+    std::string_view rest = detail::trim_unicode_white_space(text);
+    if (!rest.empty() && rest.back() == '%')
+        rest = detail::trim_unicode_white_space(rest.substr(0, rest.size() - 1));
+    const double percent = ORVEX_TRY(parse_property_number(rest, separator, ParameterDimension::Scalar));
+    if (percent < 0.0 || percent > 100.0)
+        return invalid("Feed Point position must be between 0 and 100 percent");
+    return percent;
+}
+
 Result<double> parse_conductivity_text(std::string_view text, char separator) {
-    text = trim(text);
-    if (text.size() >= 3 && lower_ascii(text.substr(text.size() - 3)) == "s/m")
-        text = trim(text.substr(0, text.size() - 3));
-    return parse_property_number(text, separator, ParameterDimension::Scalar);
+    std::string_view rest = detail::trim_unicode_white_space(text);
+    if (rest.size() >= 3 && ascii_lowered(rest.substr(rest.size() - 3)) == "s/m")
+        rest = detail::trim_unicode_white_space(rest.substr(0, rest.size() - 3));
+    return parse_property_number(rest, separator, ParameterDimension::Scalar);
 }
 
 Result<std::string> format_length_for_locale(double value, char separator) {
@@ -152,12 +222,9 @@ Result<std::string> format_rounded_value_for_locale(double value, char separator
 Result<std::string> format_value_for_locale(double value, char separator) {
     if (!std::isfinite(value))
         return invalid("Property value must be finite");
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text(buffer, r.ptr);
-    if (separator == ',')
-        std::replace(text.begin(), text.end(), '.', ',');
-    return text;
+    char buffer[400];  // the smallest subnormal needs 324 fraction digits
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return with_separator(std::string(buffer, result.ptr), separator);
 }
 
 }  // namespace orvex::app
