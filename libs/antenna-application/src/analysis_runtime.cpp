@@ -41,14 +41,13 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 template <class Message>
-void retire_slot(std::optional<solver::WorkerSlot<Message>>& slot, std::vector<RetiredWorker>& retired) {
+void retire_slot(std::optional<solver::WorkerSlot<Message>>& slot, RetiredWorkers& retired) {
     if (!slot)
         return;
     // A slot without a thread has handed its worker on; its flag is shared
     // with the new owner and must stay lowered.
     if (slot->thread) {
-        slot->cancel.raise();
-        retired.push_back(RetiredWorker{slot->cancel, std::move(*slot->thread)});
+        retired.add(slot->cancel, std::move(*slot->thread));
         slot->thread.reset();
     }
     slot.reset();  // the channel goes with it, so a late send fails at once
@@ -61,8 +60,33 @@ void retire_calculation_workers(AnalysisRuntime& runtime) {
     retire_slot(runtime.sweep_worker, runtime.retired_workers);
 }
 
-void join_finished_retired_workers(AnalysisRuntime& runtime) {
-    std::erase_if(runtime.retired_workers, [](RetiredWorker& worker) {
+void join_finished_retired_workers(AnalysisRuntime& runtime) { runtime.retired_workers.join_finished(); }
+
+RetiredWorkers& RetiredWorkers::operator=(RetiredWorkers&& other) noexcept {
+    if (this != &other) {
+        stop_within(WORKER_EXIT_TIMEOUT);
+        workers_ = std::move(other.workers_);
+        other.workers_.clear();
+    }
+    return *this;
+}
+
+RetiredWorkers::~RetiredWorkers() { stop_within(WORKER_EXIT_TIMEOUT); }
+
+void RetiredWorkers::add(solver::CancelFlag cancel, solver::WorkerThread thread) {
+    cancel.raise();
+    try {
+        workers_.reserve(workers_.size() + 1);
+    } catch (...) {
+        // Without room to keep it, the worker can only be let go.
+        thread.detach();
+        return;
+    }
+    workers_.push_back(RetiredWorker{cancel, std::move(thread)});
+}
+
+void RetiredWorkers::join_finished() noexcept {
+    std::erase_if(workers_, [](RetiredWorker& worker) {
         if (!worker.thread.is_finished())
             return false;
         try {
@@ -73,23 +97,26 @@ void join_finished_retired_workers(AnalysisRuntime& runtime) {
     });
 }
 
-AnalysisRuntime::~AnalysisRuntime() {
-    try {
-        retire_calculation_workers(*this);
-        const auto deadline = std::chrono::steady_clock::now() + WORKER_EXIT_TIMEOUT;
-        for (RetiredWorker& worker : retired_workers) {
-            worker.cancel.raise();
-            while (!worker.thread.is_finished() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(solver::WORKER_DRAIN_TIMEOUT);
-            // A worker that ignores its flag past the deadline is let go
-            // rather than hanging the exit.
+void RetiredWorkers::stop_within(std::chrono::steady_clock::duration timeout) noexcept {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (RetiredWorker& worker : workers_) {
+        worker.cancel.raise();
+        while (!worker.thread.is_finished() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(solver::WORKER_DRAIN_TIMEOUT);
+        try {
             if (worker.thread.is_finished())
                 worker.thread.join();
             else
                 worker.thread.detach();
+        } catch (...) {
         }
-    } catch (...) {
     }
+    workers_.clear();
+}
+
+AnalysisRuntime::~AnalysisRuntime() {
+    // The held workers join the let-go ones, whose drop waits for them all.
+    retire_calculation_workers(*this);
 }
 
 AnalysisRuntime create_analysis_runtime(const domain::LiveDocument& live) {

@@ -11,7 +11,6 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <unordered_set>
 
 namespace orvex::app {
 namespace {
@@ -35,29 +34,60 @@ const Node* node_at(const std::vector<Node>& nodes, Index index, Index Node::*ow
     return &nodes[index];
 }
 
-void append_bytes(std::string& key, const void* data, std::size_t size) {
-    key.append(static_cast<const char*>(data), size);
-}
-
-// Equal keys exactly when two endpoint attachments are the same: owner,
-// variant and contents (an equal position, so -0 and +0 agree).
-std::string endpoint_key(const ObjectId& owner, const SemanticAttachment& attachment) {
-    std::string key;
-    append_bytes(key, owner.bytes().data(), owner.bytes().size());
-    append_bytes(key, attachment.component_id.bytes().data(), attachment.component_id.bytes().size());
+// Endpoint attachments are the same when owner, variant and contents agree
+// (an equal position, so -0 and +0 agree, as SemanticAttachment's == does).
+std::uint64_t endpoint_hash(const ObjectId& owner, const SemanticAttachment& attachment) noexcept {
+    std::uint64_t h = std::hash<ObjectId>{}(owner) ^ (std::hash<ObjectId>{}(attachment.component_id) << 1);
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ull; };
     if (const auto* name = std::get_if<domain::AttachmentName>(&attachment.location)) {
-        key.push_back('N');
-        key.append(name->text());
+        mix(std::hash<std::string>{}(name->text()));
     } else {
         const auto& location = std::get<domain::NormalizedConductorLocation>(attachment.location);
         const double position = location.normalized_position == 0.0 ? 0.0 : location.normalized_position;
-        const auto bits = std::bit_cast<std::uint64_t>(position);
-        key.push_back('C');
-        append_bytes(key, &bits, sizeof bits);
-        key.append(location.sub_element_id);
+        mix(std::hash<std::string>{}(location.sub_element_id));
+        mix(std::bit_cast<std::uint64_t>(position) + 1);
     }
-    return key;
+    return h ^ (h >> 29);
 }
+
+// The distinct endpoint attachments in order of first appearance: an
+// open-addressing table of places in the list, each with its hash, so a
+// wire end costs one hash and, on a match, one comparison.
+class EndpointList {
+public:
+    EndpointList(std::vector<EndpointAttachment>& endpoints, std::size_t most) : endpoints_(endpoints) {
+        // At most two thirds full, so probes stay short.
+        std::size_t capacity = 16;
+        while (capacity < most + most / 2)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
+    }
+
+    void add(SemanticAttachment attachment, const Point3& position, const ObjectId& owner) {
+        const auto hash = static_cast<std::uint32_t>(endpoint_hash(owner, attachment));
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.place == EMPTY) {
+                slot = Slot{hash, static_cast<std::uint32_t>(endpoints_.size())};
+                endpoints_.push_back(EndpointAttachment{std::move(attachment), position, owner});
+                return;
+            }
+            const EndpointAttachment& known = endpoints_[slot.place];
+            if (slot.hash == hash && known.owner == owner && known.attachment == attachment)
+                return;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t EMPTY = 0xFFFFFFFF;
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t place = EMPTY;
+    };
+    std::vector<EndpointAttachment>& endpoints_;
+    std::vector<Slot> slots_;
+};
 
 Result<SemanticAttachment> end_attachment(const domain::GeneratedNode& node, const domain::GeneratedWire& wire,
                                           double end_position) {
@@ -137,7 +167,9 @@ Result<ViewportScene> build_viewport_lines(const domain::AntennaDocument& docume
     scene.design_lines.reserve(n_design);
     // The first component of an ID wins, as a scan in document order would.
     const domain::ComponentIndex components(document);
-    std::unordered_set<std::string> endpoint_keys;
+    // Each wire end adds at most one: the table never fills, the list never moves.
+    scene.endpoints.reserve(2 * n_design);
+    EndpointList endpoints(scene.endpoints, 2 * n_design);
 
     for (const domain::GeneratedWire& wire : geometry.wires) {
         const ObjectId& owner = wire.source.source_id();
@@ -156,9 +188,7 @@ Result<ViewportScene> build_viewport_lines(const domain::AntennaDocument& docume
         const std::pair<const domain::GeneratedNode*, double> ends[] = {{start, wire.source_start_position},
                                                                         {end, wire.source_end_position}};
         for (const auto& [node, position] : ends) {
-            SemanticAttachment attachment = ORVEX_TRY(end_attachment(*node, wire, position));
-            if (endpoint_keys.insert(endpoint_key(owner, attachment)).second)
-                scene.endpoints.push_back(EndpointAttachment{std::move(attachment), node->position, owner});
+            endpoints.add(ORVEX_TRY(end_attachment(*node, wire, position)), node->position, owner);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -95,6 +96,12 @@ TEST_F(DispatchTest, ThrowingWorkerEndsFailedNotRunning) {
     EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SINGLE), Event::failed(disconnected)}));
     EXPECT_EQ(runtime.calculation_session.state, SessionState::Failed);
     EXPECT_EQ(runtime.calculation_session.failure, disconnected);
+
+    ASSERT_TRUE(start_frequency_sweep(runtime, document, std::make_shared<const ThrowingBackend>(), sweep_of(3), {}));
+    const DomainError sweep_gone{DomainErrorCode::SolverExecutionFailed, "Sweep worker disconnected"};
+    EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SWEEP), Event::failed(sweep_gone)}));
+    EXPECT_EQ(runtime.sweep_session.state, SessionState::Failed);
+    EXPECT_EQ(runtime.sweep_session.failure, sweep_gone);
 }
 
 // The output was on its way when the user canceled: it is not published,
@@ -159,37 +166,42 @@ TEST_F(DispatchTest, StartingASweepLetsGoOfTheRunningCalculation) {
     EXPECT_TRUE(runtime.retired_workers.empty());  // the old worker was joined
 }
 
-TEST_F(DispatchTest, FailedStartsChangeNothingButTheCanceledWork) {
-    struct Case {
-        const char* name;
-        double frequency_hz;
-        RunFlags flags;
-        DomainError error;
-    };
-    const Case cases[] = {
-        {"zero frequency", 0.0, {},
-         {DomainErrorCode::InvalidSegmentationSettings, "Segmentation policy settings are invalid"}},
-        {"gain without pattern", DIPOLE_FREQUENCY, RunFlags{.absolute_gain = true},
-         {DomainErrorCode::InvalidSolverSettings, "Absolute gain output requires a radiation pattern request"}},
-    };
-    for (const Case& c : cases) {
-        AnalysisRuntime fresh;
-        domain::AntennaDocument changed = half_wave_dipole();
-        const auto model = build_run_solver_model(changed, *fake(), c.frequency_hz);
-        if (c.frequency_hz == 0.0) {
-            ASSERT_FALSE(model) << c.name;
-            EXPECT_EQ(model.error(), c.error) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(start_calculation(fresh, changed, fake({5, 0}), {})) << c.name;
-        const auto started = start_calculation(fresh, changed, fake(), c.flags);
-        ASSERT_FALSE(started) << c.name;
-        EXPECT_EQ(started.error(), c.error) << c.name;
-        EXPECT_FALSE(fresh.calculation_worker.has_value()) << c.name;
-        EXPECT_EQ(fresh.calculation_session.state, SessionState::Canceling) << c.name;
-        EXPECT_EQ(fresh.result_source, SINGLE) << c.name;
-        EXPECT_EQ(fresh.calculation_session.next_session_id, 2u) << c.name;
+TEST_F(DispatchTest, ReplacingTheRuntimeStopsItsWorkers) {
+    ASSERT_TRUE(start_calculation(runtime, document, fake({30, 0}), {}));
+    ASSERT_TRUE(start_calculation(runtime, document, fake({30, 0}), {}));
+    ASSERT_EQ(runtime.retired_workers.size(), 1u);
+    const auto before = std::chrono::steady_clock::now();
+    runtime = AnalysisRuntime{};
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_FALSE(has_running_calculation(runtime));
+    EXPECT_TRUE(runtime.retired_workers.empty());
+}
+
+TEST_F(DispatchTest, ModelNeedsAPositiveFrequency) {
+    for (const double frequency : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        const auto model = build_run_solver_model(document, *fake(), frequency);
+        ASSERT_FALSE(model) << frequency;
+        EXPECT_EQ(model.error(), (DomainError{DomainErrorCode::InvalidSegmentationSettings,
+                                              "Segmentation policy settings are invalid"}))
+            << frequency;
     }
+}
+
+TEST_F(DispatchTest, FailedStartLeavesTheOldWorkCanceledAndTheRestAsItWas) {
+    ASSERT_TRUE(start_calculation(runtime, document, fake({5, 0}), {}));
+    const auto model = runtime.run_solver_model;
+
+    const auto refused = start_calculation(runtime, document, fake(), RunFlags{.absolute_gain = true});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), (DomainError{DomainErrorCode::InvalidSolverSettings,
+                                            "Absolute gain output requires a radiation pattern request"}));
+    EXPECT_FALSE(runtime.calculation_worker.has_value());
+    EXPECT_EQ(runtime.calculation_session.state, SessionState::Canceling);
+    EXPECT_EQ(runtime.calculation_session.next_session_id, 2u);  // no session was opened
+    EXPECT_EQ(runtime.run_solver_model, model);
+    EXPECT_EQ(runtime.result_source, SINGLE);
+    EXPECT_TRUE(runtime.calculation_document_snapshot.has_value());
+    EXPECT_TRUE(poll_until_idle(runtime).empty());
 }
 
 TEST_F(DispatchTest, ResetForgetsEverythingAndRefusesOldMessages) {

@@ -164,6 +164,9 @@ TEST_F(ProjectSessionTest, BrokenFileChangesNothing) {
     make_dirty("Dirty");
     std::ofstream(project("broken.wyro")) << "{ not a project";
     const std::uint64_t generation = s().context_generation;
+    const TransitionResult undecided = open_project_file(s(), project("broken.wyro"), {});
+    ASSERT_FALSE(undecided);  // an error, not a question
+    EXPECT_EQ(undecided.error().code, DomainErrorCode::MalformedProjectJson);
 
     const TransitionResult r = open_project_file(s(), project("broken.wyro"),
                                                  UnsavedChangesDecision::save_as(project("saved.wyro")));

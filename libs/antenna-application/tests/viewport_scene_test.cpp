@@ -62,18 +62,22 @@ TEST(ViewportScene, LineBudgetComesFirstAndCountsEveryWireAndSegment) {
     fed.feed_points.push_back(feed(FEED, named(DIPOLE, "Center")));
     const auto visible = document_of({straight_wire(WIRE_A, pt(0, 0, 0), pt(1, 0, 0))});
     // Hidden wires are skipped, so the full budget builds an empty design view.
-    const auto full = build_viewport_lines(hidden, wires_of(WIRE_A, 120'000), nullptr);
+    domain::GeneratedGeometry geometry = wires_of(WIRE_A, 120'000);
+    const auto full = build_viewport_lines(hidden, geometry, nullptr);
     ASSERT_TRUE(full) << full.error().display();
     EXPECT_TRUE(full->design_lines.empty());
     // One more fails before anything is looked at, hidden or broken.
-    EXPECT_EQ(build_viewport_lines(hidden, wires_of(WIRE_A, 120'001), nullptr).error(), budget_error());
-    EXPECT_EQ(build_viewport_lines(visible, wires_of(WIRE_A, 120'001), nullptr).error(), budget_error());
+    geometry.wires.push_back(geometry.wires.back());
+    EXPECT_EQ(build_viewport_lines(hidden, geometry, nullptr).error(), budget_error());
+    EXPECT_EQ(build_viewport_lines(visible, geometry, nullptr).error(), budget_error());
     // Solver segments count too.
     solver::SolverModel model = solver_model_of(fed);
     ASSERT_GE(model.segments.size(), 2u);
     model.segments.erase(model.segments.begin() + 2, model.segments.end());
-    EXPECT_EQ(build_viewport_lines(hidden, wires_of(WIRE_A, 119'999), &model).error(), budget_error());
-    EXPECT_TRUE(build_viewport_lines(hidden, wires_of(WIRE_A, 119'998), &model));
+    geometry.wires.resize(119'999, geometry.wires.back());
+    EXPECT_EQ(build_viewport_lines(hidden, geometry, &model).error(), budget_error());
+    geometry.wires.pop_back();
+    EXPECT_TRUE(build_viewport_lines(hidden, geometry, &model));
 }
 
 TEST(ViewportScene, HiddenComponentsLeaveTheDesignViewOnly) {

@@ -34,6 +34,10 @@ using ProgressCounts = std::pair<std::uint64_t, std::uint64_t>;
 // Backend of the Engineer commands; a bool so two radio buttons can bind it.
 enum class BackendChoice : bool { FakeSolver = false, OpenNec = true };
 
+// How long dropping the runtime waits, in all, for its workers to notice
+// their raised flags. The engine runner looks at its flag every 20 ms.
+inline constexpr std::chrono::milliseconds WORKER_EXIT_TIMEOUT{5000};
+
 // A worker that was replaced or reset away: its flag is raised and its
 // channel is gone, so it ends on its own. It is kept only to be joined, so
 // that no engine process or run folder outlives the editor.
@@ -42,9 +46,29 @@ struct RetiredWorker {
     solver::WorkerThread thread;
 };
 
-// How long dropping the runtime waits, in all, for its workers to notice
-// their raised flags. The engine runner looks at its flag every 20 ms.
-inline constexpr std::chrono::milliseconds WORKER_EXIT_TIMEOUT{5000};
+// The let-go workers. Dropping the list (or assigning over it) raises every
+// flag and joins the workers within WORKER_EXIT_TIMEOUT; one that ignores its
+// flag past that is detached rather than hanging the exit.
+class RetiredWorkers {
+public:
+    RetiredWorkers() = default;
+    RetiredWorkers(RetiredWorkers&&) noexcept = default;
+    RetiredWorkers& operator=(RetiredWorkers&& other) noexcept;
+    RetiredWorkers(const RetiredWorkers&) = delete;
+    RetiredWorkers& operator=(const RetiredWorkers&) = delete;
+    ~RetiredWorkers();
+
+    void add(solver::CancelFlag cancel, solver::WorkerThread thread);
+    // Joins the workers that have ended. Never waits.
+    void join_finished() noexcept;
+    void stop_within(std::chrono::steady_clock::duration timeout) noexcept;
+
+    [[nodiscard]] bool empty() const noexcept { return workers_.empty(); }
+    [[nodiscard]] std::size_t size() const noexcept { return workers_.size(); }
+
+private:
+    std::vector<RetiredWorker> workers_;
+};
 
 struct AnalysisRuntime {
     AnalysisRuntime() = default;
@@ -53,6 +77,7 @@ struct AnalysisRuntime {
     AnalysisRuntime(const AnalysisRuntime&) = delete;
     AnalysisRuntime& operator=(const AnalysisRuntime&) = delete;
     // Raises every worker's flag and joins them within WORKER_EXIT_TIMEOUT.
+    // (Assigning over a runtime stops its held workers without that bound.)
     ~AnalysisRuntime();
 
     std::optional<ProgressCounts> sweep_progress;
@@ -75,7 +100,7 @@ struct AnalysisRuntime {
     std::string opennec_path_text;
 
     // Workers let go by a start or a reset, joined by the poll once they end.
-    std::vector<RetiredWorker> retired_workers;
+    RetiredWorkers retired_workers;
 };
 
 // A fresh runtime: empty sessions, no workers, a new random analysis context
