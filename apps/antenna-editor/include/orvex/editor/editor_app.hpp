@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvex/app/property_panel.hpp"
 #include "orvex/domain/editing.hpp"
 #include "orvex/domain/object_id.hpp"
 #include "orvex/editor/viewport_ui_state.hpp"
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace orvex::editor {
 
@@ -75,6 +77,8 @@ struct EditorApp {
     bool licences_window_open = false;
     ThemePreference settings_draft_theme = ThemePreference::System;
     EditorSelection selection{EditorSelection::Project{}};
+    // The Properties texts being typed, one per field.
+    std::vector<app::PropertyEditBuffer> property_edit_buffers{};
 };
 
 [[nodiscard]] const domain::LiveDocument& live_document(const EditorApp& app) noexcept;
