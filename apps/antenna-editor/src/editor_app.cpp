@@ -90,6 +90,7 @@ void set_ui_mode(EditorApp& app, UiMode mode) {
     if (app.ui_mode == mode) return;
     app.ui_mode = mode;
     app.section_open_state.clear();
+    app.property_edit_buffers.clear();
     app.status_line = mode == UiMode::Basic ? "Basic mode selected." : "Engineer mode selected.";
 }
 

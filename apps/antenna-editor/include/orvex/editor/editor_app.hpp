@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis_runtime.hpp"
 #include "orvex/app/project_session.hpp"
+#include "orvex/app/property_panel.hpp"
 #include "orvex/domain/editing.hpp"
 #include "orvex/domain/object_id.hpp"
 #include "orvex/editor/viewport_ui_state.hpp"
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace orvex::editor {
 
@@ -78,6 +80,8 @@ struct EditorApp {
     bool licences_window_open = false;
     ThemePreference settings_draft_theme = ThemePreference::System;
     EditorSelection selection{EditorSelection::Project{}};
+    // The Properties texts being typed, one per field.
+    std::vector<app::PropertyEditBuffer> property_edit_buffers{};
 };
 
 // Builds the application object around the session; never fails, every
