@@ -1,6 +1,10 @@
 #include "orvex/editor/startup.hpp"
 
+#include "orvex/domain/material.hpp"
 #include "orvex/domain/text.hpp"
+#include "orvex/editor/frame.hpp"
+#include "orvex/io/editor_settings.hpp"
+#include "orvex/platform/message_box.hpp"
 
 #include <charconv>
 #include <cstddef>
@@ -106,27 +110,58 @@ int report_command_line_error(std::FILE* err, std::string_view message) {
     return 2;
 }
 
-int report_missing_capability(std::FILE* err, std::string_view what) {
-    std::string line{application_title};
-    line += ": this build cannot ";
-    line += what;
-    line += " yet\n";
-    write_text(err, line);
-    std::fflush(err);
-    return 1;
-}
-
 int run_smoke_test(std::FILE* out, std::FILE* err) {
     const domain::AntennaDocument document = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
     return report_smoke_outcome(document, domain::generate_geometry(document), out, err);
 }
 
-int run_native_smoke(std::FILE* /*out*/, std::FILE* err) {
-    return report_missing_capability(err, "run the native smoke test");
+// Everything a run needs before its window opens.
+EditorApp prepare_editor_app() {
+    io::EditorSettings settings;
+    if (auto location = io::locate_editor_settings_file()) settings = io::read_editor_settings(*location).settings;
+    domain::LiveDocument live = domain::new_live_document(domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS));
+    (void)domain::mark_saved(live);  // the untitled start is clean
+    EditorApp app{
+        .live = std::move(live),
+        .editor_settings = settings,
+        .viewport = {},
+        .status_line = startup_status_text(0, std::nullopt, std::nullopt, std::nullopt),
+        .last_recovery_attempt = std::chrono::steady_clock::now(),
+        .applied_suite_settings = {},
+        .section_open_state = {},
+        .inspected_material = domain::new_builtin_copper().id,
+    };
+    app.settings_draft_language = settings.language();
+    app.settings_draft_theme = settings.theme();
+    return app;
+}
+
+int run_native_smoke(std::FILE* out, std::FILE* err) {
+    NativeSmokeApp smoke{prepare_editor_app()};
+    const auto shell = run_window_shell(editor_window_options(),
+                                        [&smoke](FrameContext& context) { update_native_smoke_frame(smoke, context); });
+    if (!shell) {
+        // A self-test ends by itself: no box that someone would have to dismiss.
+        report_fatal_error(std::string{application_title} + " native smoke failed: " + shell.error(),
+                           FatalErrorBox::Suppressed, err);
+        return 1;
+    }
+    write_text(out, "ORVEX_ANTENNA_EDITOR_NATIVE_SMOKE_OK version=");
+    write_text(out, version_text);
+    write_text(out, " modes=Basic,Engineer\n");
+    std::fflush(out);
+    return 0;
 }
 
 int run_window(const std::optional<std::string>& /*project_path*/, std::FILE* err) {
-    return report_missing_capability(err, "run the editor");
+    EditorApp app = prepare_editor_app();
+    const auto shell =
+        run_window_shell(editor_window_options(), [&app](FrameContext& context) { update_editor_frame(app, context); });
+    if (!shell) {
+        report_fatal_error(std::string{application_title} + " failed: " + shell.error(), FatalErrorBox::Allowed, err);
+        return 1;
+    }
+    return 0;
 }
 
 template <class... Fs>
@@ -135,6 +170,40 @@ struct Overloaded : Fs... {
 };
 
 }  // namespace
+
+WindowOptions editor_window_options() {
+    return WindowOptions{
+        .title = std::string{application_title},
+        .application_id = "com.velmora.AntennaEditor",
+        .inner_width = 1280,
+        .inner_height = 800,
+        .min_inner_width = 900,
+        .min_inner_height = 600,
+    };
+}
+
+void update_native_smoke_frame(NativeSmokeApp& smoke, FrameContext& context) {
+    update_editor_frame(smoke.app, context);
+    if (smoke.frame_counter < 255) ++smoke.frame_counter;
+    if (smoke.frame_counter == 1) {
+        set_ui_mode(smoke.app, UiMode::Engineer);
+        context.request_repaint();
+    } else if (smoke.frame_counter == 2) {
+        context.request_repaint();
+    } else {
+        context.send_close();
+    }
+}
+
+void report_fatal_error(std::string_view message, FatalErrorBox box, std::FILE* err) {
+    std::string line(message);
+    line += '\n';
+    write_text(err, line);
+    std::fflush(err);
+    if (box == FatalErrorBox::Allowed) {
+        (void)platform::show_error_message_box(application_title, message);
+    }
+}
 
 int report_smoke_outcome(const domain::AntennaDocument& document,
                          const domain::Result<domain::GeneratedGeometry>& generated, std::FILE* out, std::FILE* err) {

@@ -2,7 +2,10 @@
 
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/generation.hpp"
+#include "orvex/editor/editor_app.hpp"
+#include "orvex/editor/window_shell.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -47,6 +50,30 @@ struct StartupCommand {
 
 // Nine lines, no line break after the last one.
 [[nodiscard]] std::string_view usage_text() noexcept;
+
+// 1280 x 800 points, at least 900 x 600, titled with the application title.
+[[nodiscard]] WindowOptions editor_window_options();
+
+// The editor and the frames the native smoke test has drawn (saturating).
+struct NativeSmokeApp {
+    EditorApp app;
+    std::uint8_t frame_counter = 0;
+};
+
+// The editor's own frame, then: Engineer mode after the first frame, one more
+// repaint after the second, and the close command from the third on.
+void update_native_smoke_frame(NativeSmokeApp& smoke, FrameContext& context);
+
+// Whether a person may be asked to dismiss a fatal-error box.
+enum class FatalErrorBox : std::uint8_t {
+    Allowed,
+    Suppressed,  // a self-test: it must end by itself
+};
+
+// The message and a line break on `err`; then, where allowed and where a
+// display and the dialog toolkit are there, a modal error box.
+void report_fatal_error(std::string_view message, FatalErrorBox box = FatalErrorBox::Allowed,
+                        std::FILE* err = stderr);
 
 // Parses `args` (without the program name) and carries the command out.
 // Returns the process exit status: 0 success, 1 failed run or test,

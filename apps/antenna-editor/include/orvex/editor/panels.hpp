@@ -1,0 +1,34 @@
+#pragma once
+
+#include "orvex/editor/editor_app.hpp"
+
+#include <imgui.h>
+
+namespace orvex::editor {
+
+// A rectangle of the window in GUI pixels.
+struct PanelRect {
+    ImVec2 min;
+    ImVec2 max;
+    [[nodiscard]] float width() const noexcept { return max.x - min.x; }
+    [[nodiscard]] float height() const noexcept { return max.y - min.y; }
+};
+
+// The seven menus; inside the menu bar of the panel `antenna_menu`.
+void show_menu_bar(EditorApp& app);
+
+// The status line and, at the right end, the saved indicator.
+void show_status_text(EditorApp& app);
+void show_saved_indicator(const EditorApp& app);
+
+// The messages panel at the bottom of `area` and the 3-D workspace above it.
+void show_central_area(EditorApp& app, PanelRect area, float zoom);
+void show_messages_panel(EditorApp& app);
+
+// "Saved" while the live document is at its saved state, else "Modified".
+[[nodiscard]] std::string_view saved_indicator_text(const EditorApp& app) noexcept;
+
+// "Results" in Basic mode, "Messages / Results" in Engineer mode.
+[[nodiscard]] std::string_view messages_heading(UiMode mode, UiLanguage language) noexcept;
+
+}  // namespace orvex::editor

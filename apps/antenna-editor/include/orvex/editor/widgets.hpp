@@ -1,0 +1,50 @@
+#pragma once
+
+#include <imgui.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Thin wrappers over the ImGui widgets the panels use. Each one notes where
+// its item landed, so the frame harness can find a widget by its label and
+// click it as a user would.
+namespace orvex::editor::ui {
+
+struct RecordedItem {
+    std::string label;   // the visible text
+    std::string window;  // the ImGui window it was drawn in
+    ImVec2 min;
+    ImVec2 max;
+    bool enabled = true;
+};
+
+// Collects the items of the frames while it is installed (tests only).
+class ItemRecorder {
+public:
+    void clear() { items_.clear(); }
+    void add(RecordedItem item) { items_.push_back(std::move(item)); }
+    [[nodiscard]] const std::vector<RecordedItem>& items() const noexcept { return items_; }
+
+private:
+    std::vector<RecordedItem> items_;
+};
+
+// Installs `recorder` (null to stop recording).
+void set_item_recorder(ItemRecorder* recorder) noexcept;
+
+// Notes the last item under `label`.
+void record_item(std::string_view label, bool enabled = true);
+
+// A menu of the menu bar; the title may change with the language while the
+// menu keeps its identity `id`.
+bool begin_menu(std::string_view title, std::string_view id, bool enabled = true);
+void end_menu();
+
+bool menu_item(std::string_view label, std::string_view shortcut = {}, bool selected = false, bool enabled = true);
+
+void label(std::string_view text);
+
+void heading(std::string_view text);
+
+}  // namespace orvex::editor::ui

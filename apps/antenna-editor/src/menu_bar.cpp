@@ -1,0 +1,39 @@
+#include "orvex/editor/panels.hpp"
+#include "orvex/editor/widgets.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace orvex::editor {
+
+namespace {
+
+struct MenuTitle {
+    std::string_view id;
+    std::string_view english;
+    std::string_view ukrainian;
+};
+
+constexpr std::array<MenuTitle, 7> menu_titles{{
+    {"menu_application", "Application", "Програма"},
+    {"menu_edit", "Edit", "Редагування"},
+    {"menu_add", "Add", "Додати"},
+    {"menu_view", "View", "Вигляд"},
+    {"menu_simulation", "Simulation", "Симуляція"},
+    {"menu_tools", "Tools", "Інструменти"},
+    {"menu_help", "Help", "Довідка"},
+}};
+
+}  // namespace
+
+void show_menu_bar(EditorApp& app) {
+    const UiLanguage language = interface_language(app);
+    for (const MenuTitle& menu : menu_titles) {
+        if (ui::begin_menu(localized(language, menu.english, menu.ukrainian), menu.id)) {
+            // The entries of each menu are added by the command that owns them.
+            ui::end_menu();
+        }
+    }
+}
+
+}  // namespace orvex::editor

@@ -1,0 +1,174 @@
+#include "frame_harness.hpp"
+
+#include "orvex/domain/material.hpp"
+#include "orvex/editor/fonts.hpp"
+#include "orvex/editor/frame.hpp"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <utility>
+
+namespace orvex::editor::testing {
+
+namespace {
+
+constexpr float frame_seconds = 1.0F / 60.0F;
+
+// The same key map the GLFW backend installs, so keys are GLFW codes.
+void map_keys(ImGuiIO& io) {
+    io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = GLFW_KEY_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = GLFW_KEY_DOWN;
+    io.KeyMap[ImGuiKey_PageUp] = GLFW_KEY_PAGE_UP;
+    io.KeyMap[ImGuiKey_PageDown] = GLFW_KEY_PAGE_DOWN;
+    io.KeyMap[ImGuiKey_Home] = GLFW_KEY_HOME;
+    io.KeyMap[ImGuiKey_End] = GLFW_KEY_END;
+    io.KeyMap[ImGuiKey_Insert] = GLFW_KEY_INSERT;
+    io.KeyMap[ImGuiKey_Delete] = GLFW_KEY_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+    io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
+    io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
+    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+    io.KeyMap[ImGuiKey_C] = GLFW_KEY_C;
+    io.KeyMap[ImGuiKey_V] = GLFW_KEY_V;
+    io.KeyMap[ImGuiKey_X] = GLFW_KEY_X;
+    io.KeyMap[ImGuiKey_Y] = GLFW_KEY_Y;
+    io.KeyMap[ImGuiKey_Z] = GLFW_KEY_Z;
+}
+
+ImVec2 middle(const ui::RecordedItem& item) {
+    return ImVec2((item.min.x + item.max.x) * 0.5F, (item.min.y + item.max.y) * 0.5F);
+}
+
+}  // namespace
+
+EditorApp make_test_editor_app(const io::EditorSettings& settings) {
+    domain::LiveDocument live = domain::new_live_document(domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS));
+    (void)domain::mark_saved(live);
+    EditorApp app{
+        .live = std::move(live),
+        .editor_settings = settings,
+        .viewport = {},
+        .status_line = startup_status_text(0, std::nullopt, std::nullopt, std::nullopt),
+        .last_recovery_attempt = std::chrono::steady_clock::now(),
+        .applied_suite_settings = {},
+        .section_open_state = {},
+        .inspected_material = domain::new_builtin_copper().id,
+    };
+    app.settings_draft_language = settings.language();
+    app.settings_draft_theme = settings.theme();
+    return app;
+}
+
+FrameHarness::FrameHarness() : FrameHarness(make_test_editor_app()) {}
+
+FrameHarness::FrameHarness(EditorApp app) : app_(std::move(app)), now_(std::chrono::steady_clock::now()) {
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(1280.0F, 800.0F);
+    io.DeltaTime = frame_seconds;
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;  // lets panels resize from their edges
+    map_keys(io);
+    const auto fonts = load_editor_fonts(*io.Fonts, 1.0F);
+    EXPECT_TRUE(fonts.has_value()) << (fonts ? std::string() : fonts.error());
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    ui::set_item_recorder(&recorder_);
+}
+
+FrameHarness::~FrameHarness() {
+    ui::set_item_recorder(nullptr);
+    ImGui::DestroyContext(context_);
+}
+
+void FrameHarness::frame() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = frame_seconds;
+    now_ += std::chrono::microseconds(16'667);
+    recorder_.clear();
+    ImGui::NewFrame();
+    FrameContext context(now_, std::exchange(close_requested_, false), zoom_, std::nullopt);
+    update_editor_frame(app_, context);
+    ImGui::Render();
+    if (context.title()) title_ = *context.title();
+    if (const auto zoom = context.requested_zoom()) zoom_ = *zoom;
+    last_context_ = std::move(context);
+    // Keys are held for one frame only.
+    for (bool& down : io.KeysDown) down = false;
+}
+
+void FrameHarness::frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+}
+
+void FrameHarness::move_mouse(ImVec2 position) { ImGui::GetIO().MousePos = position; }
+
+void FrameHarness::press_mouse(int button) {
+    ImGui::GetIO().MouseDown[button] = true;
+    frame();
+}
+
+void FrameHarness::release_mouse(int button) {
+    ImGui::GetIO().MouseDown[button] = false;
+    frame();
+}
+
+void FrameHarness::click(ImVec2 position, int button) {
+    move_mouse(position);
+    frame();  // hover first, as a real pointer would
+    press_mouse(button);
+    release_mouse(button);
+}
+
+void FrameHarness::key(int glfw_key) {
+    ImGui::GetIO().KeysDown[glfw_key] = true;
+    frame();
+}
+
+void FrameHarness::type_text(std::string_view utf8) {
+    const std::string text(utf8);
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    frame();
+}
+
+std::optional<ui::RecordedItem> FrameHarness::item(std::string_view label) const {
+    for (const ui::RecordedItem& recorded : recorder_.items()) {
+        if (recorded.label == label) return recorded;
+    }
+    return std::nullopt;
+}
+
+std::vector<ui::RecordedItem> FrameHarness::items(std::string_view label) const {
+    std::vector<ui::RecordedItem> found;
+    for (const ui::RecordedItem& recorded : recorder_.items()) {
+        if (recorded.label == label) found.push_back(recorded);
+    }
+    return found;
+}
+
+void FrameHarness::click_item(std::string_view label) {
+    const auto found = item(label);
+    ASSERT_TRUE(found.has_value()) << "no widget labelled \"" << label << "\" in the last frame";
+    click(middle(*found));
+}
+
+void FrameHarness::click_menu(std::string_view menu, std::string_view entry) {
+    click_item(menu);
+    frame();  // the pop-up lays out its entries
+    click_item(entry);
+    frame();
+}
+
+}  // namespace orvex::editor::testing

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "orvex/editor/editor_app.hpp"
+#include "orvex/editor/widgets.hpp"
+#include "orvex/editor/window_shell.hpp"
+
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvex::editor::testing {
+
+// Runs the editor's real frame without a window or a GPU: an ImGui context
+// with the editor's fonts, a 1280 x 800 display, 60 frames a second of
+// virtual time and scripted input. Tests read the application object, the
+// title the frame set and where each labelled widget landed.
+class FrameHarness {
+public:
+    explicit FrameHarness(EditorApp app);
+    FrameHarness();
+    ~FrameHarness();
+    FrameHarness(const FrameHarness&) = delete;
+    FrameHarness& operator=(const FrameHarness&) = delete;
+
+    [[nodiscard]] EditorApp& app() noexcept { return app_; }
+
+    // One frame with the input scripted so far; the input's one-shot parts
+    // (clicks, keys, text, a close request) are consumed by it.
+    void frame();
+    void frames(int count);
+
+    void move_mouse(ImVec2 position);
+    void press_mouse(int button = 0);
+    void release_mouse(int button = 0);
+    // Moves there, presses in one frame and releases in the next.
+    void click(ImVec2 position, int button = 0);
+    // Presses a key (a GLFW key code) for one frame and releases it.
+    void key(int glfw_key);
+    void type_text(std::string_view utf8);
+    // As if the user pressed the window's close button before the next frame.
+    void request_close() noexcept { close_requested_ = true; }
+
+    // The widget with this visible label in the last frame (the first one).
+    [[nodiscard]] std::optional<ui::RecordedItem> item(std::string_view label) const;
+    // Every widget with this visible label in the last frame.
+    [[nodiscard]] std::vector<ui::RecordedItem> items(std::string_view label) const;
+    // Clicks the middle of that widget; fails the test when it is missing.
+    void click_item(std::string_view label);
+    // Opens the menu of the menu bar and clicks the entry.
+    void click_menu(std::string_view menu, std::string_view entry);
+
+    [[nodiscard]] const std::string& title() const noexcept { return title_; }
+    // The last frame's context: close, repaint and zoom requests.
+    [[nodiscard]] const FrameContext& last_context() const noexcept { return last_context_; }
+    [[nodiscard]] FrameContext::Clock::time_point now() const noexcept { return now_; }
+
+private:
+    EditorApp app_;
+    ImGuiContext* context_ = nullptr;
+    ui::ItemRecorder recorder_;
+    FrameContext last_context_;
+    FrameContext::Clock::time_point now_;
+    std::string title_;
+    float zoom_ = 1.0F;
+    bool close_requested_ = false;
+};
+
+// The editor as a fresh start-up makes it, with the given editor settings.
+[[nodiscard]] EditorApp make_test_editor_app(const io::EditorSettings& settings = {});
+
+}  // namespace orvex::editor::testing

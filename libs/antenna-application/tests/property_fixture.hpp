@@ -1,0 +1,107 @@
+#pragma once
+
+// Small documents for the Properties tests: a Dipole, a three-element Yagi and
+// a Straight Wire, with a Feed Point on the Dipole's conductor.
+
+#include "orvex/domain/attachment.hpp"
+#include "orvex/domain/basic_components.hpp"
+#include "orvex/domain/conductor_labels.hpp"
+#include "orvex/domain/document.hpp"
+#include "orvex/domain/editing.hpp"
+#include "orvex/domain/electrical.hpp"
+#include "orvex/domain/geometry.hpp"
+#include "orvex/domain/material.hpp"
+#include "orvex/domain/segmentation.hpp"
+#include "orvex/domain/yagi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvex::app::testing {
+
+using namespace orvex::domain;
+
+// The value of a result the fixture knows to be valid; a bad literal stops the
+// test with the domain's own reason.
+template <class T>
+T must(Result<T> result) {
+    if (!result) {
+        ADD_FAILURE() << result.error().display();
+        std::abort();
+    }
+    return std::move(*result);
+}
+
+inline ObjectId id(std::string_view text) { return must(parse_object_id(text)); }
+
+inline const ObjectId DIPOLE = id("10000000-0000-4000-8000-000000000001");
+inline const ObjectId YAGI = id("10000000-0000-4000-8000-000000000002");
+inline const ObjectId WIRE = id("10000000-0000-4000-8000-000000000003");
+inline const ObjectId REFLECTOR = id("10000000-0000-4000-8000-0000000000e1");
+inline const ObjectId DRIVEN = id("10000000-0000-4000-8000-0000000000e2");
+inline const ObjectId DIRECTOR = id("10000000-0000-4000-8000-0000000000e3");
+inline const ObjectId FEED = id("10000000-0000-4000-8000-0000000000f1");
+inline const ObjectId NAMED_FEED = id("10000000-0000-4000-8000-0000000000f2");
+inline const ObjectId CUSTOM = id("10000000-0000-4000-8000-0000000000a1");
+inline const ObjectId COPPER = new_builtin_copper().id;
+inline const ObjectId ALUMINUM = new_builtin_aluminum().id;
+inline const ObjectId PERFECT = new_builtin_perfect_conductor().id;
+
+inline Length metres(double v) { return new_length(v).value(); }
+
+inline ComponentPtr dipole(const ObjectId& component_id, const ObjectId& material = COPPER) {
+    return std::make_shared<const DipoleComponent>(must(
+        new_dipole_component(component_id, "Dipole", new_vector3(0, 0, 10).value(), metres(10), metres(0.002),
+                             material, DipoleGeometryMode::Straight, angle_from_degrees(120).value(),
+                             Rotation::identity(), new_manual_segmentation(21).value())));
+}
+
+inline YagiElement yagi_element(const ObjectId& element_id, ElementRole role, double boom, double half) {
+    const YagiElementGeometry geometry =
+        role == ElementRole::Driven ? YagiElementGeometry::SplitDipole : YagiElementGeometry::LinearRod;
+    return must(new_yagi_element(element_id, "Element", role, geometry, metres(boom),
+                                 {new_yagi_diameter_section(metres(half), metres(0.01)).value()}));
+}
+
+inline ComponentPtr yagi(const ObjectId& component_id, std::vector<YagiElement> elements) {
+    return std::make_shared<const YagiComponent>(must(
+        new_yagi_component(component_id, "Yagi", new_vector3(0, 0, 5).value(), Rotation::identity(),
+                           std::move(elements), YagiMatchingSystem{}, COPPER, new_manual_segmentation(11).value())));
+}
+
+inline ComponentPtr wire(const ObjectId& component_id, const ObjectId& material = COPPER) {
+    return std::make_shared<const StraightWireComponent>(must(
+        new_local_straight_wire_component(component_id, "Wire", true, true, Transform::identity(), material,
+                                          new_manual_segmentation(11).value(), new_point3(0, 0, 0).value(),
+                                          new_point3(10, 0, 0).value(), metres(0.002))));
+}
+
+inline FeedPoint feed_on(const ObjectId& feed_id, SemanticAttachment target) {
+    return must(
+        new_feed_point(feed_id, "Feed", true, std::move(target), new_voltage(1).value(), new_angle(0).value()));
+}
+
+// Dipole, Yagi (reflector, driven, director) and wire; a Feed Point at 25 %
+// of the Dipole's conductor.
+inline AntennaDocument sample_document() {
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    d.components = {dipole(DIPOLE),
+                    yagi(YAGI, {yagi_element(REFLECTOR, ElementRole::Reflector, -2, 5.2),
+                                yagi_element(DRIVEN, ElementRole::Driven, 0, 5),
+                                yagi_element(DIRECTOR, ElementRole::Director, 2, 4.8)}),
+                    wire(WIRE)};
+    d.feed_points = {feed_on(FEED, must(new_normalized_conductor_location(DIPOLE, DIPOLE_LEFT_LEG_LABEL, 0.25)))};
+    return d;
+}
+
+inline Material custom_material(const ObjectId& material_id, std::string name, double conductivity) {
+    return must(new_custom_material(material_id, std::move(name), new_conductivity(conductivity).value()));
+}
+
+}  // namespace orvex::app::testing
