@@ -40,7 +40,9 @@ EditorApp create_editor_app(app::ProjectSession session) {
         .session = std::move(session),
         .viewport = {},
         .analysis = std::move(analysis),
+        .property_edit_buffers = {},
         .status_line = std::move(status),
+        .pending_action = std::nullopt,
         .last_recovery_attempt = std::chrono::steady_clock::now(),
         .applied_suite_settings = {},
         .section_open_state = {},
@@ -67,6 +69,7 @@ void open_startup_project(EditorApp& app, const std::filesystem::path& path) {
 
 void reset_editor_state_after_transition(EditorApp& app) {
     app.selection = EditorSelection{EditorSelection::Project{}};
+    app.property_edit_buffers.clear();
     app.inspected_material = domain::new_builtin_copper().id;
     app.last_recovery_attempt = std::chrono::steady_clock::now();
     cancel_viewport_interaction(app.viewport);
@@ -89,6 +92,7 @@ UiLanguage interface_language(const EditorApp& app) noexcept { return editor_set
 void set_ui_mode(EditorApp& app, UiMode mode) {
     if (app.ui_mode == mode) return;
     app.ui_mode = mode;
+    app.property_edit_buffers.clear();
     app.section_open_state.clear();
     app.status_line = mode == UiMode::Basic ? "Basic mode selected." : "Engineer mode selected.";
 }

@@ -145,8 +145,10 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     const bool unsaved = domain::has_unsaved_changes(live);
     context.set_title(editor_window_title(live.document(), unsaved));
 
+    // Unsaved work keeps the window open and asks first.
     if (context.close_requested() && !app.exit_confirmed && unsaved) {
         context.refuse_close();
+        app.pending_action = PendingProjectAction{PendingProjectAction::Close{}};
     }
 
     const ImGuiIO& io = ImGui::GetIO();

@@ -140,6 +140,10 @@ TEST(EditorFrame, CloseRequestIsRefusedOnlyWithUnsavedChanges) {
         h.frame();
         EXPECT_TRUE(h.last_context().close_requested());
         EXPECT_EQ(h.last_context().close_refused(), c.refused) << c.unsaved << c.exit_confirmed;
+        ASSERT_EQ(h.app().pending_action.has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(std::holds_alternative<PendingProjectAction::Close>(h.app().pending_action->value));
+        }
     }
 }
 
@@ -270,6 +274,8 @@ TEST(CreateEditorApp, StartsInBasicModeWithTheProjectAndCopper) {
     EXPECT_EQ(app.viewport.snap_settings, app::SnapSettings{});
     EXPECT_FALSE(app.viewport.measurement.has_value());
     EXPECT_EQ(app.applied_suite_settings, suite::ApplicationSettingsFile{});
+    EXPECT_FALSE(app.pending_action.has_value());
+    EXPECT_TRUE(app.property_edit_buffers.empty());
     EXPECT_FALSE(app.exit_confirmed || app.settings_window_open || app.about_window_open || app.licences_window_open);
     EXPECT_EQ(app.status_line, "Ready. Create or open a semantic antenna project.");
 }
