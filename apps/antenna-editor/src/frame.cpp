@@ -1,10 +1,13 @@
 #include "orvex/editor/frame.hpp"
 
+#include "orvex/domain/material.hpp"
+
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/startup.hpp"
 #include "panel_layout.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 namespace orvex::editor {
 
@@ -75,6 +78,20 @@ PanelRect side_panel_rect(PanelRect& space, const char* id, bool left, float def
     layout::place_next_panel(rect);
     ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, rect.height()), ImVec2(max_width, rect.height()));
     return rect;
+}
+
+// A snapshot of unsaved work once per autosave interval; a failure waits a
+// full interval before the next try.
+void run_autosave_tick(EditorApp& app, FrameContext::Clock::time_point now) {
+    if (!app.session.recovery_storage) return;
+    if (!domain::has_unsaved_changes(live_document(app))) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - app.last_recovery_attempt);
+    const auto interval = std::chrono::minutes(editor_settings(app).autosave_interval_minutes());
+    if (elapsed < interval) return;
+    if (auto snapshot = app::autosave_recovery_snapshot(app.session); !snapshot) {
+        app.status_line = "Recovery warning: " + snapshot.error().detail;
+    }
+    app.last_recovery_attempt = now;
 }
 
 }  // namespace
@@ -151,6 +168,10 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
         app.pending_action = PendingProjectAction{PendingProjectAction::Close{}};
     }
 
+    // Shortcuts are bound by the commands that own them.
+
+    run_autosave_tick(app, context.now());
+
     const ImGuiIO& io = ImGui::GetIO();
     const float zoom = context.zoom_factor();
     PanelRect space{ImVec2(0.0F, 0.0F), io.DisplaySize};
@@ -160,6 +181,13 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
                     object_tree_max_width, zoom);
     ImGui::Begin("antenna_object_tree", nullptr, layout::panel_flags);
     ImGui::End();
+
+    // The inspected material may have left the document with an edit.
+    const auto& materials = live.document().materials;
+    if (std::none_of(materials.begin(), materials.end(),
+                     [&app](const domain::Material& m) { return m.id == app.inspected_material; })) {
+        app.inspected_material = domain::new_builtin_copper().id;
+    }
 
     side_panel_rect(space, "antenna_properties", false, properties_default_width, properties_min_width,
                     properties_max_width, zoom);
