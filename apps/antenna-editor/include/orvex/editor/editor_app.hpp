@@ -70,6 +70,7 @@ struct EditorApp {
     app::ProjectSession session;
     ViewportUiState viewport;
     app::AnalysisRuntime analysis;
+    // The Properties texts being typed, one per field.
     std::vector<app::PropertyEditBuffer> property_edit_buffers;
     std::string status_line;
     // The newest parked transition; parking another drops it.
