@@ -1,5 +1,6 @@
 #include "orvex/editor/frame.hpp"
 
+#include "orvex/app/background_poll.hpp"
 #include "orvex/domain/material.hpp"
 
 #include "orvex/editor/panels.hpp"
@@ -172,6 +173,11 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     // Shortcuts are bound by the commands that own them.
 
     run_autosave_tick(app, context.now());
+
+    // Work in progress keeps the frames coming until it ends.
+    if (app::poll_background_work(app.analysis, live.document().revision, app.status_line)) {
+        context.request_repaint(app::ANALYSIS_REPAINT_DELAY);
+    }
 
     const ImGuiIO& io = ImGui::GetIO();
     const float zoom = context.zoom_factor();
