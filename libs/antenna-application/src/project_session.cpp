@@ -62,9 +62,12 @@ ProjectSession create_project_session(std::shared_ptr<io::AtomicWriteFaultHook> 
                                       Result<io::EditorSettingsLocation> settings_location) {
     std::optional<io::RecoveryStore> recovery_storage;
     std::optional<DomainError> recovery_problem;
-    if (recovery_root)
+    if (recovery_root) {
+        // Temporary copies left by a save that a crash interrupted hold whole
+        // documents; no running editor holds them, so they go at start-up.
+        (void)io::remove_abandoned_recovery_temporaries(*recovery_root);
         recovery_storage = std::move(*recovery_root);
-    else
+    } else
         recovery_problem = std::move(recovery_root).error();
 
     std::optional<io::EditorSettingsLocation> settings_storage;

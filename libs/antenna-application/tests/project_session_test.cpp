@@ -286,6 +286,22 @@ TEST_F(ProjectSessionTest, AnotherEditorNeitherSeesNorTakesTheOwnSnapshot) {
     EXPECT_TRUE(list_recovery_candidates(other_editor()).candidates.empty());
 }
 
+TEST_F(ProjectSessionTest, StartUpRemovesAbandonedSnapshotCopiesOnly) {
+    make_dirty("Work");
+    const io::RecoveryHandle own = autosave_recovery_snapshot(s()).value();
+    const std::string envelope = own.path.filename().native();
+    const fs::path abandoned = recovery_root() / ("." + envelope + ".orvex-tmp-a1B2c3");
+    const fs::path foreign = recovery_root() / ".notes.txt";
+    for (const fs::path& path : {abandoned, foreign})
+        std::ofstream(path) << "copy";
+
+    const ProjectSession next = create_project_session(nullptr, io::RecoveryStore{recovery_root(), nullptr},
+                                                       domain::fail(DomainErrorCode::InvalidApplicationSettings, "none"));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_TRUE(fs::exists(own.path));  // held by the running session
+}
+
 TEST_F(ProjectSessionTest, GenerationOverflowStopsOnlyReplacements) {
     s().context_generation = std::numeric_limits<std::uint64_t>::max();
     const TransitionResult r = new_untitled_project(s(), named_document("N"), UnsavedChangesDecision::discard());
