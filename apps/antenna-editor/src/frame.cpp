@@ -1,8 +1,12 @@
 #include "orvex/editor/frame.hpp"
 
+#include "orvex/app/analysis_commands.hpp"
+#include "orvex/editor/analysis_views.hpp"
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/startup.hpp"
 #include "panel_layout.hpp"
+
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 
@@ -149,6 +153,10 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
         context.refuse_close();
     }
 
+    poll_analysis_work(app, context);
+    if (ImGui::IsKeyPressed(GLFW_KEY_F5, false) && !app::is_analysis_work_running(app.analysis))
+        calculate_for_mode(app);
+
     const ImGuiIO& io = ImGui::GetIO();
     const float zoom = context.zoom_factor();
     PanelRect space{ImVec2(0.0F, 0.0F), io.DisplaySize};
@@ -165,6 +173,8 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     ImGui::End();
 
     show_central_area(app, space, zoom);
+
+    show_calculation_setup_window(app);
 }
 
 }  // namespace orvex::editor

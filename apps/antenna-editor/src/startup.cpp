@@ -133,6 +133,8 @@ EditorApp prepare_editor_app() {
     };
     app.settings_draft_language = settings.language();
     app.settings_draft_theme = settings.theme();
+    app.analysis = app::create_analysis_runtime(app.live);
+    app.file_dialogs = platform::make_native_file_dialogs();
     return app;
 }
 

@@ -64,6 +64,8 @@ EditorApp make_test_editor_app(const io::EditorSettings& settings) {
     };
     app.settings_draft_language = settings.language();
     app.settings_draft_theme = settings.theme();
+    // The engine built beside the test program is the packaged one.
+    app.analysis = app::create_analysis_runtime(app.live);
     return app;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "orvex/app/analysis_runtime.hpp"
 #include "orvex/domain/editing.hpp"
 #include "orvex/domain/object_id.hpp"
 #include "orvex/editor/viewport_ui_state.hpp"
 #include "orvex/io/editor_settings.hpp"
+#include "orvex/platform/file_dialog.hpp"
 #include "orvex/suite/settings.hpp"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +78,10 @@ struct EditorApp {
     bool licences_window_open = false;
     ThemePreference settings_draft_theme = ThemePreference::System;
     EditorSelection selection{EditorSelection::Project{}};
+    // Calculations, sweeps, their results and the analysis area's choices.
+    app::AnalysisRuntime analysis{};
+    // The file chooser of Browse; the native one when none was given.
+    std::shared_ptr<platform::FileDialogs> file_dialogs{};
 };
 
 [[nodiscard]] const domain::LiveDocument& live_document(const EditorApp& app) noexcept;
