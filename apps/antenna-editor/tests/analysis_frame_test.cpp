@@ -4,6 +4,7 @@
 #include "frame_harness.hpp"
 
 #include "orvex/app/analysis_commands.hpp"
+#include "orvex/app/background_poll.hpp"
 #include "orvex/app/result_tables.hpp"
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/editing.hpp"
@@ -147,6 +148,8 @@ TEST(AnalysisFrame, RunningTextFollowsTheBackendAfterSwitchingToBasic) {
     set_ui_mode(h.app(), UiMode::Basic);
     EXPECT_FALSE(h.app().analysis.setup_window_open);
     h.frame();
+    // Frames keep coming quickly while work runs.
+    EXPECT_EQ(h.last_context().repaint_after(), app::ANALYSIS_REPAINT_DELAY);
     EXPECT_TRUE(h.item("NON-PHYSICAL Fake Solver evaluation is running…").has_value());
     EXPECT_FALSE(h.item("Physical calculation is running…").has_value());
     h.click_menu("Simulation", "Cancel Calculation");
