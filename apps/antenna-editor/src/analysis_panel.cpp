@@ -43,8 +43,8 @@ void show_analysis_panel(EditorApp& app) {
     app::AnalysisRuntime& analysis = app.analysis;
     const UiLanguage language = interface_language(app);
     const bool basic = app.ui_mode == UiMode::Basic;
-    const app::RfResultView view = app::build_shown_result_view(analysis, app.live.document().revision);
-    const std::vector<app::FeedLabel> labels = app::feed_display_labels(app.live.document());
+    const app::RfResultView view = app::build_shown_result_view(analysis, live_document(app).document().revision);
+    const std::vector<app::FeedLabel> labels = app::feed_display_labels(live_document(app).document());
 
     analysis.selected_tab = app::effective_analysis_tab(analysis.selected_tab, basic);
     show_analysis_tabs(basic, language, analysis.selected_tab);

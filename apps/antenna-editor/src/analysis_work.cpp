@@ -6,15 +6,15 @@
 namespace orvex::editor {
 
 void poll_analysis_work(EditorApp& app, FrameContext& context) {
-    if (app::poll_background_work(app.analysis, app.live.document().revision, app.status_line))
+    if (app::poll_background_work(app.analysis, live_document(app).document().revision, app.status_line))
         context.request_repaint(app::ANALYSIS_REPAINT_DELAY);
 }
 
 void calculate_for_mode(EditorApp& app) {
     if (app.ui_mode == UiMode::Basic)
-        (void)app::start_physical_calculation(app.analysis, app.live.document(), app.status_line);
+        (void)app::start_physical_calculation(app.analysis, live_document(app).document(), app.status_line);
     else
-        (void)app::start_single_calculation(app.analysis, app.live.document(), app.status_line);
+        (void)app::start_single_calculation(app.analysis, live_document(app).document(), app.status_line);
 }
 
 app::FrequencyTextUnit preferred_frequency_unit(const EditorApp& app) noexcept {
@@ -36,7 +36,7 @@ app::FrequencyTextUnit preferred_frequency_unit(const EditorApp& app) noexcept {
 namespace {
 
 void open_setup_window(EditorApp& app) {
-    app::open_calculation_setup_window(app.analysis, app.live.document().simulation.active_frequency.hertz(),
+    app::open_calculation_setup_window(app.analysis, live_document(app).document().simulation.active_frequency.hertz(),
                                        app.decimal_separator, preferred_frequency_unit(app));
 }
 

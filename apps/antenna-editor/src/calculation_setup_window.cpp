@@ -92,14 +92,14 @@ void show_calculation_controls(EditorApp& app, const app::CalculationSetupView& 
     const app::CalculationSetupTexts& texts = view.texts;
     if (view.show_calculate_single) {
         if (button(texts.calculate_single, view.calculate_single_enabled))
-            (void)app::start_single_calculation(analysis, app.live.document(), app.status_line);
+            (void)app::start_single_calculation(analysis, live_document(app).document(), app.status_line);
         ImGui::SameLine();
     }
     if (button(texts.start_sweep, view.start_sweep_enabled, view.start_sweep_tooltip)) {
         if (view.basic)
-            (void)app::start_physical_sweep(analysis, app.live.document(), app.decimal_separator, app.status_line);
+            (void)app::start_physical_sweep(analysis, live_document(app).document(), app.decimal_separator, app.status_line);
         else
-            (void)app::start_sweep_with_chosen_backend(analysis, app.live.document(), app.decimal_separator,
+            (void)app::start_sweep_with_chosen_backend(analysis, live_document(app).document(), app.decimal_separator,
                                                        app.status_line);
     }
     ImGui::SameLine();
@@ -158,7 +158,7 @@ void show_calculation_setup_window(EditorApp& app) {
     if (!app.analysis.setup_window_open) return;
     const bool basic = app.ui_mode == UiMode::Basic;
     const app::CalculationSetupView view = app::build_calculation_setup_view(
-        app.analysis, app.live.document().simulation.active_frequency.hertz(), app.decimal_separator, basic,
+        app.analysis, live_document(app).document().simulation.active_frequency.hertz(), app.decimal_separator, basic,
         preferred_frequency_unit(app), interface_language(app));
     bool open = true;
     const std::string title = std::string(view.texts.title) + "###antenna_calculation_setup";

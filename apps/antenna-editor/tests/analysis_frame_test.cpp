@@ -53,7 +53,7 @@ domain::AntennaDocument half_wave_dipole() {
 }
 
 void open_dipole(FrameHarness& h) {
-    ASSERT_TRUE(domain::replace_live_document(h.app().live, half_wave_dipole(), true));
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, half_wave_dipole(), true));
     h.frame();
 }
 
@@ -85,7 +85,7 @@ TEST(AnalysisFrame, BasicCalculateWithTheRealEngineShowsTheCard) {
     const std::vector<std::string> seen = frames_until_idle(h);
     EXPECT_EQ(seen.back(), "single-frequency result published.");
 
-    const app::RfResultView view = app::build_shown_result_view(h.app().analysis, h.app().live.document().revision);
+    const app::RfResultView view = app::build_shown_result_view(h.app().analysis, h.app().session.live_document.document().revision);
     ASSERT_EQ(view.samples.size(), 1U);
     const app::RfFeedSample& sample = view.samples.front();
     EXPECT_GE(sample.resistance_ohms, 70.0);
@@ -129,7 +129,7 @@ TEST(AnalysisFrame, EngineerFakeSolverShowsItsProvenanceAndTables) {
     EXPECT_TRUE(h.item("14.200000000").has_value());
     EXPECT_TRUE(h.item("Available").has_value());
     h.click_item("Feed · F1");
-    EXPECT_EQ(h.app().analysis.result_cursor, (app::ResultCursor{h.app().live.document().feed_points[0].id,
+    EXPECT_EQ(h.app().analysis.result_cursor, (app::ResultCursor{h.app().session.live_document.document().feed_points[0].id,
                                                                 dipole_frequency}));
 }
 

@@ -9,6 +9,7 @@
 #include "orvex/editor/frame.hpp"
 #include "orvex/editor/startup.hpp"
 #include "orvex/editor/window_shell.hpp"
+#include "orvex/platform/temp_dir.hpp"
 
 #include "frame_harness.hpp"
 
@@ -44,8 +45,9 @@ domain::AntennaDocument screenshot_dipole() {
 TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
     const char* path = std::getenv("ORVEX_SCREENSHOT_PATH");
     if (path == nullptr || *path == '\0') GTEST_SKIP() << "ORVEX_SCREENSHOT_PATH is not set";
-    EditorApp app = testing::make_test_editor_app();
-    ASSERT_TRUE(domain::replace_live_document(app.live, screenshot_dipole(), true));
+    const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
+    EditorApp app = testing::make_test_editor_app(folder.path(), {});
+    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, screenshot_dipole(), true));
     app.exit_confirmed = true;
     int frames_after_result = -1;
     bool shot = false;
