@@ -161,13 +161,15 @@ protected:
     void SetUp() override {
         dir_.emplace(platform::create_temp_dir({}, "orvex-sweep-").value());
         fs::create_directory(runs());
-        ASSERT_EQ(::setenv("TMPDIR", runs().c_str(), 1), 0);
     }
     void TearDown() override {
         ::unsetenv("TMPDIR");
         ::unsetenv("ORVEX_NEC2C_EXECUTABLE");
     }
     [[nodiscard]] fs::path runs() const { return dir_->path() / "runs"; }
+
+    // Run folders go to runs() from here on; the harness has its own folder.
+    void route_run_folders() const { ASSERT_EQ(::setenv("TMPDIR", runs().c_str(), 1), 0); }
 
     // The engine, a little slower per point, so a click can land midway.
     void slow_the_engine() const {
@@ -212,6 +214,7 @@ TEST_F(RealEngineSweep, FiftyOnePointsFromTheSetupWindowShowProgressAndCancel) {
     EXPECT_EQ(h.app().analysis.sweep_points_text, "51");
     EXPECT_TRUE(h.item("Packaged OpenNEC — physical calculation").has_value());
 
+    route_run_folders();
     slow_the_engine();
     h.click_item("Start sweep");
     EXPECT_TRUE(h.app().status_line == "Physical frequency sweep started with OpenNEC." ||
