@@ -71,7 +71,7 @@ void reset_editor_state_after_transition(EditorApp& app) {
     app.last_recovery_attempt = std::chrono::steady_clock::now();
     cancel_viewport_interaction(app.viewport);
     app.viewport.fit_requested = true;
-    app::reset_calculation_state(app.analysis);
+    app::reset_analysis_for_new_context(app.analysis, app.session.live_document);
 }
 
 std::string project_display_name(const std::filesystem::path& path) {
