@@ -1,3 +1,4 @@
+#include "orvex/editor/analysis_views.hpp"
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/widgets.hpp"
 #include "panel_layout.hpp"
@@ -24,6 +25,7 @@ void show_messages_panel(EditorApp& app) {
     ui::heading(messages_heading(app.ui_mode, interface_language(app)));
     ui::label(app.status_line);
     ImGui::BeginChild("antenna_results_scroll", ImVec2(0.0F, 0.0F), false);
+    show_analysis_panel(app);
     ImGui::EndChild();
 }
 

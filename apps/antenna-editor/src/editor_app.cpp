@@ -94,6 +94,7 @@ void set_ui_mode(EditorApp& app, UiMode mode) {
     app.ui_mode = mode;
     app.property_edit_buffers.clear();
     app.section_open_state.clear();
+    if (mode == UiMode::Basic) app.analysis.setup_window_open = false;
     app.status_line = mode == UiMode::Basic ? "Basic mode selected." : "Engineer mode selected.";
 }
 

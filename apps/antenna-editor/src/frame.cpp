@@ -1,12 +1,14 @@
 #include "orvex/editor/frame.hpp"
 
-#include "orvex/app/background_poll.hpp"
+#include "orvex/app/analysis_commands.hpp"
 #include "orvex/domain/material.hpp"
-
+#include "orvex/editor/analysis_views.hpp"
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/properties_panel.hpp"
 #include "orvex/editor/startup.hpp"
 #include "panel_layout.hpp"
+
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -175,9 +177,9 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     run_autosave_tick(app, context.now());
 
     // Work in progress keeps the frames coming until it ends.
-    if (app::poll_background_work(app.analysis, live.document().revision, app.status_line)) {
-        context.request_repaint(app::ANALYSIS_REPAINT_DELAY);
-    }
+    poll_analysis_work(app, context);
+    if (ImGui::IsKeyPressed(GLFW_KEY_F5, false) && !app::is_analysis_work_running(app.analysis))
+        calculate_for_mode(app);
 
     const ImGuiIO& io = ImGui::GetIO();
     const float zoom = context.zoom_factor();
@@ -208,6 +210,8 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     ImGui::End();
 
     show_central_area(app, space, zoom);
+
+    show_calculation_setup_window(app);
 }
 
 }  // namespace orvex::editor

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] std::optional<ui::RecordedItem> item(std::string_view label) const;
     // Every widget with this visible label in the last frame.
     [[nodiscard]] std::vector<ui::RecordedItem> items(std::string_view label) const;
+    // Every widget of the last frame, in drawing order.
+    [[nodiscard]] const std::vector<ui::RecordedItem>& recorded_items() const noexcept { return recorder_.items(); }
     // Clicks the middle of that widget; fails the test when it is missing.
     void click_item(std::string_view label);
     // Opens the menu of the menu bar and clicks the entry.

@@ -1,5 +1,6 @@
 #include "orvex/app/result_card.hpp"
 
+#include "orvex/app/display_names.hpp"
 #include "orvex/app/result_tables.hpp"
 #include "orvex/domain/text.hpp"
 
@@ -142,12 +143,11 @@ AnalysisTab effective_analysis_tab(AnalysisTab tab, bool basic) noexcept {
 }
 
 std::vector<FeedLabel> feed_display_labels(const domain::AntennaDocument& document) {
+    const ObjectDisplayNames names(document);
     std::vector<FeedLabel> labels;
     labels.reserve(document.feed_points.size());
-    for (std::size_t i = 0; i < document.feed_points.size(); ++i) {
-        const domain::FeedPoint& feed = document.feed_points[i];
-        labels.push_back({feed.id, feed.name + " · F" + domain::decimal_text(i + 1)});
-    }
+    for (const domain::FeedPoint& feed : document.feed_points)
+        labels.push_back({feed.id, feed.name + " · " + std::string(names.reference(feed.id))});
     return labels;
 }
 

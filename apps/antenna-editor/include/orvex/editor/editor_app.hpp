@@ -8,12 +8,14 @@
 #include "orvex/domain/object_id.hpp"
 #include "orvex/editor/viewport_ui_state.hpp"
 #include "orvex/io/editor_settings.hpp"
+#include "orvex/platform/file_dialog.hpp"
 #include "orvex/suite/settings.hpp"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +90,8 @@ struct EditorApp {
     bool licences_window_open = false;
     ThemePreference settings_draft_theme = ThemePreference::System;
     EditorSelection selection{EditorSelection::Project{}};
+    // The file chooser of Browse; the native one when none was given.
+    std::shared_ptr<platform::FileDialogs> file_dialogs{};
 };
 
 // Builds the application object around the session; never fails, every

@@ -28,8 +28,8 @@ namespace orvex::app {
 // The tab to draw: in Basic mode one it does not offer falls back to Summary.
 [[nodiscard]] AnalysisTab effective_analysis_tab(AnalysisTab tab, bool basic) noexcept;
 
-// One label per Feed Point in document order: its name, " · " and "F" with
-// its 1-based position.
+// One label per Feed Point in document order: its name, " · " and its
+// display name ("Feed · F1").
 [[nodiscard]] std::vector<FeedLabel> feed_display_labels(const domain::AntennaDocument& document);
 
 // The result of the kind of run started last, for the runtime's context.
