@@ -1,6 +1,7 @@
 #include "orvex/editor/frame.hpp"
 
 #include "orvex/editor/panels.hpp"
+#include "orvex/editor/properties_panel.hpp"
 #include "orvex/editor/startup.hpp"
 #include "panel_layout.hpp"
 
@@ -161,7 +162,13 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
 
     side_panel_rect(space, "antenna_properties", false, properties_default_width, properties_min_width,
                     properties_max_width, zoom);
+    // No backend offers two-terminal networks to the panel until the analysis
+    // runtime chooses one.
+    const PropertiesFrame properties = prepare_properties_frame(app, false);
+    const UiLanguage language = interface_language(app);
     ImGui::Begin("antenna_properties", nullptr, layout::panel_flags);
+    show_properties_panel_body(app, properties, localized(language, "Collapse all", "Згорнути все"),
+                               localized(language, "Expand all", "Розгорнути все"));
     ImGui::End();
 
     show_central_area(app, space, zoom);

@@ -2,10 +2,10 @@
 
 #include "orvex/app/number_text.hpp"
 #include "orvex/app/property_value_text.hpp"
-#include "orvex/app/unicode_classes.hpp"
 #include "orvex/domain/attachment.hpp"
 #include "orvex/domain/electrical.hpp"
 #include "orvex/domain/material.hpp"
+#include "unicode_properties.hpp"
 
 #include <string>
 #include <utility>
@@ -39,7 +39,7 @@ Result<const domain::Material*> find_material(const domain::AntennaDocument& doc
 }
 
 Result<EditOutcome> edit_document_name(LiveDocument& live, std::string_view text) {
-    const std::string_view trimmed = trim_unicode_white_space(text);
+    const std::string_view trimmed = detail::trim_unicode_white_space(text);
     domain::DocumentMetadata metadata =
         ORVEX_TRY(domain::new_document_metadata(std::string{trimmed}, live.document().description));
     return apply(live, EditCommand{EditCommand::SetDocumentMetadata{std::move(metadata)}}, "Edit project name");

@@ -2,7 +2,7 @@
 
 #include "orvex/app/number_text.hpp"
 #include "orvex/app/property_model.hpp"
-#include "orvex/app/unicode_classes.hpp"
+#include "unicode_properties.hpp"
 
 #include <cmath>
 
@@ -16,9 +16,9 @@ namespace {
 
 bool has_unit_word(std::string_view text, bool degree_sign_counts) {
     for (std::size_t offset = 0; offset < text.size();) {
-        const DecodedCodePoint c = decode_code_point(text, offset);
+        const detail::DecodedChar c = detail::decode_utf8(text, offset);
         offset += c.length;
-        if (is_alphabetic_code_point(c.value) || (degree_sign_counts && c.value == U'\u00b0'))
+        if (detail::is_unicode_alphabetic(c.code_point) || (degree_sign_counts && c.code_point == U'\u00b0'))
             return true;
     }
     return false;

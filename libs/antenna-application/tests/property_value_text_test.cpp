@@ -1,7 +1,6 @@
 #include "orvex/app/property_value_text.hpp"
 
 #include "orvex/app/number_text.hpp"
-#include "orvex/app/unicode_classes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +70,6 @@ TEST(PropertyValueText, WholeNumbersAndSwitches) {
     EXPECT_EQ(parse_switch("false"), false);
     for (const std::string_view bad : {"True", " true", "1", ""})
         EXPECT_EQ(parse_switch(bad).error().detail, "Unknown boolean property value") << bad;
-}
-
-TEST(UnicodeClasses, LettersAndWhiteSpace) {
-    EXPECT_TRUE(is_alphabetic_code_point(U'\u00aa'));
-    EXPECT_TRUE(is_alphabetic_code_point(U'\u00b5'));
-    EXPECT_TRUE(is_alphabetic_code_point(U'\u03a9'));
-    EXPECT_TRUE(is_alphabetic_code_point(U'\u0416'));
-    EXPECT_FALSE(is_alphabetic_code_point(U'\u00b0'));
-    EXPECT_FALSE(is_alphabetic_code_point(U'\u00b7'));
-    EXPECT_FALSE(is_alphabetic_code_point(U'5'));
-    EXPECT_EQ(trim_unicode_white_space("\u3000\u00a0 Antenna 2\t\u2029"), "Antenna 2");
-    EXPECT_EQ(trim_unicode_white_space(" \u00a0 "), "");
 }
 
 }  // namespace
