@@ -70,7 +70,7 @@ void activate_add_wire_tool(EditorApp& app) {
 
 void add_feed_point(EditorApp& app) {
     const std::optional<domain::ObjectId> selected = app.selection.object_id();
-    apply_report(app, app::run_feed_point_command(app.live, selected ? &*selected : nullptr,
+    apply_report(app, app::run_feed_point_command(app.session.live_document, selected ? &*selected : nullptr,
                                                   interface_language(app) == UiLanguage::Ukrainian));
 }
 
@@ -82,11 +82,11 @@ domain::Result<domain::SemanticAttachment> feed_attachment_for_selection(const E
 }
 
 void add_simple_template(EditorApp& app, app::SimpleTemplateKind kind) {
-    apply_report(app, app::run_simple_template_command(app.live, kind));
+    apply_report(app, app::run_simple_template_command(app.session.live_document, kind));
 }
 
 void add_loop_or_beam_template(EditorApp& app, app::TemplateAntennaKind kind) {
-    apply_report(app, app::run_loop_or_beam_template_command(app.live, kind));
+    apply_report(app, app::run_loop_or_beam_template_command(app.session.live_document, kind));
 }
 
 void show_simple_templates_menu(EditorApp& app) {

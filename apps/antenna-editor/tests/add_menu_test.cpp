@@ -13,7 +13,6 @@ namespace orvex::editor {
 namespace {
 
 using testing::FrameHarness;
-using testing::make_test_editor_app;
 
 io::EditorSettings settings_in(UiLanguage language) {
     return io::make_editor_settings(language, ThemePreference::System, io::EditorScale::Percent100, 5, {}).value();
@@ -33,31 +32,31 @@ void click_add_entry(FrameHarness& h, std::initializer_list<std::string_view> pa
 TEST(AddMenu, TemplateThenUndoRestoresTheDocumentInOneStep) {
     FrameHarness h;
     h.frame();
-    const domain::AntennaDocument before = domain::clone_document(h.app().live.document());
+    const domain::AntennaDocument before = domain::clone_document(h.app().session.live_document.document());
 
     click_add_entry(h, {"Antenna Templates", "Simple", "Half-Wave Dipole"});
     EXPECT_EQ(h.app().status_line, "Antenna template added as one undoable semantic edit.");
-    ASSERT_EQ(h.app().live.document().components.size(), 1u);
-    const domain::ObjectId dipole = h.app().live.document().components[0]->id();
+    ASSERT_EQ(h.app().session.live_document.document().components.size(), 1u);
+    const domain::ObjectId dipole = h.app().session.live_document.document().components[0]->id();
     EXPECT_EQ(h.app().selection.object_id(), dipole);
-    EXPECT_EQ(h.app().live.undo_count(), 1u);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1u);
     // The menu closed behind the click.
     EXPECT_FALSE(h.item("Half-Wave Dipole").has_value());
 
-    const auto undone = domain::undo_edit(h.app().live);
+    const auto undone = domain::undo_edit(h.app().session.live_document);
     ASSERT_TRUE(undone) << undone.error().display();
     EXPECT_EQ(undone->description, "Add antenna template");
-    EXPECT_EQ(h.app().live.undo_count(), 0u);
-    EXPECT_EQ(h.app().live.document().components, before.components);
-    EXPECT_EQ(h.app().live.document().feed_points, before.feed_points);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 0u);
+    EXPECT_EQ(h.app().session.live_document.document().components, before.components);
+    EXPECT_EQ(h.app().session.live_document.document().feed_points, before.feed_points);
 }
 
 TEST(AddMenu, UkrainianYagiThenFeedPoint) {
-    FrameHarness h{make_test_editor_app(settings_in(UiLanguage::Ukrainian))};
+    FrameHarness h{settings_in(UiLanguage::Ukrainian)};
     click_add_entry(h, {"Шаблони антен", "Спрямовані", "Ягі"});
     EXPECT_EQ(h.app().status_line, "Yagi added as one undoable semantic edit.");
-    ASSERT_EQ(h.app().live.document().components.size(), 1u);
-    EXPECT_EQ(h.app().selection.object_id(), h.app().live.document().components[0]->id());
+    ASSERT_EQ(h.app().session.live_document.document().components.size(), 1u);
+    EXPECT_EQ(h.app().selection.object_id(), h.app().session.live_document.document().components[0]->id());
 
     h.frame();
     h.click_item("Додати");
@@ -67,8 +66,8 @@ TEST(AddMenu, UkrainianYagiThenFeedPoint) {
     h.click_item("Точка живлення");
     h.frame();
     EXPECT_EQ(h.app().status_line, "Точку живлення додано; доступне скасування.");
-    ASSERT_EQ(h.app().live.document().feed_points.size(), 1u);
-    EXPECT_EQ(h.app().selection.object_id(), h.app().live.document().feed_points[0].id);
+    ASSERT_EQ(h.app().session.live_document.document().feed_points.size(), 1u);
+    EXPECT_EQ(h.app().selection.object_id(), h.app().session.live_document.document().feed_points[0].id);
 }
 
 TEST(AddMenu, FeedPointNeedsAComponentAndStraightWireNeedsEngineerMode) {
@@ -93,7 +92,7 @@ TEST(AddMenu, FeedPointNeedsAComponentAndStraightWireNeedsEngineerMode) {
     engineer.app().ui_mode = UiMode::Engineer;
     click_add_entry(engineer, {"Antenna Templates", "Simple", "Straight Wire"});
     EXPECT_EQ(engineer.app().viewport.interaction, ViewportInteraction::AddWire);
-    EXPECT_TRUE(engineer.app().live.document().components.empty());
+    EXPECT_TRUE(engineer.app().session.live_document.document().components.empty());
 }
 
 }  // namespace
