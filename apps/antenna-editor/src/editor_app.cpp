@@ -40,7 +40,9 @@ EditorApp create_editor_app(app::ProjectSession session) {
         .session = std::move(session),
         .viewport = {},
         .analysis = std::move(analysis),
+        .property_edit_buffers = {},
         .status_line = std::move(status),
+        .pending_action = std::nullopt,
         .last_recovery_attempt = std::chrono::steady_clock::now(),
         .applied_suite_settings = {},
         .section_open_state = {},
@@ -67,11 +69,12 @@ void open_startup_project(EditorApp& app, const std::filesystem::path& path) {
 
 void reset_editor_state_after_transition(EditorApp& app) {
     app.selection = EditorSelection{EditorSelection::Project{}};
+    app.property_edit_buffers.clear();
     app.inspected_material = domain::new_builtin_copper().id;
     app.last_recovery_attempt = std::chrono::steady_clock::now();
     cancel_viewport_interaction(app.viewport);
     app.viewport.fit_requested = true;
-    app::reset_calculation_state(app.analysis);
+    app::reset_analysis_for_new_context(app.analysis, app.session.live_document);
 }
 
 std::string project_display_name(const std::filesystem::path& path) {
@@ -89,8 +92,8 @@ UiLanguage interface_language(const EditorApp& app) noexcept { return editor_set
 void set_ui_mode(EditorApp& app, UiMode mode) {
     if (app.ui_mode == mode) return;
     app.ui_mode = mode;
-    app.section_open_state.clear();
     app.property_edit_buffers.clear();
+    app.section_open_state.clear();
     app.status_line = mode == UiMode::Basic ? "Basic mode selected." : "Engineer mode selected.";
 }
 

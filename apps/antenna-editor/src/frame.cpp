@@ -1,11 +1,15 @@
 #include "orvex/editor/frame.hpp"
 
+#include "orvex/app/background_poll.hpp"
+#include "orvex/domain/material.hpp"
+
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/properties_panel.hpp"
 #include "orvex/editor/startup.hpp"
 #include "panel_layout.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 namespace orvex::editor {
 
@@ -78,6 +82,20 @@ PanelRect side_panel_rect(PanelRect& space, const char* id, bool left, float def
     return rect;
 }
 
+// A snapshot of unsaved work once per autosave interval; a failure waits a
+// full interval before the next try.
+void run_autosave_tick(EditorApp& app, FrameContext::Clock::time_point now) {
+    if (!app.session.recovery_storage) return;
+    if (!domain::has_unsaved_changes(live_document(app))) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - app.last_recovery_attempt);
+    const auto interval = std::chrono::minutes(editor_settings(app).autosave_interval_minutes());
+    if (elapsed < interval) return;
+    if (auto snapshot = app::autosave_recovery_snapshot(app.session); !snapshot) {
+        app.status_line = "Recovery warning: " + snapshot.error().detail;
+    }
+    app.last_recovery_attempt = now;
+}
+
 }  // namespace
 
 std::string editor_window_title(const domain::AntennaDocument& document, bool unsaved_changes) {
@@ -146,8 +164,19 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     const bool unsaved = domain::has_unsaved_changes(live);
     context.set_title(editor_window_title(live.document(), unsaved));
 
+    // Unsaved work keeps the window open and asks first.
     if (context.close_requested() && !app.exit_confirmed && unsaved) {
         context.refuse_close();
+        app.pending_action = PendingProjectAction{PendingProjectAction::Close{}};
+    }
+
+    // Shortcuts are bound by the commands that own them.
+
+    run_autosave_tick(app, context.now());
+
+    // Work in progress keeps the frames coming until it ends.
+    if (app::poll_background_work(app.analysis, live.document().revision, app.status_line)) {
+        context.request_repaint(app::ANALYSIS_REPAINT_DELAY);
     }
 
     const ImGuiIO& io = ImGui::GetIO();
@@ -159,6 +188,13 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
                     object_tree_max_width, zoom);
     ImGui::Begin("antenna_object_tree", nullptr, layout::panel_flags);
     ImGui::End();
+
+    // The inspected material may have left the document with an edit.
+    const auto& materials = live.document().materials;
+    if (std::none_of(materials.begin(), materials.end(),
+                     [&app](const domain::Material& m) { return m.id == app.inspected_material; })) {
+        app.inspected_material = domain::new_builtin_copper().id;
+    }
 
     side_panel_rect(space, "antenna_properties", false, properties_default_width, properties_min_width,
                     properties_max_width, zoom);

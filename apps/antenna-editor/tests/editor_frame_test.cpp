@@ -1,6 +1,7 @@
 #include "frame_harness.hpp"
 
 #include "orvex/domain/editing.hpp"
+#include "orvex/domain/material.hpp"
 #include "orvex/editor/frame.hpp"
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/startup.hpp"
@@ -11,6 +12,9 @@
 #include <imgui_internal.h>
 
 #include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -140,7 +144,57 @@ TEST(EditorFrame, CloseRequestIsRefusedOnlyWithUnsavedChanges) {
         h.frame();
         EXPECT_TRUE(h.last_context().close_requested());
         EXPECT_EQ(h.last_context().close_refused(), c.refused) << c.unsaved << c.exit_confirmed;
+        ASSERT_EQ(h.app().pending_action.has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(std::holds_alternative<PendingProjectAction::Close>(h.app().pending_action->value));
+        }
     }
+}
+
+std::size_t files_in(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator(); ++it) ++count;
+    return count;
+}
+
+TEST(EditorFrame, AutosaveWaitsOneIntervalAfterEachAttempt) {
+    FrameHarness h(io::make_editor_settings(UiLanguage::English, ThemePreference::System, io::EditorScale::Percent100, 1, {}).value());
+    const std::filesystem::path recovery = h.folder() / "recovery";
+    h.app().last_recovery_attempt = h.now() - std::chrono::minutes(5);
+    h.frame();
+    EXPECT_EQ(files_in(recovery), 0U) << "a clean project is never snapshotted";
+
+    make_unsaved(h.app());
+    h.app().last_recovery_attempt = h.now() - std::chrono::seconds(59);
+    h.frame();
+    EXPECT_EQ(files_in(recovery), 0U) << "59 s is not yet a minute";
+    h.app().last_recovery_attempt = h.now() - std::chrono::seconds(60);
+    h.frame();
+    EXPECT_EQ(files_in(recovery), 1U);
+    EXPECT_EQ(h.app().last_recovery_attempt, h.now());
+    EXPECT_EQ(h.app().status_line, "Ready. Create or open a semantic antenna project.") << "success says nothing";
+
+    // A folder that cannot be written: the warning, and the next try a full interval later.
+    std::filesystem::remove_all(recovery);
+    { std::ofstream blocker(recovery); }
+    h.app().last_recovery_attempt = h.now() - std::chrono::seconds(60);
+    h.frame();
+    EXPECT_TRUE(h.app().status_line.starts_with("Recovery warning: ")) << h.app().status_line;
+    h.app().status_line.clear();
+    h.frames(10);
+    EXPECT_EQ(h.app().status_line, "");
+}
+
+TEST(EditorFrame, AMissingInspectedMaterialFallsBackToCopper) {
+    FrameHarness h;
+    const domain::ObjectId aluminum = domain::new_builtin_aluminum().id;
+    h.app().inspected_material = aluminum;
+    h.frame();
+    EXPECT_EQ(h.app().inspected_material, aluminum);
+    h.app().inspected_material = domain::new_random_object_id();
+    h.frame();
+    EXPECT_EQ(h.app().inspected_material, domain::new_builtin_copper().id);
 }
 
 TEST(EditorFrame, PanelsTakeTheirPlaces) {
@@ -270,6 +324,8 @@ TEST(CreateEditorApp, StartsInBasicModeWithTheProjectAndCopper) {
     EXPECT_EQ(app.viewport.snap_settings, app::SnapSettings{});
     EXPECT_FALSE(app.viewport.measurement.has_value());
     EXPECT_EQ(app.applied_suite_settings, suite::ApplicationSettingsFile{});
+    EXPECT_FALSE(app.pending_action.has_value());
+    EXPECT_TRUE(app.property_edit_buffers.empty());
     EXPECT_FALSE(app.exit_confirmed || app.settings_window_open || app.about_window_open || app.licences_window_open);
     EXPECT_EQ(app.status_line, "Ready. Create or open a semantic antenna project.");
 }

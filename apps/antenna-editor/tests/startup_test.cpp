@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -201,6 +203,38 @@ TEST(StartupProcess, HelpPrintsUsageOnStandardOutput) {
         EXPECT_EQ(outcome.err, "") << arg;
         EXPECT_EQ(outcome.status, 0) << arg;
     }
+}
+
+// Without a display nobody could dismiss an error box: the failure is one
+// line on standard error and the process ends with status 1 at once.
+TEST(StartupProcess, WindowFailureWithoutADisplayEndsWithoutABox) {
+    struct Case {
+        std::string arg;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"--native-smoke", "Orvex Antenna Editor native smoke failed: "},
+        {"--", "Orvex Antenna Editor failed: "},
+    };
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        ::unsetenv(name);
+    }
+    for (const Case& c : cases) {
+        const ProcessOutcome outcome = run_executable({c.arg});
+        EXPECT_EQ(outcome.out, "") << c.arg;
+        EXPECT_TRUE(outcome.err.starts_with(c.prefix)) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.status, 1) << c.arg;
+    }
+    // A display that is named but cannot be opened: no box either.
+    ::setenv("DISPLAY", ":987", 1);
+    const ProcessOutcome outcome = run_executable({"--"});
+    EXPECT_TRUE(outcome.err.starts_with("Orvex Antenna Editor failed: ")) << outcome.err;
+    EXPECT_EQ(outcome.status, 1);
+    ::unsetenv("DISPLAY");
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST(StartupProcess, CommandLineErrorGoesToStandardErrorWithStatusTwo) {

@@ -106,4 +106,19 @@ PickHit pick_at_pointer(const ProjectedScene& projected, double x, double y) {
     return pick_viewport_element(projected, x, y, PICK_TOLERANCE_PX).value_or(PickHit{});
 }
 
+domain::Result<std::vector<ScreenHandle>> project_dipole_handles(const domain::AntennaDocument& document,
+                                                                 const domain::ObjectId& component,
+                                                                 const ViewportCamera& camera, double width,
+                                                                 double height) {
+    const std::vector<DipoleHandleSpot> spots = ORVEX_TRY(dipole_handle_positions(document, component));
+    std::vector<ScreenHandle> handles;
+    handles.reserve(spots.size());
+    for (const DipoleHandleSpot& spot : spots) {
+        const auto point = ORVEX_TRY(project_world_point(camera, spot.position, width, height));
+        if (point)
+            handles.push_back(ScreenHandle{point->x, point->y, spot.handle});
+    }
+    return handles;
+}
+
 }  // namespace orvex::app

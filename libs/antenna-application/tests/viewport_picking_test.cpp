@@ -17,6 +17,7 @@ const ObjectId A = nth_id(0xa);
 const ObjectId B = nth_id(0xb);
 const ObjectId C = nth_id(0xc);
 const ObjectId FEED = nth_id(0xf);
+constexpr double PI_HALF = 1.5707963267948966;
 
 ProjectedLine line(const ObjectId& owner, ScreenPoint start, ScreenPoint end, double depth,
                    ViewportLineKind kind = ViewportLineKind::DesignWire) {
@@ -136,6 +137,28 @@ TEST(ViewportPicking, ToleranceMustBeFiniteAndNonNegative) {
                                                   "Pick tolerance must be finite and non-negative"));
     }
     EXPECT_EQ(pick_viewport_element(projected, 0, 0, 0.0), PickHit{});
+}
+
+TEST(ViewportPicking, DipoleHandlesOnScreen) {
+    const ObjectId dipole_id = nth_id(0xd);
+    const auto document = document_of({dipole(dipole_id, 0.0, 10.0), straight_wire(A, pt(0, 0, 0), pt(1, 0, 0))});
+    // Looking along +Y the arms lie across the view.
+    const ViewportCamera camera{pt(0, 0, 10), PI_HALF, 0.0, 20.0, 20.0, CameraProjection::Orthographic};
+    const auto handles = project_dipole_handles(document, dipole_id, camera, 200, 200).value();
+    ASSERT_EQ(handles.size(), 2u);
+    const auto spots = dipole_handle_positions(document, dipole_id).value();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const ProjectedPoint p = project_world_point(camera, spots[i].position, 200, 200).value().value();
+        EXPECT_EQ(handles[i], (ScreenHandle{p.x, p.y, spots[i].handle}));
+        EXPECT_NEAR(handles[i].y, 100.0, 1e-9);
+    }
+    EXPECT_EQ(handles[0].handle, DipoleHandle::LeftEnd);
+    EXPECT_EQ(handles[1].handle, DipoleHandle::RightEnd);
+    EXPECT_NE(handles[0].x, handles[1].x);
+    // Behind the eye in perspective: left out.
+    const ViewportCamera inside{pt(0, 0, 10), 0.0, 0.0, 1.0, 20.0, CameraProjection::Perspective};
+    EXPECT_EQ(project_dipole_handles(document, dipole_id, inside, 200, 200)->size(), 1u);
+    EXPECT_FALSE(project_dipole_handles(document, A, camera, 200, 200));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "orvex/platform/random.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,24 +31,18 @@ int open_directory(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-int lock_exclusively(int fd, bool wait) {
-    int rc = 0;
-    do {
-        rc = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-    } while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
 }  // namespace
 
 TempDir::TempDir(TempDir&& other) noexcept
-    : path_(std::exchange(other.path_, {})), lock_fd_(std::exchange(other.lock_fd_, -1)) {}
+    : path_(std::exchange(other.path_, {})), directory_fd_(std::exchange(other.directory_fd_, -1)),
+      lock_(std::move(other.lock_)) {}
 
 TempDir& TempDir::operator=(TempDir&& other) noexcept {
     if (this != &other) {
         remove();
         path_ = std::exchange(other.path_, {});
-        lock_fd_ = std::exchange(other.lock_fd_, -1);
+        directory_fd_ = std::exchange(other.directory_fd_, -1);
+        lock_ = std::move(other.lock_);
     }
     return *this;
 }
@@ -63,9 +56,10 @@ void TempDir::remove() noexcept {
     std::filesystem::remove_all(path_, ignored);
     path_.clear();
     // Released only once the directory is gone.
-    if (lock_fd_ >= 0)
-        ::close(lock_fd_);
-    lock_fd_ = -1;
+    lock_.release();
+    if (directory_fd_ >= 0)
+        ::close(directory_fd_);
+    directory_fd_ = -1;
 }
 
 std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::path& root, std::string_view prefix) {
@@ -85,12 +79,14 @@ std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::p
         const int fd = open_directory(candidate);
         if (fd < 0)
             continue;
+        auto lock = try_lock_file(fd);
         struct stat status{};
-        if (lock_exclusively(fd, true) != 0 || ::fstat(fd, &status) != 0 || status.st_nlink == 0) {
+        if (!lock || ::fstat(fd, &status) != 0 || status.st_nlink == 0) {
+            lock = std::unexpected(std::error_code{});
             ::close(fd);
             continue;
         }
-        return TempDir(std::move(candidate), fd);
+        return TempDir(std::move(candidate), fd, std::move(*lock));
     }
     return std::unexpected(std::make_error_code(std::errc::file_exists));
 }
@@ -109,7 +105,7 @@ std::size_t remove_abandoned_temp_dirs(const std::filesystem::path& root, std::s
         const int fd = open_directory(path);
         if (fd < 0)
             continue;
-        if (lock_exclusively(fd, false) == 0) {
+        if (auto lock = try_lock_file(fd)) {
             std::error_code ignored;
             if (std::filesystem::remove_all(path, ignored) != static_cast<std::uintmax_t>(-1) && !ignored)
                 ++removed;

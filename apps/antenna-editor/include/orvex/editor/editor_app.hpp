@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis_runtime.hpp"
 #include "orvex/app/project_session.hpp"
+#include "orvex/app/project_transition.hpp"
 #include "orvex/app/property_panel.hpp"
 #include "orvex/domain/editing.hpp"
 #include "orvex/domain/object_id.hpp"
@@ -60,13 +61,20 @@ struct EditorSelection {
     }
 };
 
+// A project transition waiting for the Unsaved changes window.
+using PendingProjectAction = app::ProjectTransition;
+
 // The one application object of the editor window: the project and all the
 // interface remembers between frames. Lives on the main thread only.
 struct EditorApp {
     app::ProjectSession session;
     ViewportUiState viewport;
     app::AnalysisRuntime analysis;
+    // The Properties texts being typed, one per field.
+    std::vector<app::PropertyEditBuffer> property_edit_buffers;
     std::string status_line;
+    // The newest parked transition; parking another drops it.
+    std::optional<PendingProjectAction> pending_action;
     std::chrono::steady_clock::time_point last_recovery_attempt;
     suite::ApplicationSettingsFile applied_suite_settings;
     std::unordered_set<std::uint64_t> section_open_state;
@@ -80,8 +88,6 @@ struct EditorApp {
     bool licences_window_open = false;
     ThemePreference settings_draft_theme = ThemePreference::System;
     EditorSelection selection{EditorSelection::Project{}};
-    // The Properties texts being typed, one per field.
-    std::vector<app::PropertyEditBuffer> property_edit_buffers{};
 };
 
 // Builds the application object around the session; never fails, every

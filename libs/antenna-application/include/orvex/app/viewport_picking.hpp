@@ -1,7 +1,9 @@
 #pragma once
 
+#include "orvex/app/dipole_handles.hpp"
 #include "orvex/app/viewport_camera.hpp"
 #include "orvex/app/viewport_scene.hpp"
+#include "orvex/domain/document.hpp"
 #include "orvex/domain/error.hpp"
 #include "orvex/domain/object_id.hpp"
 
@@ -81,5 +83,19 @@ struct PickHit {
 
 // A click's pick with the fixed tolerance; never fails.
 [[nodiscard]] PickHit pick_at_pointer(const ProjectedScene& projected, double x, double y);
+
+struct ScreenHandle {
+    double x = 0.0;
+    double y = 0.0;
+    DipoleHandle handle = DipoleHandle::LeftEnd;
+    friend bool operator==(const ScreenHandle&, const ScreenHandle&) = default;
+};
+
+// The selected Dipole's handles on screen, in handle order; a handle behind
+// the eye is left out.
+[[nodiscard]] domain::Result<std::vector<ScreenHandle>> project_dipole_handles(const domain::AntennaDocument& document,
+                                                                              const domain::ObjectId& component,
+                                                                              const ViewportCamera& camera,
+                                                                              double width, double height);
 
 }  // namespace orvex::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvex/platform/file_lock.hpp"
+
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -23,11 +25,13 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
 private:
-    TempDir(std::filesystem::path path, int lock_fd) : path_(std::move(path)), lock_fd_(lock_fd) {}
+    TempDir(std::filesystem::path path, int directory_fd, FileLock lock)
+        : path_(std::move(path)), directory_fd_(directory_fd), lock_(std::move(lock)) {}
     void remove() noexcept;
 
     std::filesystem::path path_;
-    int lock_fd_ = -1;
+    int directory_fd_ = -1;  // the descriptor the lock is held on
+    FileLock lock_;
 
     friend std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::path&, std::string_view);
 };
