@@ -1,3 +1,4 @@
+#include "orvex/editor/add_menu.hpp"
 #include "orvex/editor/analysis_views.hpp"
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/widgets.hpp"
@@ -32,6 +33,7 @@ void show_menu_bar(EditorApp& app) {
     for (const MenuTitle& menu : menu_titles) {
         if (ui::begin_menu(localized(language, menu.english, menu.ukrainian), menu.id)) {
             // The entries of each menu are added by the command that owns them.
+            if (menu.id == "menu_add") show_add_menu(app);
             if (menu.id == "menu_simulation") show_simulation_menu(app);
             ui::end_menu();
         }
