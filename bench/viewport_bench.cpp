@@ -21,6 +21,10 @@
 // pointer every frame, without a cache. These runs time that pipeline on a
 // large document (1,000 components, 20,000 design lines) against the
 // 16.7 ms of a 60 Hz frame; generation itself is timed in generation_bench.
+// glibc's default heap trimming hands a frame's memory back to the system at
+// its end, so every frame faults its pages in anew, which costs most of the
+// frame on a virtual machine; GLIBC_TUNABLES=glibc.malloc.trim_threshold=...
+// (or mallopt at start-up) shows the steady state.
 
 namespace {
 

@@ -38,7 +38,7 @@ std::string key_text(std::uint64_t key) {
 }
 
 app::PropertyCommitContext commit_context(EditorApp& app) {
-    return app::PropertyCommitContext{app.live,
+    return app::PropertyCommitContext{app.session.live_document,
                                       app.property_edit_buffers,
                                       app.inspected_material,
                                       app.status_line,

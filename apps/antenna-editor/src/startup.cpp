@@ -4,11 +4,13 @@
 #include "orvex/domain/text.hpp"
 #include "orvex/editor/frame.hpp"
 #include "orvex/io/editor_settings.hpp"
+#include "orvex/io/recovery.hpp"
 #include "orvex/platform/message_box.hpp"
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,8 @@ constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 // Each maximal ill-formed subsequence becomes one U+FFFD, the usual lossy
 // decoding, so the message shows what the user typed as far as it is text.
+}  // namespace
+
 std::string lossy_utf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -89,6 +93,8 @@ std::string lossy_utf8(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
 void write_text(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
@@ -115,25 +121,11 @@ int run_smoke_test(std::FILE* out, std::FILE* err) {
     return report_smoke_outcome(document, domain::generate_geometry(document), out, err);
 }
 
-// Everything a run needs before its window opens.
+// Everything a run needs before its window opens. Problems of locating the
+// recovery folder or the settings file end up in the first status line.
 EditorApp prepare_editor_app() {
-    io::EditorSettings settings;
-    if (auto location = io::locate_editor_settings_file()) settings = io::read_editor_settings(*location).settings;
-    domain::LiveDocument live = domain::new_live_document(domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS));
-    (void)domain::mark_saved(live);  // the untitled start is clean
-    EditorApp app{
-        .live = std::move(live),
-        .editor_settings = settings,
-        .viewport = {},
-        .status_line = startup_status_text(0, std::nullopt, std::nullopt, std::nullopt),
-        .last_recovery_attempt = std::chrono::steady_clock::now(),
-        .applied_suite_settings = {},
-        .section_open_state = {},
-        .inspected_material = domain::new_builtin_copper().id,
-    };
-    app.settings_draft_language = settings.language();
-    app.settings_draft_theme = settings.theme();
-    return app;
+    return create_editor_app(
+        app::create_project_session(nullptr, io::locate_recovery_root(), io::locate_editor_settings_file()));
 }
 
 int run_native_smoke(std::FILE* out, std::FILE* err) {
@@ -153,8 +145,9 @@ int run_native_smoke(std::FILE* out, std::FILE* err) {
     return 0;
 }
 
-int run_window(const std::optional<std::string>& /*project_path*/, std::FILE* err) {
+int run_window(const std::optional<std::string>& project_path, std::FILE* err) {
     EditorApp app = prepare_editor_app();
+    if (project_path) open_startup_project(app, std::filesystem::path(*project_path));
     const auto shell =
         run_window_shell(editor_window_options(), [&app](FrameContext& context) { update_editor_frame(app, context); });
     if (!shell) {

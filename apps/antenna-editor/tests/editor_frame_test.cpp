@@ -4,6 +4,7 @@
 #include "orvex/editor/frame.hpp"
 #include "orvex/editor/panels.hpp"
 #include "orvex/editor/startup.hpp"
+#include "orvex/io/recovery.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -19,6 +20,7 @@ namespace {
 
 using testing::FrameHarness;
 using testing::make_test_editor_app;
+using testing::make_test_folder;
 
 constexpr std::string_view ready_text = "Ready. Create or open a semantic antenna project.";
 constexpr std::string_view untitled_title = "Untitled Antenna \xE2\x80\x94 Orvex Antenna Editor";
@@ -28,9 +30,9 @@ io::EditorSettings settings_in(UiLanguage language) {
 }
 
 void make_unsaved(EditorApp& app) {
-    domain::AntennaDocument renamed = app.live.document();
+    domain::AntennaDocument renamed = app.session.live_document.document();
     renamed.name = "Yagi for 20 m";
-    ASSERT_TRUE(domain::replace_live_document(app.live, std::move(renamed), true));
+    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, std::move(renamed), true));
 }
 
 ImVec2 window_size(const char* name) {
@@ -70,7 +72,7 @@ TEST(EditorFrame, TitleAndIndicatorFollowUnsavedChanges) {
         {UiLanguage::Ukrainian, true, "Yagi for 20 m* \xE2\x80\x94 Orvex Antenna Editor", "Змінено"},
     };
     for (const Case& c : cases) {
-        FrameHarness h(make_test_editor_app(settings_in(c.language)));
+        FrameHarness h(settings_in(c.language));
         if (c.unsaved) make_unsaved(h.app());
         h.frame();
         EXPECT_EQ(h.title(), c.title);
@@ -83,7 +85,7 @@ TEST(EditorFrame, MenuTitlesFollowTheInterfaceLanguage) {
     const std::array<std::string_view, 7> ukrainian{"Програма",   "Редагування", "Додати", "Вигляд",
                                                     "Симуляція", "Інструменти", "Довідка"};
     for (const auto& [language, titles] : {std::pair{UiLanguage::English, english}, std::pair{UiLanguage::Ukrainian, ukrainian}}) {
-        FrameHarness h(make_test_editor_app(settings_in(language)));
+        FrameHarness h(settings_in(language));
         h.frame();
         float left = -1.0F;
         for (std::string_view title : titles) {
@@ -198,7 +200,8 @@ TEST(EditorFrame, ThemeFollowsTheSettingAndTheSystem) {
 
 TEST(NativeSmokeFrame, SwitchesToEngineerThenClosesFromTheThirdFrame) {
     FrameHarness h;
-    NativeSmokeApp smoke{make_test_editor_app()};
+    const platform::TempDir folder = make_test_folder();
+    NativeSmokeApp smoke{make_test_editor_app(folder.path())};
     const auto run_frame = [&smoke]() {
         ImGui::NewFrame();
         FrameContext context;
@@ -243,6 +246,87 @@ TEST(EditorWindowOptions, AreTheWindowOfTheEditor) {
     EXPECT_EQ(options.inner_height, 800);
     EXPECT_EQ(options.min_inner_width, 900);
     EXPECT_EQ(options.min_inner_height, 600);
+}
+
+}  // namespace
+}  // namespace orvex::editor
+
+namespace orvex::editor {
+namespace {
+
+using testing::FrameHarness;
+using testing::make_test_editor_app;
+using testing::make_test_folder;
+
+TEST(CreateEditorApp, StartsInBasicModeWithTheProjectAndCopper) {
+    const platform::TempDir folder = make_test_folder();
+    const EditorApp app = make_test_editor_app(folder.path());
+    EXPECT_EQ(app.ui_mode, UiMode::Basic);
+    EXPECT_EQ(app.selection, EditorSelection{EditorSelection::Project{}});
+    EXPECT_EQ(app.inspected_material.to_string(), "00000000-0000-4000-8000-000000000001");
+    EXPECT_TRUE(app.viewport.fit_requested);
+    EXPECT_EQ(app.viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(app.viewport.camera, app::ViewportCamera{});
+    EXPECT_EQ(app.viewport.snap_settings, app::SnapSettings{});
+    EXPECT_FALSE(app.viewport.measurement.has_value());
+    EXPECT_EQ(app.applied_suite_settings, suite::ApplicationSettingsFile{});
+    EXPECT_FALSE(app.exit_confirmed || app.settings_window_open || app.about_window_open || app.licences_window_open);
+    EXPECT_EQ(app.status_line, "Ready. Create or open a semantic antenna project.");
+}
+
+TEST(CreateEditorApp, CountsRecoverySnapshots) {
+    const platform::TempDir folder = make_test_folder();
+    const io::RecoveryStore store{folder.path() / "recovery", nullptr};
+    const domain::AntennaDocument document = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(io::write_recovery_snapshot(store, document, std::nullopt, std::nullopt, 15));
+    }
+    EXPECT_EQ(make_test_editor_app(folder.path()).status_line, "3 recovery snapshot(s) are available.");
+}
+
+TEST(CreateEditorApp, NamesTheRecoveryProblemBeforeTheSettingsProblem) {
+    const EditorApp app = create_editor_app(app::create_project_session(
+        nullptr, domain::fail(domain::DomainErrorCode::InvalidArgument, "Recovery root cannot be a filesystem root"),
+        domain::fail(domain::DomainErrorCode::InvalidArgument, "Platform configuration directory is unavailable")));
+    EXPECT_EQ(app.status_line,
+              "Ready. Create or open a semantic antenna project. Recovery root cannot be a filesystem root");
+}
+
+TEST(OpenStartupProject, RejectedFileKeepsTheUntitledProject) {
+    const platform::TempDir folder = make_test_folder();
+    EditorApp app = make_test_editor_app(folder.path());
+    open_startup_project(app, folder.path() / "missing.wyro");
+    EXPECT_TRUE(app.status_line.starts_with(
+        "Startup project was rejected; the current project was preserved: "))
+        << app.status_line;
+    EXPECT_GT(app.status_line.size(), std::string_view("Startup project was rejected; the current project was preserved: ").size());
+    EXPECT_EQ(live_document(app).document().name, "Untitled Antenna");
+}
+
+TEST(OpenStartupProject, OpenedFileIsNamedAndSaved) {
+    const platform::TempDir folder = make_test_folder();
+    const std::filesystem::path path = folder.path() / "Дельта 20m.wyro";
+    {
+        EditorApp writer = make_test_editor_app(folder.path());
+        ASSERT_TRUE(app::save_project_as(writer.session, path));
+    }
+    FrameHarness h;
+    h.app().viewport.fit_requested = false;
+    h.app().selection = EditorSelection{EditorSelection::Simulation{}};
+    open_startup_project(h.app(), path);
+    EXPECT_EQ(h.app().status_line, "Opened Дельта 20m.wyro.");
+    EXPECT_EQ(h.app().selection, EditorSelection{EditorSelection::Project{}});
+    EXPECT_TRUE(h.app().viewport.fit_requested);
+    h.frame();
+    EXPECT_TRUE(h.item("Saved").has_value());
+}
+
+TEST(ProjectDisplayName, IsTheFileName) {
+    EXPECT_EQ(project_display_name("/home/u/antennas/yagi.wyro"), "yagi.wyro");
+    EXPECT_EQ(project_display_name("relative/dipole"), "dipole");
+    EXPECT_EQ(project_display_name("/"), "project");
+    EXPECT_EQ(project_display_name("/home/u/.."), "project");
+    EXPECT_EQ(project_display_name(std::string("/tmp/bad\xFF.wyro")), "bad\xEF\xBF\xBD.wyro");
 }
 
 }  // namespace

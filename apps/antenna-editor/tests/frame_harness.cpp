@@ -1,6 +1,7 @@
 #include "frame_harness.hpp"
 
-#include "orvex/domain/material.hpp"
+#include "orvex/app/project_session.hpp"
+#include "orvex/io/recovery.hpp"
 #include "orvex/editor/fonts.hpp"
 #include "orvex/editor/frame.hpp"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <utility>
 
 namespace orvex::editor::testing {
@@ -49,27 +51,24 @@ ImVec2 middle(const ui::RecordedItem& item) {
 
 }  // namespace
 
-EditorApp make_test_editor_app(const io::EditorSettings& settings) {
-    domain::LiveDocument live = domain::new_live_document(domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS));
-    (void)domain::mark_saved(live);
-    EditorApp app{
-        .live = std::move(live),
-        .editor_settings = settings,
-        .viewport = {},
-        .status_line = startup_status_text(0, std::nullopt, std::nullopt, std::nullopt),
-        .last_recovery_attempt = std::chrono::steady_clock::now(),
-        .applied_suite_settings = {},
-        .section_open_state = {},
-        .inspected_material = domain::new_builtin_copper().id,
-    };
-    app.settings_draft_language = settings.language();
-    app.settings_draft_theme = settings.theme();
-    return app;
+platform::TempDir make_test_folder() {
+    auto folder = platform::create_temp_dir(std::filesystem::temp_directory_path(), "orvex-editor-test");
+    if (!folder) throw std::runtime_error("cannot create a test folder: " + folder.error().message());
+    return std::move(*folder);
 }
 
-FrameHarness::FrameHarness() : FrameHarness(make_test_editor_app()) {}
+EditorApp make_test_editor_app(const std::filesystem::path& folder, const io::EditorSettings& settings) {
+    io::EditorSettingsLocation location{folder / "config" / "settings.json", nullptr};
+    if (settings != io::EditorSettings{}) {
+        EXPECT_TRUE(io::write_editor_settings(location, settings));
+    }
+    return create_editor_app(app::create_project_session(nullptr, io::RecoveryStore{folder / "recovery", nullptr},
+                                                         std::move(location)));
+}
 
-FrameHarness::FrameHarness(EditorApp app) : app_(std::move(app)), now_(std::chrono::steady_clock::now()) {
+FrameHarness::FrameHarness(const io::EditorSettings& settings)
+    : folder_(make_test_folder()), app_(make_test_editor_app(folder_.path(), settings)),
+      now_(std::chrono::steady_clock::now()) {
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;

@@ -3,9 +3,11 @@
 #include "orvex/editor/editor_app.hpp"
 #include "orvex/editor/widgets.hpp"
 #include "orvex/editor/window_shell.hpp"
+#include "orvex/platform/temp_dir.hpp"
 
 #include <imgui.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +21,9 @@ namespace orvex::editor::testing {
 // title the frame set and where each labelled widget landed.
 class FrameHarness {
 public:
-    explicit FrameHarness(EditorApp app);
-    FrameHarness();
+    // An editor on a fresh temporary folder for its recovery files and its
+    // settings file, which holds `settings` when they are not the defaults.
+    explicit FrameHarness(const io::EditorSettings& settings = {});
     ~FrameHarness();
     FrameHarness(const FrameHarness&) = delete;
     FrameHarness& operator=(const FrameHarness&) = delete;
@@ -57,7 +60,10 @@ public:
     [[nodiscard]] const FrameContext& last_context() const noexcept { return last_context_; }
     [[nodiscard]] FrameContext::Clock::time_point now() const noexcept { return now_; }
 
+    [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_.path(); }
+
 private:
+    platform::TempDir folder_;
     EditorApp app_;
     ImGuiContext* context_ = nullptr;
     ui::ItemRecorder recorder_;
@@ -68,7 +74,12 @@ private:
     bool close_requested_ = false;
 };
 
-// The editor as a fresh start-up makes it, with the given editor settings.
-[[nodiscard]] EditorApp make_test_editor_app(const io::EditorSettings& settings = {});
+// A temporary folder that tests may write into.
+[[nodiscard]] platform::TempDir make_test_folder();
+
+// The editor as a fresh start-up makes it, with its recovery folder and its
+// settings file inside `folder`.
+[[nodiscard]] EditorApp make_test_editor_app(const std::filesystem::path& folder,
+                                             const io::EditorSettings& settings = {});
 
 }  // namespace orvex::editor::testing

@@ -41,7 +41,7 @@ void retype(FrameHarness& h, std::string_view label, std::string_view text) {
     h.type_text(text);
 }
 
-double active_frequency(FrameHarness& h) { return h.app().live.document().simulation.active_frequency.hertz(); }
+double active_frequency(FrameHarness& h) { return h.app().session.live_document.document().simulation.active_frequency.hertz(); }
 
 TEST(PropertiesPanel, TypedFrequencyIsOneUndoStepAndBadTextStaysUnderTheField) {
     FrameHarness h;
@@ -56,7 +56,7 @@ TEST(PropertiesPanel, TypedFrequencyIsOneUndoStepAndBadTextStaysUnderTheField) {
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_EQ(h.app().status_line, committed);
-    EXPECT_EQ(h.app().live.undo_count(), 1U);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
     EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);  // the shown unit, MHz, completed the bare number
 
     retype(h, "Active frequency", "abc");
@@ -66,13 +66,13 @@ TEST(PropertiesPanel, TypedFrequencyIsOneUndoStepAndBadTextStaysUnderTheField) {
     const auto failure = h.item(not_a_number);
     ASSERT_TRUE(failure.has_value());
     EXPECT_GE(failure->min.y, field_of(h, "Active frequency").max.y);
-    EXPECT_EQ(h.app().live.undo_count(), 1U);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
     EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
     // Focus loss after a failed Enter commits nothing more.
     h.click(ImVec2(640.0F, 400.0F));
-    EXPECT_EQ(h.app().live.undo_count(), 1U);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
 
-    ASSERT_TRUE(domain::undo_edit(h.app().live));
+    ASSERT_TRUE(domain::undo_edit(h.app().session.live_document));
     h.app().property_edit_buffers.clear();
     h.frame();
     EXPECT_DOUBLE_EQ(active_frequency(h), 14.2e6);

@@ -1,9 +1,16 @@
 #include "orvex/app/analysis_runtime.hpp"
 
+#include "orvex/app/calculation_dispatch.hpp"
+#include "orvex/app/number_text.hpp"
+#include "orvex/app/result_tables.hpp"
 #include "orvex/domain/text.hpp"
+#include "orvex/platform/executable.hpp"
 #include "orvex/solver/opennec.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace orvex::app {
@@ -119,20 +126,108 @@ AnalysisRuntime::~AnalysisRuntime() {
     retire_calculation_workers(*this);
 }
 
+std::string path_display_text(const std::filesystem::path& path) { return path_text(path); }
+
+PackagedEngine check_packaged_engine(const std::filesystem::path& candidate, bool from_variable) {
+    const std::string shown = path_text(candidate);
+    const std::string source =
+        from_variable ? std::string(OPENNEC_EXECUTABLE_VARIABLE) + " names " : std::string("The packaged engine ");
+    if (!candidate.is_absolute())
+        return {std::nullopt, source + "\"" + shown + "\", which is not an absolute path"};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(candidate, ec))
+        return {std::nullopt, source + "\"" + shown + "\", which is not a regular file"};
+    if (!platform::is_runnable_program(candidate))
+        return {std::nullopt, source + "\"" + shown + "\", which is not an executable program"};
+    return {candidate, {}};
+}
+
+PackagedEngine locate_packaged_engine() {
+    const std::string variable(OPENNEC_EXECUTABLE_VARIABLE);
+    if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0')
+        return check_packaged_engine(std::filesystem::path(value), true);
+    const std::optional<std::filesystem::path> program = platform::running_program_path();
+    if (!program || !program->has_parent_path())
+        return {std::nullopt, "The folder of the running program is unknown"};
+    return check_packaged_engine(program->parent_path() / "solver" / "opennec" / "onec", false);
+}
+
 AnalysisRuntime create_analysis_runtime(const domain::LiveDocument& live) {
-    return create_analysis_runtime_with_engine(live, solver::locate_opennec_executable());
+    return create_analysis_runtime_with_engine(live, locate_packaged_engine());
+}
+
+AnalysisRuntime create_analysis_runtime_with_engine(const domain::LiveDocument& live, PackagedEngine engine) {
+    AnalysisRuntime runtime;
+    if (engine.path) {
+        runtime.backend_choice = BackendChoice::OpenNec;
+        runtime.opennec_path_text = path_text(*engine.path);
+    } else {
+        runtime.packaged_opennec_problem = engine.problem.empty() ? "The packaged engine was not found" : engine.problem;
+    }
+    runtime.packaged_opennec_path = std::move(engine.path);
+    // The user's settings are not applied yet: '.' and megahertz.
+    auto [start, stop] = default_sweep_range_texts(live.document().simulation.active_frequency.hertz(), '.',
+                                                   domain::FrequencyUnit::Megahertz);
+    runtime.sweep_start_text = std::move(start);
+    runtime.sweep_stop_text = std::move(stop);
+    return runtime;
 }
 
 AnalysisRuntime create_analysis_runtime_with_engine(const domain::LiveDocument& live,
                                                     std::optional<std::filesystem::path> packaged_opennec_path) {
-    (void)live;
-    AnalysisRuntime runtime;
-    if (packaged_opennec_path) {
-        runtime.backend_choice = BackendChoice::OpenNec;
-        runtime.opennec_path_text = path_text(*packaged_opennec_path);
+    return create_analysis_runtime_with_engine(live, PackagedEngine{std::move(packaged_opennec_path), {}});
+}
+
+void reset_analysis_for_new_context(AnalysisRuntime& runtime, const domain::LiveDocument& live) {
+    (void)live;  // the optimization context will take its revision
+    reset_calculation_state(runtime);
+    runtime.result_cursor.reset();
+    runtime.sweep_range_preset = false;
+}
+
+std::string format_frequency_text(double frequency_hz, char separator, FrequencyTextUnit unit) {
+    if (unit == domain::FrequencyUnit::Megahertz)
+        return format_fixed_decimal_text(frequency_hz / 1.0e6, 3, separator) + " MHz";
+    double divisor = 1.0;
+    std::string_view unit_text = "Hz";
+    if (unit == domain::FrequencyUnit::Kilohertz) {
+        divisor = 1.0e3;
+        unit_text = "kHz";
+    } else if (unit == domain::FrequencyUnit::Gigahertz) {
+        divisor = 1.0e9;
+        unit_text = "GHz";
     }
-    runtime.packaged_opennec_path = std::move(packaged_opennec_path);
-    return runtime;
+    const domain::Result<std::string> number = format_value_for_locale(frequency_hz / divisor, separator);
+    return (number ? *number : std::string("Unavailable")) + " " + std::string(unit_text);
+}
+
+std::pair<std::string, std::string> default_sweep_range_texts(double frequency_hz, char separator,
+                                                              FrequencyTextUnit unit) {
+    const double half_width = std::min(0.5 * frequency_hz, 2'000'000.0);
+    return {format_frequency_text(frequency_hz - half_width, separator, unit),
+            format_frequency_text(frequency_hz + half_width, separator, unit)};
+}
+
+void reset_sweep_fields(AnalysisRuntime& runtime, double start_hz, double stop_hz, char separator,
+                        FrequencyTextUnit unit) {
+    runtime.sweep_start_text = format_frequency_text(start_hz, separator, unit);
+    runtime.sweep_stop_text = format_frequency_text(stop_hz, separator, unit);
+    runtime.sweep_points_text = "51";
+    runtime.sweep_range_preset = true;
+}
+
+void open_calculation_setup_window(AnalysisRuntime& runtime, double active_frequency_hz, char separator,
+                                   FrequencyTextUnit unit) {
+    if (runtime.setup_window_open)
+        return;
+    if (runtime.sweep_range_preset) {
+        runtime.sweep_range_preset = false;
+    } else {
+        auto [start, stop] = default_sweep_range_texts(active_frequency_hz, separator, unit);
+        runtime.sweep_start_text = std::move(start);
+        runtime.sweep_stop_text = std::move(stop);
+    }
+    runtime.setup_window_open = true;
 }
 
 bool has_running_calculation(const AnalysisRuntime& runtime) noexcept {

@@ -41,6 +41,7 @@ DomainError recovery_storage_unavailable(DomainErrorCode code) {
 std::optional<DomainError> settle_own_recovery(ProjectSession& session, const UnsavedChangesOutcome& outcome) {
     if (std::holds_alternative<Saved>(outcome)) {
         session.own_recovery_handle.reset();
+        session.own_recovery_lock.release();
         return std::nullopt;
     }
     if (Status removed = discard_own_recovery(session); !removed)
@@ -90,6 +91,7 @@ ProjectSession create_project_session(std::shared_ptr<io::AtomicWriteFaultHook> 
         .settings_storage = std::move(settings_storage),
         .current_path = std::nullopt,
         .own_recovery_handle = std::nullopt,
+        .own_recovery_lock = {},
         .recovery_problem = std::move(recovery_problem),
         .settings_problem = std::move(settings_problem),
         .fault_hook = std::move(fault_hook),
@@ -139,7 +141,8 @@ Result<SaveReport> save_project_as(ProjectSession& session, const std::filesyste
         report.recent_projects_problem = std::move(recorded).error();
 
     if (session.own_recovery_handle && session.recovery_storage) {
-        if (Status removed = io::remove_recovery_snapshot(*session.recovery_storage, *session.own_recovery_handle);
+        if (Status removed = io::remove_recovery_snapshot(*session.recovery_storage, *session.own_recovery_handle,
+                                                          session.own_recovery_lock);
             removed)
             session.own_recovery_handle.reset();
         else
@@ -221,6 +224,14 @@ TransitionResult restore_recovery_candidate(ProjectSession& session, io::Recover
         return fail(recovery_storage_unavailable(DomainErrorCode::InvalidRecoveryData));
     if (!io::validate_recovery_handle(session.recovery_storage->root, candidate.handle))
         return fail(DomainErrorCode::InvalidRecoveryData, "Recovery candidate is not owned by this session");
+    // Claimed before anything is asked or saved, so that two editors cannot
+    // both adopt one snapshot; the session's own file it holds already.
+    const bool restores_own_file = session.own_recovery_handle &&
+                                   session.own_recovery_handle->path == candidate.handle.path &&
+                                   session.own_recovery_handle->recovery_id == candidate.handle.recovery_id;
+    io::RecoverySnapshotLock claimed;
+    if (!restores_own_file)
+        ORVEX_CHECK(io::claim_recovery_snapshot(*session.recovery_storage, candidate.handle, claimed));
 
     Decided<UnsavedChangesOutcome> resolved = ORVEX_TRY(resolve_unsaved_changes(session, std::move(decision)));
     if (std::holds_alternative<DecisionRequired>(resolved))
@@ -229,12 +240,11 @@ TransitionResult restore_recovery_candidate(ProjectSession& session, io::Recover
 
     // Restoring the session's own snapshot keeps its file: later autosaves
     // go on writing it.
-    const bool restores_own_file = session.own_recovery_handle &&
-                                   session.own_recovery_handle->path == candidate.handle.path &&
-                                   session.own_recovery_handle->recovery_id == candidate.handle.recovery_id;
     std::optional<DomainError> cleanup;
-    if (!restores_own_file)
+    if (!restores_own_file) {
         cleanup = settle_own_recovery(session, outcome);
+        session.own_recovery_lock = std::move(claimed);
+    }
 
     ORVEX_CHECK(domain::replace_live_document(session.live_document, std::move(candidate.document), true));
     session.current_path = std::move(candidate.original_project_path);
@@ -270,7 +280,7 @@ Result<io::RecoveryHandle> autosave_recovery_snapshot(ProjectSession& session) {
         return fail(recovery_storage_unavailable(DomainErrorCode::RecoveryFileWriteFailed));
     io::RecoveryHandle handle = ORVEX_TRY(io::write_recovery_snapshot(
         *session.recovery_storage, session.live_document.document(), session.own_recovery_handle,
-        session.current_path, session.source_format_version));
+        session.current_path, session.source_format_version, session.own_recovery_lock));
     session.own_recovery_handle = handle;
     return handle;
 }
@@ -279,9 +289,13 @@ Status discard_own_recovery(ProjectSession& session) {
     std::optional<io::RecoveryHandle> handle = std::exchange(session.own_recovery_handle, std::nullopt);
     if (!handle)
         return {};
-    if (!session.recovery_storage)
-        return fail(recovery_storage_unavailable(DomainErrorCode::RecoveryCleanupFailed));
-    return io::remove_recovery_snapshot(*session.recovery_storage, *handle);
+    Status removed = session.recovery_storage
+                         ? io::remove_recovery_snapshot(*session.recovery_storage, *handle, session.own_recovery_lock)
+                         : Status{fail(recovery_storage_unavailable(DomainErrorCode::RecoveryCleanupFailed))};
+    // A file that could not be removed is no longer this session's: the
+    // next listing may offer it.
+    session.own_recovery_lock.release();
+    return removed;
 }
 
 Status save_editor_settings(ProjectSession& session, io::EditorSettings settings) {

@@ -230,15 +230,18 @@ TEST_F(ProjectSessionTest, AutosaveReusesOneRecoveryFileUntilADurableSave) {
 TEST_F(ProjectSessionTest, RestoringOwnSnapshotKeepsItsFileAndOthersAreRemoved) {
     make_dirty("Work");
     const io::RecoveryHandle own = autosave_recovery_snapshot(s()).value();
-    io::RecoveryScan scan = list_recovery_candidates(s());
-    ASSERT_EQ(scan.candidates.size(), 1u);
+    // The session's own snapshot is not listed (it holds it), but a candidate
+    // of it may still come back, for instance from an earlier listing.
+    EXPECT_TRUE(list_recovery_candidates(s()).candidates.empty());
+    io::RecoveryCandidate candidate = candidate_at(own.path);
+    candidate.handle = own;
 
-    const TransitionResult r =
-        restore_recovery_candidate(s(), std::move(scan.candidates.front()), UnsavedChangesDecision::discard());
+    const TransitionResult r = restore_recovery_candidate(s(), std::move(candidate), UnsavedChangesDecision::discard());
     ASSERT_TRUE(r && !requires_decision(r));
     EXPECT_TRUE(fs::exists(own.path));
     EXPECT_EQ(s().own_recovery_handle, own);
-    EXPECT_EQ(s().live_document.document().name, "Work");
+    EXPECT_TRUE(s().own_recovery_lock.held());
+    EXPECT_EQ(s().live_document.document().name, "Stranger");
     EXPECT_FALSE(is_project_clean(s()));
 
     // A candidate outside the recovery folder is refused.
@@ -252,6 +255,35 @@ TEST_F(ProjectSessionTest, RestoringOwnSnapshotKeepsItsFileAndOthersAreRemoved) 
     ASSERT_TRUE(closed && !requires_decision(closed));
     EXPECT_FALSE(fs::exists(own.path));
     EXPECT_FALSE(s().own_recovery_handle.has_value());
+}
+
+TEST_F(ProjectSessionTest, AnotherEditorNeitherSeesNorTakesTheOwnSnapshot) {
+    const auto other_editor = [&] {
+        return create_project_session(nullptr, io::RecoveryStore{recovery_root(), nullptr},
+                                      domain::fail(DomainErrorCode::InvalidApplicationSettings, "none"));
+    };
+    make_dirty("Work");
+    const io::RecoveryHandle own = autosave_recovery_snapshot(s()).value();
+    ASSERT_TRUE(autosave_recovery_snapshot(s()));  // the replaced file stays held
+    ProjectSession other = other_editor();
+    EXPECT_TRUE(list_recovery_candidates(other).candidates.empty());
+
+    io::RecoveryCandidate candidate = candidate_at(own.path);
+    candidate.handle = own;
+    const TransitionResult taken = restore_recovery_candidate(other, std::move(candidate), {});
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(other.live_document.document().name, "Untitled Antenna");
+
+    // Once this editor is gone (as after a crash) its snapshot is offered,
+    // and the editor that restores it holds it in turn.
+    session.reset();
+    io::RecoveryScan scan = list_recovery_candidates(other);
+    ASSERT_EQ(scan.candidates.size(), 1u);
+    const TransitionResult restored =
+        restore_recovery_candidate(other, std::move(scan.candidates.front()), UnsavedChangesDecision::discard());
+    ASSERT_TRUE(restored && !requires_decision(restored));
+    EXPECT_EQ(other.own_recovery_handle, own);
+    EXPECT_TRUE(list_recovery_candidates(other_editor()).candidates.empty());
 }
 
 TEST_F(ProjectSessionTest, GenerationOverflowStopsOnlyReplacements) {

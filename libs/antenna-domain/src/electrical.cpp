@@ -197,7 +197,11 @@ Result<std::complex<double>> evaluate_load_impedance(const LoadImpedanceModel& m
         const std::complex<double> n = evaluate_polynomial(model.numerator, s);
         const std::complex<double> d = evaluate_polynomial(model.denominator, s);
         const double d_norm = d.real() * d.real() + d.imag() * d.imag();
-        if (d_norm == 0.0 || !std::isfinite(d_norm))
+        // An infinite |D|^2 is a denominator too large to divide by, not a
+        // zero one: saying "zero" would send the user after the wrong fault.
+        if (!std::isfinite(d.real()) || !std::isfinite(d.imag()) || !std::isfinite(d_norm))
+            return fail(load_error("Laplace denominator overflows at this frequency"));
+        if (d_norm == 0.0)
             return fail(load_error("Laplace denominator is zero at this frequency"));
         r = (n.real() * d.real() + n.imag() * d.imag()) / d_norm;
         x = (n.imag() * d.real() - n.real() * d.imag()) / d_norm;

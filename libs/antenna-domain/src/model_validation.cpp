@@ -193,8 +193,23 @@ std::vector<std::uint32_t> connectivity_roots(const GeneratedGeometry& geometry)
     return roots;
 }
 
+// The node pairs a capacitor or a feed port stands between. A matching
+// network puts its input node on purpose right beside the rod start; warning
+// about that pair would flag every matched Yagi.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> network_terminal_pairs(const GeneratedGeometry& geometry) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    const auto add = [&](std::uint32_t a, std::uint32_t b) { pairs.emplace_back(std::min(a, b), std::max(a, b)); };
+    for (const GeneratedCapacitor& capacitor : geometry.capacitors)
+        add(capacitor.terminal_a, capacitor.terminal_b);
+    for (const GeneratedFeedPort& port : geometry.feed_ports)
+        add(port.terminal_a, port.terminal_b);
+    std::ranges::sort(pairs);
+    return pairs;
+}
+
 void check_close_endpoints(const GeneratedGeometry& geometry, std::vector<ValidationDiagnostic>& out) {
     const std::vector<std::uint32_t> roots = connectivity_roots(geometry);
+    const auto network_pairs = network_terminal_pairs(geometry);
     const std::size_t count = geometry.nodes.size();
     for (std::size_t a = 0; a < count; ++a) {
         for (std::size_t b = a + 1; b < count; ++b) {
@@ -204,7 +219,9 @@ void check_close_endpoints(const GeneratedGeometry& geometry, std::vector<Valida
             const double distance = length(d);
             if (!finite(d) || !std::isfinite(distance))
                 continue;
-            if (distance <= CLOSE_ENDPOINT_DISTANCE_M) {
+            if (distance <= CLOSE_ENDPOINT_DISTANCE_M &&
+                !std::ranges::binary_search(network_pairs, std::pair{static_cast<std::uint32_t>(a),
+                                                                     static_cast<std::uint32_t>(b)})) {
                 ValidationDiagnostic diagnostic;
                 diagnostic.problem = "Disconnected conductor endpoints are suspiciously close";
                 diagnostic.correction = "Create an explicit Junction if they should connect";

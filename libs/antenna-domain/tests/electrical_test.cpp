@@ -310,6 +310,8 @@ TEST(LoadImpedance, Failures) {
     const auto tiny_denominator = new_laplace_load_model({1e200}, {1e-160}, hertz(1.0)).value();
     // w 1e300 overflows, so |D|^2 is infinite.
     const auto huge_denominator = new_laplace_load_model({1.0}, {0.0, 1e300}, hertz(1.0)).value();
+    // D = 1e200 is finite, but |D|^2 = 1e400 is not.
+    const auto squared_overflow = new_laplace_load_model({1.0}, {1e200}, hertz(1.0)).value();
     const auto huge_inductance = new_series_rlc_model({}, henries(1e300), {}).value();
     LoadImpedanceModel fixed_without_reactance = fixed;
     fixed_without_reactance.reactance.reset();
@@ -317,6 +319,7 @@ TEST(LoadImpedance, Failures) {
     constexpr std::string_view FREQUENCY = "Load impedance requires a positive frequency";
     constexpr std::string_view CONVENTION = "LC-with-Q impedance requires an authenticated solver convention";
     constexpr std::string_view ZERO = "Laplace denominator is zero at this frequency";
+    constexpr std::string_view OVERFLOW = "Laplace denominator overflows at this frequency";
     constexpr std::string_view NON_FINITE = "Load impedance is non-finite at this frequency";
     struct Case {
         std::string label;
@@ -333,7 +336,8 @@ TEST(LoadImpedance, Failures) {
         {"LC with Q", lc, 14e6, CONVENTION},
         {"LC with Q far away", lc, 1.0, CONVENTION},
         {"denominator exactly zero", notch, 1.0, ZERO},
-        {"denominator overflow", huge_denominator, 1e10, ZERO},
+        {"denominator overflow", huge_denominator, 1e10, OVERFLOW},
+        {"denominator squared overflows", squared_overflow, 1.0, OVERFLOW},
         {"tiny denominator", tiny_denominator, 1.0, NON_FINITE},
         {"inductive reactance overflow", huge_inductance, 1e10, NON_FINITE},
         {"infinite frequency", huge_inductance, INF, NON_FINITE},

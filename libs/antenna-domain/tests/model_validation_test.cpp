@@ -3,6 +3,7 @@
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/generation.hpp"
+#include "orvex/domain/yagi.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ using test_support::id_of;
 using test_support::metres;
 using test_support::pt;
 using test_support::share;
+using test_support::copper;
+using test_support::nth_id;
+using test_support::segments;
+using test_support::vec;
 
 const ObjectId WIRE = id_of("00000000-0000-4000-8000-0000000000a1");
 const ObjectId SECOND_WIRE = id_of("00000000-0000-4000-8000-0000000000a2");
@@ -389,6 +394,8 @@ TEST(ModelValidation, CloseDisconnectedNodesAreWarnedAbout) {
     through_capacitor.capacitors.push_back(GeneratedCapacitor{0, 1, 2, 1e-12, source_of(WIRE, "Gamma")});
     GeneratedGeometry through_feed_port = two_wires(0.0005);
     through_feed_port.feed_ports.push_back(GeneratedFeedPort{0, 1, 2, source_of(WIRE, "Feed")});
+    GeneratedGeometry capacitor_elsewhere = two_wires(0.0005);
+    capacitor_elsewhere.capacitors.push_back(GeneratedCapacitor{0, 0, 2, 1e-12, source_of(WIRE, "Gamma")});
 
     const Case cases[] = {
         {"ends 0.5 mm apart", two_wires(0.0005), {close_endpoints(1, WIRE)}},
@@ -400,8 +407,11 @@ TEST(ModelValidation, CloseDisconnectedNodesAreWarnedAbout) {
         {"close nodes joined through a chain of wires",
          hand_built({{pt(0, 0, 0), pt(1, 0, 0), pt(0, 0.0005, 0)}, {{0, 1}, {1, 2}}}),
          {no_findings()}},
-        {"a capacitor does not connect", std::move(through_capacitor), {close_endpoints(1, WIRE)}},
-        {"a feed port does not connect", std::move(through_feed_port), {close_endpoints(1, WIRE)}},
+        // A matching network's input node sits beside the rod start on purpose.
+        {"the two ends of a capacitor", std::move(through_capacitor), {no_findings()}},
+        {"the two ends of a feed port", std::move(through_feed_port), {no_findings()}},
+        {"a capacitor elsewhere does not excuse a close pair", std::move(capacitor_elsewhere),
+         {close_endpoints(1, WIRE)}},
         {"one node in several warnings, lower index first",
          hand_built({{pt(0, 0, 0), pt(0.0004, 0, 0), pt(0.0008, 0, 0)}, {}, {WIRE, SECOND_WIRE, WIRE}}),
          {close_endpoints(0, WIRE), close_endpoints(0, WIRE), close_endpoints(1, SECOND_WIRE)}},
@@ -412,6 +422,47 @@ TEST(ModelValidation, CloseDisconnectedNodesAreWarnedAbout) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(validate_generated_model(clean_document(), c.geometry).diagnostics, c.expected) << c.name;
+}
+
+// A 5 m continuous Driven and a reflector, matched by a Gamma or Omega
+// network tapped at 0.5 m, 10 m above the clean document's wire.
+ComponentPtr matched_yagi(MatchingKind kind) {
+    const auto element = [](std::uint64_t n, ElementRole role, YagiElementGeometry geometry, double boom,
+                            double half) {
+        return new_yagi_element(nth_id(n), "Element", role, geometry, metres(boom),
+                                {new_yagi_diameter_section(metres(half), metres(0.01)).value()})
+            .value();
+    };
+    std::vector<YagiElement> elements{
+        element(0x101, ElementRole::Reflector, YagiElementGeometry::LinearRod, -1.0, 2.6),
+        element(0x102, ElementRole::Driven, YagiElementGeometry::ContinuousLinear, 0.0, 2.5),
+    };
+    const bool omega = kind == MatchingKind::Omega;
+    const YagiMatchingValues values{nth_id(0x201),
+                                    nth_id(0x202),
+                                    nth_id(0x203),
+                                    nth_id(0x204),
+                                    omega ? std::optional(nth_id(0x205)) : std::nullopt,
+                                    metres(0.4),
+                                    metres(0.05),
+                                    metres(0.005),
+                                    metres(0.5),
+                                    new_capacitance(1e-10).value(),
+                                    omega ? std::optional(new_capacitance(2e-10).value()) : std::nullopt};
+    return share(new_yagi_component(nth_id(0x100), "Yagi", vec(0, 0, 20), Rotation::identity(), std::move(elements),
+                                    validate_yagi_matching(kind, values).value(), copper(), segments()));
+}
+
+TEST(ModelValidation, AMatchedYagiGetsNoCloseEndpointWarning) {
+    for (const MatchingKind kind : {MatchingKind::Gamma, MatchingKind::Omega}) {
+        AntennaDocument d = clean_document();
+        d.components.push_back(matched_yagi(kind));
+        const auto geometry = generate_geometry(d);
+        ASSERT_TRUE(geometry) << geometry.error().display();
+        ASSERT_FALSE(geometry->capacitors.empty());
+        EXPECT_EQ(validate_generated_model(d, *geometry).diagnostics, Findings{no_findings()})
+            << (kind == MatchingKind::Gamma ? "Gamma" : "Omega");
+    }
 }
 
 TEST(ModelValidation, WiresOverlappingAlongOneLineAreReported) {

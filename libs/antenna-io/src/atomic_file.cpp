@@ -1,16 +1,18 @@
 #include "orvex/io/atomic_file.hpp"
 
+#include "atomic_temporaries.hpp"
 #include "posix_file.hpp"
 
-#include "orvex/platform/random.hpp"
+#include "orvex/platform/file_lock.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace orvex::io {
 
@@ -23,8 +25,6 @@ constexpr std::size_t WRITE_CHUNK_BYTES = 65'536;
 // A taken name is the only reason to draw again; 62^6 names make a long run
 // of collisions mean something else is wrong.
 constexpr int MAX_TEMPORARY_NAME_ATTEMPTS = 64;
-
-constexpr std::string_view NAME_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::unexpected<domain::DomainError> io_error(DomainErrorCode code, std::string_view action,
                                               const std::filesystem::path& path, int error_number) {
@@ -107,48 +107,73 @@ domain::Result<TargetState> inspect_target(const std::filesystem::path& path, Do
     return TargetState{true, static_cast<mode_t>(target_meta.st_mode & 0777)};
 }
 
-// "." + name + "." + six characters drawn uniformly from [A-Za-z0-9].
-std::string temporary_name(const std::string& target_name) {
-    std::string name = "." + target_name + ".";
-    std::array<std::byte, 16> pool{};
-    std::size_t used = pool.size();
-    while (name.size() < target_name.size() + 8) {
-        if (used == pool.size()) {
-            platform::fill_os_random(pool);
-            used = 0;
-        }
-        const auto value = static_cast<unsigned>(pool[used++]);
-        // 248 = 4 x 62: dropping the rest keeps every character equally likely.
-        if (value < 248)
-            name += NAME_ALPHABET[value % NAME_ALPHABET.size()];
-    }
-    return name;
-}
-
-// Deletes the temporary file on every way out until it is committed.
+// The temporary file, locked for as long as it exists under the writer's
+// hand; removed (while still locked) on every way out until it is committed.
 class TemporaryFile {
 public:
-    TemporaryFile(int directory_fd, std::string name, detail::UniqueFd file)
-        : directory_fd_(directory_fd), name_(std::move(name)), file_(std::move(file)) {}
+    TemporaryFile(int directory_fd, std::string name, platform::FileLock lock)
+        : directory_fd_(directory_fd), name_(std::move(name)), lock_(std::move(lock)) {}
+    TemporaryFile(TemporaryFile&& other) noexcept
+        : directory_fd_(other.directory_fd_), name_(std::move(other.name_)), lock_(std::move(other.lock_)),
+          committed_(std::exchange(other.committed_, true)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
     ~TemporaryFile() {
-        file_.reset();
         // A failed removal must not hide the error that brought us here.
         if (!committed_)
             ::unlinkat(directory_fd_, name_.c_str(), 0);
     }
 
-    [[nodiscard]] int fd() const noexcept { return file_.get(); }
+    [[nodiscard]] int fd() const noexcept { return lock_.fd(); }
     [[nodiscard]] const std::string& name() const noexcept { return name_; }
     void mark_committed() noexcept { committed_ = true; }
+    // The lock, now on the renamed file; the descriptor goes with it.
+    platform::FileLock take_lock() noexcept { return std::move(lock_); }
 
 private:
     int directory_fd_;
     std::string name_;
-    detail::UniqueFd file_;
+    platform::FileLock lock_;
     bool committed_ = false;
 };
+
+bool same_file(const struct stat& a, const struct stat& b) noexcept {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Creates and locks a temporary file under a fresh name. A name taken by
+// anything is drawn again; so is a file that a concurrent clean-up took
+// between our creation and our lock (it removes what it locks).
+domain::Result<TemporaryFile> create_temporary(int directory_fd, const TargetParts& parts, mode_t mode,
+                                               const std::filesystem::path& path, DomainErrorCode code) {
+    for (int attempt = 0; attempt < MAX_TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        std::string name = detail::make_temporary_name(parts.name);
+        const int fd = ::openat(directory_fd, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return io_error(code, "create temporary output", path, errno);
+        }
+        auto lock = platform::try_lock_owned_file(fd);
+        if (!lock) {
+            ::close(fd);
+            if (lock.error() == std::errc::resource_unavailable_try_again)
+                continue;  // a clean-up holds it and is about to remove it
+            ::unlinkat(directory_fd, name.c_str(), 0);
+            return io_error(code, "create temporary output", path, lock.error().value());
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(lock->fd(), &opened) != 0)
+            return io_error(code, "create temporary output", path, errno);
+        if (::fstatat(directory_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(opened, named))
+            continue;  // removed under us before we held it
+        return TemporaryFile(directory_fd, std::move(name), std::move(*lock));
+    }
+    return io_error(code, "create temporary output", path, EEXIST);
+}
 
 // Writes the whole chunk, continuing after interruptions and partial writes.
 domain::Status write_chunk(int fd, std::string_view chunk, const std::filesystem::path& path,
@@ -191,9 +216,16 @@ domain::Result<bool> check_atomic_output_target(const std::filesystem::path& pat
     return state.exists;
 }
 
-domain::Result<AtomicWriteReport> write_file_atomically(const std::shared_ptr<AtomicWriteFaultHook>& hook,
-                                                        const std::filesystem::path& path, std::string_view content,
-                                                        AtomicWriteErrorCodes codes) {
+namespace {
+
+struct WriteOutcome {
+    AtomicWriteReport report;
+    platform::FileLock lock;
+};
+
+domain::Result<WriteOutcome> write_atomically(const std::shared_ptr<AtomicWriteFaultHook>& hook,
+                                              const std::filesystem::path& path, std::string_view content,
+                                              AtomicWriteErrorCodes codes, AtomicFileAccess access) {
     const TargetState before = ORVEX_TRY(inspect_target(path, codes.open_code));
 
     if (hook_fails(hook, AtomicWritePhase::BeforeOpen))
@@ -207,21 +239,18 @@ domain::Result<AtomicWriteReport> write_file_atomically(const std::shared_ptr<At
     if (!directory.valid())
         return io_error(codes.open_code, "create temporary output", path, errno);
 
+    // Copies of this target that killed saves left behind; a save still
+    // running holds its own and is passed over.
+    detail::remove_abandoned_temporaries(directory.get(),
+                                         [&](std::string_view target) { return target == parts.name; });
+
     // The new content of a private file must not be readable by others while
     // it is written, so the temporary file starts with the target's own bits.
-    const mode_t creation_mode = before.exists ? before.permissions : 0666;
-    std::string name;
-    detail::UniqueFd created;
-    for (int attempt = 0; attempt < MAX_TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-        name = temporary_name(parts.name);
-        created = detail::UniqueFd(
-            ::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation_mode));
-        if (created.valid() || errno != EEXIST)
-            break;
-    }
-    if (!created.valid())
-        return io_error(codes.open_code, "create temporary output", path, errno);
-    TemporaryFile temporary(directory.get(), std::move(name), std::move(created));
+    const bool owner_only = access == AtomicFileAccess::OwnerOnly;
+    const mode_t final_mode = owner_only ? mode_t{0600} : before.permissions;
+    const mode_t creation_mode = owner_only ? mode_t{0600} : before.exists ? before.permissions : mode_t{0666};
+    TemporaryFile temporary =
+        ORVEX_TRY(create_temporary(directory.get(), parts, creation_mode, path, codes.open_code));
 
     const auto ask_during_write = [&]() -> domain::Status {
         if (hook_fails(hook, AtomicWritePhase::DuringWrite))
@@ -241,21 +270,44 @@ domain::Result<AtomicWriteReport> write_file_atomically(const std::shared_ptr<At
     if (hook_fails(hook, AtomicWritePhase::BeforeCommit))
         return injected(codes.commit_code, AtomicWritePhase::BeforeCommit, path);
 
-    // From here on the temporary file is kept whatever happens: after a failed
-    // rename it may be the only complete copy of the new content.
-    temporary.mark_committed();
-    if (target.exists && ::fchmod(temporary.fd(), target.permissions) != 0)
+    // Until the rename succeeds the temporary file is removed on any failure:
+    // the target still holds the whole old content, and a copy left beside it
+    // would only pile up.
+    if ((owner_only || target.exists) && ::fchmod(temporary.fd(), owner_only ? final_mode : target.permissions) != 0)
         return io_error(codes.commit_code, "commit atomic output", path, errno);
     if (::fsync(temporary.fd()) != 0)
         return io_error(codes.commit_code, "commit atomic output", path, errno);
     if (::renameat(directory.get(), temporary.name().c_str(), directory.get(), parts.name.c_str()) != 0)
         return io_error(codes.commit_code, "commit atomic output", path, errno);
-    // The rename lives in the directory; until the directory is synced a crash
-    // can bring the old file back, so success waits for it.
-    if (::fsync(directory.get()) != 0)
-        return io_error(codes.commit_code, "commit atomic output", path, errno);
+    temporary.mark_committed();
 
-    return AtomicWriteReport{path, content.size(), target.exists};
+    AtomicWriteReport report{path, content.size(), target.exists, std::nullopt};
+    // The rename lives in the directory; until the directory is synced a crash
+    // can bring the old file back. The new content is in place all the same,
+    // so this is a warning about durability, not a failed save.
+    const bool sync_fails = hook && hook->should_fail_folder_sync();
+    if (sync_fails || ::fsync(directory.get()) != 0)
+        report.durability_warning = detail::io_failure(codes.commit_code, "sync output directory",
+                                                       std::filesystem::path(parts.directory),
+                                                       detail::os_error_text(sync_fails ? EIO : errno));
+    return WriteOutcome{std::move(report), temporary.take_lock()};
+}
+
+}  // namespace
+
+domain::Result<AtomicWriteReport> write_file_atomically(const std::shared_ptr<AtomicWriteFaultHook>& hook,
+                                                        const std::filesystem::path& path, std::string_view content,
+                                                        AtomicWriteErrorCodes codes, AtomicFileAccess access) {
+    auto outcome = ORVEX_TRY(write_atomically(hook, path, content, codes, access));
+    return std::move(outcome.report);
+}
+
+domain::Result<LockedAtomicWrite> write_file_atomically_locked(const std::shared_ptr<AtomicWriteFaultHook>& hook,
+                                                               const std::filesystem::path& path,
+                                                               std::string_view content, AtomicWriteErrorCodes codes,
+                                                               AtomicFileAccess access) {
+    auto outcome = ORVEX_TRY(write_atomically(hook, path, content, codes, access));
+    return LockedAtomicWrite{std::move(outcome.report), std::move(outcome.lock)};
 }
 
 }  // namespace orvex::io

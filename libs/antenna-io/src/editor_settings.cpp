@@ -256,7 +256,8 @@ domain::Status write_editor_settings(const EditorSettingsLocation& location, con
     if (text.size() > MAX_SETTINGS_BYTES)
         return invalid("Settings exceed their byte limit");
 
-    ORVEX_TRY(write_file_atomically(location.fault_hook, path, text, EDITOR_SETTINGS_WRITE_CODES));
+    ORVEX_TRY(write_file_atomically(location.fault_hook, path, text, EDITOR_SETTINGS_WRITE_CODES,
+                                    AtomicFileAccess::OwnerOnly));
     return {};
 }
 
@@ -270,7 +271,9 @@ domain::Result<EditorSettings> make_editor_settings(UiLanguage language, ThemePr
     for (const std::filesystem::path& candidate : candidate_paths) {
         if (recent.size() == MAX_RECENT_PROJECTS)
             break;
-        if (candidate.empty())
+        // A path the settings file cannot hold as text would make every later
+        // write of the settings fail; such a project is simply not listed.
+        if (candidate.empty() || !domain::is_valid_utf8(candidate.native()))
             continue;
         std::filesystem::path normal =
             ORVEX_TRY(normalize_project_path(candidate, DomainErrorCode::InvalidApplicationSettings));
@@ -292,6 +295,8 @@ domain::Result<EditorSettings> make_editor_settings(UiLanguage language, ThemePr
 domain::Result<EditorSettings> remember_recent_project(const EditorSettings& settings,
                                                        const std::filesystem::path& path) {
     std::filesystem::path normal = ORVEX_TRY(normalize_project_path(path, DomainErrorCode::InvalidApplicationSettings));
+    if (!domain::is_valid_utf8(normal.native()))
+        return settings;
 
     RecentProjects recent;
     recent.reserve(settings.recent_projects().size() + 1);

@@ -725,6 +725,10 @@ domain::Result<json> encode_component(const d::SemanticComponent& component) {
 }
 
 domain::Result<std::string> encode_project(const d::AntennaDocument& document) {
+    return serialize_pretty_json(ORVEX_TRY(encode_project_value(document)));
+}
+
+domain::Result<json> encode_project_value(const d::AntennaDocument& document) {
     json components = json::array();
     for (const d::ComponentPtr& component : document.components)
         components.push_back(ORVEX_TRY(encode_component(*component)));
@@ -770,7 +774,7 @@ domain::Result<std::string> encode_project(const d::AntennaDocument& document) {
     root["propertyBindings"] = std::move(bindings);
     root["simulation"] = encode_simulation(document.simulation);
     root["units"] = encode_units(document.display_units);
-    return serialize_pretty_json(root);
+    return root;
 }
 
 }  // namespace orvex::io

@@ -31,6 +31,54 @@ std::unexpected<domain::DomainError> limit_exceeded(std::string_view detail) {
     return domain::fail(DomainErrorCode::ProjectResourceLimitExceeded, std::string(detail));
 }
 
+// Which of the nine limits a failure broke, for callers that must name it.
+enum class LimitField : std::uint8_t {
+    max_input_bytes,
+    max_nesting_depth,
+    max_object_count,
+    max_object_members,
+    max_array_items,
+    max_value_count,
+    max_string_bytes,
+    max_total_string_bytes,
+    max_allocation_estimate,
+};
+
+std::string_view field_name(LimitField field) noexcept {
+    switch (field) {
+    case LimitField::max_input_bytes: return "max_input_bytes";
+    case LimitField::max_nesting_depth: return "max_nesting_depth";
+    case LimitField::max_object_count: return "max_object_count";
+    case LimitField::max_object_members: return "max_object_members";
+    case LimitField::max_array_items: return "max_array_items";
+    case LimitField::max_value_count: return "max_value_count";
+    case LimitField::max_string_bytes: return "max_string_bytes";
+    case LimitField::max_total_string_bytes: return "max_total_string_bytes";
+    case LimitField::max_allocation_estimate: return "max_allocation_estimate";
+    }
+    return "max_input_bytes";
+}
+
+std::uint64_t field_value(const ProjectLimits& limits, LimitField field) noexcept {
+    switch (field) {
+    case LimitField::max_input_bytes: return limits.max_input_bytes;
+    case LimitField::max_nesting_depth: return limits.max_nesting_depth;
+    case LimitField::max_object_count: return limits.max_object_count;
+    case LimitField::max_object_members: return limits.max_object_members;
+    case LimitField::max_array_items: return limits.max_array_items;
+    case LimitField::max_value_count: return limits.max_value_count;
+    case LimitField::max_string_bytes: return limits.max_string_bytes;
+    case LimitField::max_total_string_bytes: return limits.max_total_string_bytes;
+    case LimitField::max_allocation_estimate: return limits.max_allocation_estimate;
+    }
+    return 0;
+}
+
+std::unexpected<domain::DomainError> breach(LimitField& breached, LimitField field, std::string_view detail) {
+    breached = field;
+    return limit_exceeded(detail);
+}
+
 std::unexpected<domain::DomainError> malformed(std::string_view detail) {
     return domain::fail(DomainErrorCode::MalformedProjectJson, std::string(detail));
 }
@@ -48,16 +96,17 @@ bool limits_usable(const ProjectLimits& l) noexcept {
 
 // input bytes + 64 x values + 2 x string bytes, shared by the pre-scan and the walk.
 domain::Status check_allocation_estimate(std::uint64_t input_bytes, std::uint64_t values,
-                                         std::uint64_t string_bytes, const ProjectLimits& limits) {
+                                         std::uint64_t string_bytes, const ProjectLimits& limits,
+                                         LimitField& breached) {
     std::uint64_t value_bytes = 0;
     std::uint64_t doubled_strings = 0;
     std::uint64_t estimate = input_bytes;
     if (__builtin_mul_overflow(values, BYTES_PER_VALUE, &value_bytes) ||
         __builtin_mul_overflow(string_bytes, std::uint64_t{2}, &doubled_strings) ||
         !checked_add(estimate, value_bytes) || !checked_add(estimate, doubled_strings))
-        return limit_exceeded("Project allocation estimate overflowed");
+        return breach(breached, LimitField::max_allocation_estimate, "Project allocation estimate overflowed");
     if (estimate > limits.max_allocation_estimate)
-        return limit_exceeded("Project allocation estimate exceeds its limit");
+        return breach(breached, LimitField::max_allocation_estimate, "Project allocation estimate exceeds its limit");
     return {};
 }
 
@@ -85,7 +134,7 @@ constexpr std::array<ByteClass, 256> INSIDE_STRING = [] {
 
 // One constant-memory pass over the raw bytes before anything is allocated.
 // It does not judge the syntax; it only bounds what a parse could build.
-domain::Status prescan(std::string_view text, const ProjectLimits& limits) {
+domain::Status prescan(std::string_view text, const ProjectLimits& limits, LimitField& breached) {
     std::uint64_t structural = 1;
     std::uint64_t depth = 0;
     std::uint64_t current_string = 0;
@@ -102,18 +151,20 @@ domain::Status prescan(std::string_view text, const ProjectLimits& limits) {
     // counting byte by byte would.
     auto count_string_bytes = [&](std::uint64_t n) -> domain::Status {
         if (!checked_add(current_string, n))
-            return limit_exceeded("Project string size overflowed");
-        if (current_string > limits.max_string_bytes || n > limits.max_total_string_bytes - total_strings)
-            return limit_exceeded("Project encoded strings exceed their limits");
+            return breach(breached, LimitField::max_string_bytes, "Project string size overflowed");
+        if (current_string > limits.max_string_bytes)
+            return breach(breached, LimitField::max_string_bytes, "Project encoded strings exceed their limits");
+        if (n > limits.max_total_string_bytes - total_strings)
+            return breach(breached, LimitField::max_total_string_bytes, "Project encoded strings exceed their limits");
         if (!checked_add(total_strings, n))
-            return limit_exceeded("Project total string size overflowed");
+            return breach(breached, LimitField::max_total_string_bytes, "Project total string size overflowed");
         return {};
     };
     auto count_structural = [&]() -> domain::Status {
         if (!checked_add(structural, 1))
-            return limit_exceeded("Project structural count overflowed");
+            return breach(breached, LimitField::max_value_count, "Project structural count overflowed");
         if (structural > limits.max_value_count)
-            return limit_exceeded("Project structural value estimate exceeds its limit");
+            return breach(breached, LimitField::max_value_count, "Project structural value estimate exceeds its limit");
         return {};
     };
 
@@ -157,9 +208,9 @@ domain::Status prescan(std::string_view text, const ProjectLimits& limits) {
             break;
         case Opening:
             if (!checked_add(depth, 1))
-                return limit_exceeded("Project nesting overflowed");
+                return breach(breached, LimitField::max_nesting_depth, "Project nesting overflowed");
             if (depth > limits.max_nesting_depth)
-                return limit_exceeded("Project nesting exceeds its limit");
+                return breach(breached, LimitField::max_nesting_depth, "Project nesting exceeds its limit");
             ORVEX_CHECK(count_structural());
             break;
         case Closing:
@@ -172,7 +223,7 @@ domain::Status prescan(std::string_view text, const ProjectLimits& limits) {
         ++i;
     }
 
-    return check_allocation_estimate(size, structural, total_strings, limits);
+    return check_allocation_estimate(size, structural, total_strings, limits, breached);
 }
 
 bool is_digit(char c) noexcept {
@@ -430,19 +481,21 @@ struct TreeCounts {
     std::uint64_t string_bytes = 0;
 };
 
-domain::Status measure_string(std::uint64_t length, TreeCounts& counts, const ProjectLimits& limits) {
+domain::Status measure_string(std::uint64_t length, TreeCounts& counts, const ProjectLimits& limits,
+                              LimitField& breached) {
     if (length > limits.max_string_bytes)
-        return limit_exceeded("Project string exceeds its limit");
+        return breach(breached, LimitField::max_string_bytes, "Project string exceeds its limit");
     if (!checked_add(counts.string_bytes, length))
-        return limit_exceeded("Project string bytes overflowed");
+        return breach(breached, LimitField::max_total_string_bytes, "Project string bytes overflowed");
     if (counts.string_bytes > limits.max_total_string_bytes)
-        return limit_exceeded("Project total string bytes exceed their limit");
+        return breach(breached, LimitField::max_total_string_bytes, "Project total string bytes exceed their limit");
     return {};
 }
 
 // Visits the last value pushed first (last array item and greatest key lead),
 // with an explicit stack so a deep tree costs no recursion.
-domain::Status walk_tree(const json& root, std::uint64_t input_bytes, const ProjectLimits& limits) {
+domain::Status walk_tree(const json& root, std::uint64_t input_bytes, const ProjectLimits& limits,
+                         LimitField& breached) {
     TreeCounts counts;
     std::vector<const json*> pending;
     pending.push_back(&root);
@@ -451,32 +504,32 @@ domain::Status walk_tree(const json& root, std::uint64_t input_bytes, const Proj
         pending.pop_back();
 
         if (!checked_add(counts.values, 1))
-            return limit_exceeded("Project value count overflowed");
+            return breach(breached, LimitField::max_value_count, "Project value count overflowed");
         if (counts.values > limits.max_value_count)
-            return limit_exceeded("Project value count exceeds its limit");
+            return breach(breached, LimitField::max_value_count, "Project value count exceeds its limit");
 
         switch (value.type()) {
         case json::value_t::string:
-            ORVEX_CHECK(measure_string(value.get_ref<const json::string_t&>().size(), counts, limits));
+            ORVEX_CHECK(measure_string(value.get_ref<const json::string_t&>().size(), counts, limits, breached));
             break;
         case json::value_t::array: {
             const auto& items = value.get_ref<const json::array_t&>();
             if (items.size() > limits.max_array_items)
-                return limit_exceeded("Project array exceeds its item limit");
+                return breach(breached, LimitField::max_array_items, "Project array exceeds its item limit");
             for (const json& item : items)
                 pending.push_back(&item);
             break;
         }
         case json::value_t::object: {
             if (!checked_add(counts.objects, 1))
-                return limit_exceeded("Project object count overflowed");
+                return breach(breached, LimitField::max_object_count, "Project object count overflowed");
             if (counts.objects > limits.max_object_count)
-                return limit_exceeded("Project object count exceeds its limit");
+                return breach(breached, LimitField::max_object_count, "Project object count exceeds its limit");
             const auto& members = value.get_ref<const json::object_t&>();
             if (members.size() > limits.max_object_members)
-                return limit_exceeded("Project object exceeds its member limit");
+                return breach(breached, LimitField::max_object_members, "Project object exceeds its member limit");
             for (const auto& [key, member] : members) {
-                ORVEX_CHECK(measure_string(key.size(), counts, limits));
+                ORVEX_CHECK(measure_string(key.size(), counts, limits, breached));
                 pending.push_back(&member);
             }
             break;
@@ -485,7 +538,7 @@ domain::Status walk_tree(const json& root, std::uint64_t input_bytes, const Proj
             break;
         }
     }
-    return check_allocation_estimate(input_bytes, counts.values, counts.string_bytes, limits);
+    return check_allocation_estimate(input_bytes, counts.values, counts.string_bytes, limits, breached);
 }
 
 }  // namespace
@@ -495,7 +548,8 @@ domain::Result<json> parse_json_with_limits(std::string_view text, const Project
         return domain::fail(DomainErrorCode::InvalidArgument, "Project limits must be non-zero");
     if (text.size() > limits.max_input_bytes)
         return limit_exceeded("Project input exceeds its byte limit");
-    ORVEX_CHECK(prescan(text, limits));
+    LimitField breached = LimitField::max_input_bytes;
+    ORVEX_CHECK(prescan(text, limits, breached));
 
     StrictParse parse = parse_strict_json_value(text);
     if (parse.failure == StrictFailure::Malformed)
@@ -503,8 +557,29 @@ domain::Result<json> parse_json_with_limits(std::string_view text, const Project
     if (parse.failure == StrictFailure::Trailing)
         return malformed(TRAILING_JSON);
 
-    ORVEX_CHECK(walk_tree(parse.value, text.size(), limits));
+    ORVEX_CHECK(walk_tree(parse.value, text.size(), limits, breached));
     return std::move(parse.value);
+}
+
+domain::Status check_encoded_json_limits(std::string_view text, const json& value, const ProjectLimits& limits) {
+    if (!limits_usable(limits))
+        return domain::fail(DomainErrorCode::InvalidArgument, "Project limits must be non-zero");
+    LimitField breached = LimitField::max_input_bytes;
+    domain::Status status = text.size() > limits.max_input_bytes
+                                ? domain::Status(limit_exceeded("Project input exceeds its byte limit"))
+                                : prescan(text, limits, breached);
+    if (status)
+        status = walk_tree(value, text.size(), limits, breached);
+    if (status)
+        return {};
+    std::string detail = "Cannot write a file that could not be opened again: ";
+    detail += status.error().detail;
+    detail += " (";
+    detail += field_name(breached);
+    detail += " = ";
+    detail += std::to_string(field_value(limits, breached));
+    detail += ")";
+    return domain::fail(DomainErrorCode::ProjectResourceLimitExceeded, std::move(detail));
 }
 
 }  // namespace orvex::io

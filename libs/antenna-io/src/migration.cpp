@@ -192,6 +192,10 @@ Status move_load_into_series_model(json& load) {
         return migration_failed("v12 Load must be an object");
     if (has_member(load, "model"))
         return migration_failed("v12 Load conflicts with v13 model");
+    // A series RLC model has no place for these; carrying on would load
+    // 50 + j10 ohm as 50 ohm without a word.
+    if (has_member(load, "reactanceOhms") || has_member(load, "qualityFactor"))
+        return migration_failed("v12 Load reactance or quality factor cannot be migrated into a series RLC model");
     json model = json::object({{"type", "seriesRlc"}});
     bool any_element = false;
     for (const std::string_view key : {"resistanceOhms", "inductanceHenries", "capacitanceFarads"}) {

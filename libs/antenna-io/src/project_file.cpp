@@ -1,6 +1,7 @@
 #include "orvex/io/project_file.hpp"
 
 #include "orvex/io/encoder.hpp"
+#include "orvex/io/json_limits.hpp"
 #include "orvex/io/project_decoding.hpp"
 
 #include "posix_file.hpp"
@@ -202,7 +203,10 @@ domain::Result<AtomicWriteReport> save_project_file(const std::shared_ptr<Atomic
                                                     const std::filesystem::path& path,
                                                     const domain::AntennaDocument& document) {
     const std::filesystem::path target = ORVEX_TRY(require_project_extension(path));
-    const std::string text = ORVEX_TRY(encode_project(document));
+    const nlohmann::json value = ORVEX_TRY(encode_project_value(document));
+    const std::string text = serialize_pretty_json(value);
+    // A file the reader would refuse is no save: the old file is kept instead.
+    ORVEX_CHECK(check_encoded_json_limits(text, value, PROJECT_FILE_LIMITS));
     return write_file_atomically(hook, target, text, PROJECT_FILE_WRITE_CODES);
 }
 

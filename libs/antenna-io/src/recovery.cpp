@@ -6,7 +6,10 @@
 #include "orvex/io/project_file.hpp"
 #include "orvex/platform/folders.hpp"
 
+#include "atomic_temporaries.hpp"
 #include "posix_file.hpp"
+
+#include "orvex/platform/file_lock.hpp"
 
 #include "orvex/domain/text.hpp"
 
@@ -147,17 +150,31 @@ std::optional<std::filesystem::path> parent_of_normal(const std::filesystem::pat
     return path.parent_path();
 }
 
+// Creates the folder and every missing parent, each 0700: the folder holds
+// copies of unsaved work. 0 or the errno value.
+int create_private_directories(const std::filesystem::path& root) {
+    if (detail::contains_nul(root))
+        return EINVAL;
+    std::filesystem::path partial;
+    for (const std::filesystem::path& part : root) {
+        partial /= part;
+        if (partial == partial.root_path())
+            continue;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}
+
 // Makes sure the folder exists and is a real folder, creating it with every
 // missing parent on first use.
 domain::Status ensure_recovery_root(const std::filesystem::path& root) {
     struct stat metadata {};
     const int inspected = read_entry_metadata(root, metadata);
     if (inspected == ENOENT) {
-        std::error_code error;
-        std::filesystem::create_directories(root, error);
-        if (error)
+        if (const int created = create_private_directories(root); created != 0)
             return domain::fail(DomainErrorCode::RecoveryFileWriteFailed,
-                                "Cannot create recovery root '" + root.native() + "': " + error.message());
+                                "Cannot create recovery root '" + root.native() + "': " + detail::os_error_text(created));
         if (const int again = read_entry_metadata(root, metadata); again != 0)
             return std::unexpected(
                 io_error(DomainErrorCode::RecoveryFileReadFailed, "inspect created recovery root", root, again));
@@ -171,7 +188,16 @@ domain::Status ensure_recovery_root(const std::filesystem::path& root) {
             io_error(DomainErrorCode::RecoveryFileReadFailed, "inspect recovery root", root, inspected));
     if (!is_safe_directory(metadata))
         return domain::fail(DomainErrorCode::RecoveryFileWriteFailed, "Recovery root is not a safe directory");
+    // A folder made before snapshots were private may still be open to
+    // others; ours is tightened, someone else's is left as it is.
+    if ((metadata.st_mode & 077) != 0 && metadata.st_uid == ::geteuid())
+        ::chmod(root.c_str(), 0700);
     return {};
+}
+
+// The compact text the listing measures a held project in.
+std::string compact_json(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::filesystem::path envelope_path(const std::filesystem::path& root, const domain::ObjectId& id) {
@@ -260,6 +286,9 @@ std::vector<KeptEntry> choose_envelope_files(DIR* directory, const std::filesyst
                                            "Recovery entry is not a regular non-symlink file"));
             continue;
         }
+        // A running editor's own snapshot is not a leftover to offer.
+        if (platform::is_locked_by_other(path).value_or(false))
+            continue;
         keep_entry(kept, KeptEntry{std::move(path), std::move(parsed->second), parsed->first, ordering_time(metadata)});
     }
     return kept;
@@ -295,8 +324,7 @@ domain::Result<RecoveryCandidate> read_envelope(const json& envelope, const Kept
 
     // Compact text, so the project is measured against the project file's
     // own limits as if it had been saved.
-    const std::string project_text =
-        envelope.find(KEY_PROJECT).value().dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string project_text = compact_json(envelope.find(KEY_PROJECT).value());
     auto decoded = decode_project_value(project_text, PROJECT_FILE_LIMITS);
     if (!decoded)
         return invalid("Invalid recovery project: " + decoded.error().detail);
@@ -365,9 +393,35 @@ domain::Result<RecoveryStore> locate_recovery_root() {
     return RecoveryStore{std::move(root), nullptr};
 }
 
-domain::Result<RecoveryHandle> write_recovery_snapshot(
-    const RecoveryStore& store, const domain::AntennaDocument& document, const std::optional<RecoveryHandle>& handle,
-    const std::optional<std::filesystem::path>& original_project_path, std::uint64_t source_project_format_version) {
+struct RecoverySnapshotLockAccess {
+    static platform::FileLock& lock(RecoverySnapshotLock& held) noexcept { return held.lock_; }
+    static std::filesystem::path& path(RecoverySnapshotLock& held) noexcept { return held.path_; }
+};
+
+namespace {
+
+using Access = RecoverySnapshotLockAccess;
+
+// Whether this lock holds the very file now named by `path`.
+bool holds_file(const platform::FileLock& lock, const std::filesystem::path& path) {
+    if (!lock.held())
+        return false;
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(lock.fd(), &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+std::unexpected<DomainError> in_use(DomainErrorCode code, const std::filesystem::path& path) {
+    return domain::fail(code, "Recovery snapshot '" + path.native() + "' is in use by another running editor");
+}
+
+// Steps 1 to 10 of a snapshot; `lock` is null for a write that keeps no lock.
+domain::Result<RecoveryHandle> write_snapshot(const RecoveryStore& store, const domain::AntennaDocument& document,
+                                              const std::optional<RecoveryHandle>& handle,
+                                              const std::optional<std::filesystem::path>& original_project_path,
+                                              std::uint64_t source_project_format_version,
+                                              RecoverySnapshotLock* lock) {
     ORVEX_CHECK(ensure_recovery_root(store.root));
 
     // Reusing the session's identity makes every later snapshot replace the
@@ -380,16 +434,23 @@ domain::Result<RecoveryHandle> write_recovery_snapshot(
     const domain::ObjectId id = reused ? *reused : domain::new_random_object_id();
     const std::filesystem::path target = envelope_path(store.root, id);
 
+    // Another running editor's live snapshot is never overwritten.
+    const bool ours = lock != nullptr && holds_file(Access::lock(*lock), target);
+    if (!ours && platform::is_locked_by_other(target).value_or(false))
+        return in_use(DomainErrorCode::RecoveryFileWriteFailed, target);
+
     json original_path_value = nullptr;
     json original_modified_value = nullptr;
     if (original_project_path) {
         const std::filesystem::path normal =
             ORVEX_TRY(normalize_project_path(*original_project_path, DomainErrorCode::InvalidRecoveryData));
-        if (!domain::is_valid_utf8(normal.native()))
-            return invalid("Recovery original project path is not representable as UTF-8");
-        original_path_value = normal.native();
-        if (const auto millis = original_modified_unix_millis(normal))
-            original_modified_value = *millis;
+        // A path the envelope cannot hold as text is left out rather than
+        // losing the snapshot: a restore then asks where to save.
+        if (domain::is_valid_utf8(normal.native())) {
+            original_path_value = normal.native();
+            if (const auto millis = original_modified_unix_millis(normal))
+                original_modified_value = *millis;
+        }
     }
 
     auto encoded = encode_project(document);
@@ -398,6 +459,10 @@ domain::Result<RecoveryHandle> write_recovery_snapshot(
     auto project = parse_json_with_limits(*encoded, ENCODED_PROJECT_READ_LIMITS);
     if (!project)
         return invalid("Encoded project could not form recovery JSON");
+    // The listing measures the project in the compact form it writes it back
+    // to; a snapshot it would reject is no recovery at all.
+    const std::string compact_project = compact_json(*project);
+    ORVEX_CHECK(check_encoded_json_limits(compact_project, *project, PROJECT_FILE_LIMITS));
 
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     if (since_epoch.count() < 0)
@@ -416,10 +481,70 @@ domain::Result<RecoveryHandle> write_recovery_snapshot(
     envelope[KEY_SOURCE_VERSION] = source_project_format_version;
 
     const std::string text = serialize_pretty_json(envelope);
-    auto written = write_file_atomically(store.fault_hook, target, text, RECOVERY_FILE_WRITE_CODES);
-    if (!written)
-        return std::unexpected(std::move(written).error());
+    ORVEX_CHECK(check_encoded_json_limits(text, envelope, RECOVERY_ENVELOPE_LIMITS));
+    if (lock == nullptr) {
+        ORVEX_TRY(write_file_atomically(store.fault_hook, target, text, RECOVERY_FILE_WRITE_CODES,
+                                        AtomicFileAccess::OwnerOnly));
+    } else {
+        auto written = ORVEX_TRY(write_file_atomically_locked(store.fault_hook, target, text,
+                                                              RECOVERY_FILE_WRITE_CODES, AtomicFileAccess::OwnerOnly));
+        // The new file was locked from its creation; the old lock only held
+        // the file it replaced.
+        Access::lock(*lock) = std::move(written.lock);
+        Access::path(*lock) = target;
+    }
     return RecoveryHandle{target, id};
+}
+
+}  // namespace
+
+domain::Result<RecoveryHandle> write_recovery_snapshot(
+    const RecoveryStore& store, const domain::AntennaDocument& document, const std::optional<RecoveryHandle>& handle,
+    const std::optional<std::filesystem::path>& original_project_path, std::uint64_t source_project_format_version) {
+    return write_snapshot(store, document, handle, original_project_path, source_project_format_version, nullptr);
+}
+
+domain::Result<RecoveryHandle> write_recovery_snapshot(
+    const RecoveryStore& store, const domain::AntennaDocument& document, const std::optional<RecoveryHandle>& handle,
+    const std::optional<std::filesystem::path>& original_project_path, std::uint64_t source_project_format_version,
+    RecoverySnapshotLock& lock) {
+    return write_snapshot(store, document, handle, original_project_path, source_project_format_version, &lock);
+}
+
+domain::Status claim_recovery_snapshot(const RecoveryStore& store, const RecoveryHandle& handle,
+                                       RecoverySnapshotLock& lock) {
+    ORVEX_CHECK(validate_recovery_handle(store.root, handle));
+    if (holds_file(Access::lock(lock), handle.path))
+        return {};
+    struct stat metadata {};
+    if (const int inspected = read_entry_metadata(handle.path, metadata); inspected != 0)
+        return std::unexpected(
+            io_error(DomainErrorCode::RecoveryFileReadFailed, "inspect recovery file", handle.path, inspected));
+    if (!is_regular_file(metadata))
+        return invalid("Recovery entry is not a regular non-symlink file");
+    auto taken = platform::try_lock_path(handle.path);
+    if (!taken) {
+        if (taken.error() == std::errc::resource_unavailable_try_again)
+            return in_use(DomainErrorCode::RecoveryFileReadFailed, handle.path);
+        return std::unexpected(io_error(DomainErrorCode::RecoveryFileReadFailed, "inspect recovery file", handle.path,
+                                        taken.error().value()));
+    }
+    // The name may have been replaced between the look and the lock.
+    if (!holds_file(*taken, handle.path))
+        return in_use(DomainErrorCode::RecoveryFileReadFailed, handle.path);
+    Access::lock(lock) = std::move(*taken);
+    Access::path(lock) = handle.path;
+    return {};
+}
+
+std::size_t remove_abandoned_recovery_temporaries(const RecoveryStore& store) {
+    if (detail::contains_nul(store.root))
+        return 0;
+    const detail::UniqueFd folder(::open(store.root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid())
+        return 0;
+    return detail::remove_abandoned_temporaries(
+        folder.get(), [](std::string_view target) { return parse_recovery_file_name(target).has_value(); });
 }
 
 RecoveryScan list_recovery_snapshots(const RecoveryStore& store) {
@@ -476,7 +601,9 @@ domain::Status validate_recovery_handle(const std::filesystem::path& root, const
     return {};
 }
 
-domain::Status remove_recovery_snapshot(const RecoveryStore& store, const RecoveryHandle& handle) {
+namespace {
+
+domain::Status remove_snapshot(const RecoveryStore& store, const RecoveryHandle& handle, RecoverySnapshotLock* lock) {
     ORVEX_CHECK(validate_recovery_handle(store.root, handle));
 
     struct stat metadata {};
@@ -498,10 +625,42 @@ domain::Status remove_recovery_snapshot(const RecoveryStore& store, const Recove
     if (!is_regular_file(metadata))
         return invalid("Recovery cleanup target is not a regular file");
 
+    // The file is removed only under its lock: our own, or one taken here,
+    // which fails while another running editor holds it.
+    platform::FileLock taken;
+    const bool ours = lock != nullptr && holds_file(Access::lock(*lock), handle.path);
+    if (!ours) {
+        auto attempt = platform::try_lock_path(handle.path);
+        if (!attempt) {
+            if (attempt.error() == std::errc::resource_unavailable_try_again)
+                return in_use(DomainErrorCode::RecoveryCleanupFailed, handle.path);
+            return std::unexpected(io_error(DomainErrorCode::RecoveryCleanupFailed, "remove recovery file",
+                                            handle.path, attempt.error().value()));
+        }
+        taken = std::move(*attempt);
+    }
     if (::unlink(handle.path.c_str()) != 0)
         return std::unexpected(
             io_error(DomainErrorCode::RecoveryCleanupFailed, "remove recovery file", handle.path, errno));
+    if (ours)
+        lock->release();
     return {};
+}
+
+}  // namespace
+
+domain::Status remove_recovery_snapshot(const RecoveryStore& store, const RecoveryHandle& handle) {
+    return remove_snapshot(store, handle, nullptr);
+}
+
+domain::Status remove_recovery_snapshot(const RecoveryStore& store, const RecoveryHandle& handle,
+                                        RecoverySnapshotLock& lock) {
+    return remove_snapshot(store, handle, &lock);
+}
+
+void RecoverySnapshotLock::release() noexcept {
+    lock_.release();
+    path_.clear();
 }
 
 RecoveryScan make_recovery_scan_with_problem(std::filesystem::path path, DomainError error) {

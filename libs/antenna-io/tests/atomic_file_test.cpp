@@ -90,7 +90,7 @@ protected:
 
     // Temporary files of the target beside it.
     std::vector<fs::path> temporaries() const {
-        static const std::regex pattern(R"(\.Demo\.wyro\.[A-Za-z0-9]{6})");
+        static const std::regex pattern(R"(\.Demo\.wyro\.orvex-tmp-[A-Za-z0-9]{6})");
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(dir_)) {
             if (std::regex_match(entry.path().filename().native(), pattern))
@@ -109,7 +109,7 @@ TEST_F(AtomicFileTest, CreatesANewFileWithTheUsualMode) {
     ::umask(previous);
 
     ASSERT_TRUE(report.has_value()) << report.error().detail;
-    EXPECT_EQ(*report, (AtomicWriteReport{target_, 4, false}));
+    EXPECT_EQ(*report, (AtomicWriteReport{target_, 4, false, std::nullopt}));
     EXPECT_EQ(read_all(target_), "{\n}\n");
     EXPECT_EQ(permissions_of(target_), 0640u);
     EXPECT_EQ(entries(), std::set<std::string>{"Demo.wyro"});
@@ -135,7 +135,7 @@ TEST_F(AtomicFileTest, ReplacesAFileAndKeepsItsMode) {
         const auto report = write_file_atomically(hook, target_, content, RECOVERY_FILE_WRITE_CODES);
 
         ASSERT_TRUE(report.has_value()) << report.error().detail;
-        EXPECT_EQ(*report, (AtomicWriteReport{target_, 9, true}));
+        EXPECT_EQ(*report, (AtomicWriteReport{target_, 9, true, std::nullopt}));
         EXPECT_EQ(read_all(target_), content);
         EXPECT_EQ(permissions_of(target_), mode);
         EXPECT_EQ(temporary_modes, std::vector<mode_t>{mode & 0644}) << std::oct << mode;
@@ -306,7 +306,7 @@ TEST_F(AtomicFileTest, ATargetSwappedDuringTheWriteFailsTheSecondCheck) {
     EXPECT_TRUE(temporaries().empty());
 }
 
-TEST_F(AtomicFileTest, AFailedRenameKeepsTheCompleteTemporaryFile) {
+TEST_F(AtomicFileTest, AFailedRenameRemovesTheTemporaryFile) {
     write_plain(target_, "old");
     const std::string content(100'000, 'n');
     const auto hook = std::make_shared<ScriptedHook>();
@@ -325,9 +325,25 @@ TEST_F(AtomicFileTest, AFailedRenameKeepsTheCompleteTemporaryFile) {
     EXPECT_EQ(report.error().code, DomainErrorCode::RecoveryFileCommitFailed);
     EXPECT_EQ(report.error().detail, "Cannot commit atomic output '" + target_.native() + "': Is a directory");
     EXPECT_EQ(read_all(target_ / "inside"), "kept");
-    const auto left = temporaries();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(read_all(left.front()), content);
+    EXPECT_EQ(entries(), std::set<std::string>{"Demo.wyro"});
+}
+
+// Once renamed, the file is saved: a folder that cannot be synced is a
+// warning about durability, not a failure.
+TEST_F(AtomicFileTest, AFailedFolderSyncAfterTheRenameIsAWarning) {
+    write_plain(target_, "old");
+    struct SyncFails : ScriptedHook {
+        bool should_fail_folder_sync() override { return true; }
+    };
+    const auto report = write_file_atomically(std::make_shared<SyncFails>(), target_, "new", PROJECT_FILE_WRITE_CODES);
+
+    ASSERT_TRUE(report.has_value()) << report.error().detail;
+    EXPECT_EQ(read_all(target_), "new");
+    ASSERT_TRUE(report->durability_warning.has_value());
+    EXPECT_EQ(*report->durability_warning,
+              orvex::domain::make_error(DomainErrorCode::ProjectFileCommitFailed,
+                                        "Cannot sync output directory '" + dir_.native() + "': Input/output error"));
+    EXPECT_EQ(entries(), std::set<std::string>{"Demo.wyro"});
 }
 
 // Runs in a child process: the file size limit stops the second chunk.

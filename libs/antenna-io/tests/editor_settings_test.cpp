@@ -468,8 +468,6 @@ TEST_F(EditorSettingsTest, WriteRefusesUnsafeOrUnwritableSettingsAndKeepsTheOldF
     const EditorSettings good = settings_of(UiLanguage::English, ThemePreference::System, EditorScale::Percent100, 5,
                                             paths({"/p/a.wyro"}));
 
-    const auto bad_utf8 = settings_of(UiLanguage::English, ThemePreference::System, EditorScale::Percent100, 5,
-                                      paths({"/p/a.wyro", "/p/\xff.wyro"}));
     std::vector<fs::path> long_paths;
     for (int i = 0; i < 10; ++i)
         long_paths.emplace_back("/p/" + std::string(7'000, static_cast<char>('a' + i)) + ".wyro");
@@ -486,7 +484,6 @@ TEST_F(EditorSettingsTest, WriteRefusesUnsafeOrUnwritableSettingsAndKeepsTheOldF
         DomainError error;
     };
     const Case cases[] = {
-        {"not UTF-8", location_, bad_utf8, {INVALID, "Recent path is not representable as UTF-8"}},
         {"too large", location_, too_large, {INVALID, "Settings exceed their byte limit"}},
         {"injected fault", failing, good,
          {WRITE_FAILED, "Injected BeforeCommit failure for '" + location_.path.native() + "'"}},

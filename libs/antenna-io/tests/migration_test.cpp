@@ -357,19 +357,21 @@ TEST(Migration, StepElevenAcceptsOnlyTheOldYagiTopology) {
 }
 
 TEST(Migration, StepTwelveAddsExcitationAndSeriesModels) {
+    constexpr const char* DROPPED_VALUE =
+        "v12 Load reactance or quality factor cannot be migrated into a series RLC model";
     expect_steps({
         {12, R"({"formatVersion": 12,
                  "feedPoints": [{"name": "Feed"}, {}],
                  "loads": [
-                     {"resistanceOhms": 50, "reactanceOhms": 10},
-                     {"capacitanceFarads": 0, "inductanceHenries": 1e-6, "resistanceOhms": 0.5, "qualityFactor": 200},
+                     {"resistanceOhms": 50, "name": "Load"},
+                     {"capacitanceFarads": 0, "inductanceHenries": 1e-6, "resistanceOhms": 0.5},
                      {"inductanceHenries": -0.0}]})",
          R"({"formatVersion": 13,
                  "feedPoints": [{"name": "Feed", "magnitudeVolts": 1.0, "phaseRadians": 0.0},
                                 {"magnitudeVolts": 1.0, "phaseRadians": 0.0}],
                  "loads": [
-                     {"reactanceOhms": 10, "model": {"type": "seriesRlc", "resistanceOhms": 50}},
-                     {"qualityFactor": 200, "model": {"type": "seriesRlc", "capacitanceFarads": 0,
+                     {"name": "Load", "model": {"type": "seriesRlc", "resistanceOhms": 50}},
+                     {"model": {"type": "seriesRlc", "capacitanceFarads": 0,
                                                       "inductanceHenries": 1e-6, "resistanceOhms": 0.5}},
                      {"model": {"type": "seriesRlc", "inductanceHenries": -0.0}}]})"},
     });
@@ -388,7 +390,10 @@ TEST(Migration, StepTwelveAddsExcitationAndSeriesModels) {
         {12, R"({"feedPoints": [], "loads": [{"resistanceOhms": -1e-300}]})", "v12 Load contains invalid RLC value"},
         {12, R"({"feedPoints": [], "loads": [{"inductanceHenries": null}]})", "v12 Load contains invalid RLC value"},
         {12, R"({"feedPoints": [], "loads": [{"capacitanceFarads": "1e-12"}]})", "v12 Load contains invalid RLC value"},
-        {12, R"({"feedPoints": [], "loads": [{"reactanceOhms": 10}]})", "v12 Load requires at least one RLC value"},
+        // A value the series model cannot hold fails the step instead of vanishing.
+        {12, R"({"feedPoints": [], "loads": [{"resistanceOhms": 50, "reactanceOhms": 10}]})", DROPPED_VALUE},
+        {12, R"({"feedPoints": [], "loads": [{"inductanceHenries": 1e-6, "qualityFactor": 200}]})", DROPPED_VALUE},
+        {12, R"({"feedPoints": [], "loads": [{"reactanceOhms": 10}]})", DROPPED_VALUE},
         {12, R"({"feedPoints": [], "loads": [{}]})", "v12 Load requires at least one RLC value"},
         {12, R"({"feedPoints": [], "loads": [{"resistanceOhms": 1}, {}]})", "v12 Load requires at least one RLC value"},
     });

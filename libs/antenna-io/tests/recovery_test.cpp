@@ -457,9 +457,6 @@ TEST_F(RecoveryTest, RejectedSnapshotsWriteNothing) {
          make_error(DomainErrorCode::InvalidRecoveryData, "Path is empty")},
         {"original above the root", sample_document(), std::nullopt, fs::path("/../x.wyro"),
          make_error(DomainErrorCode::InvalidRecoveryData, "Path escapes its filesystem root")},
-        {"original not UTF-8", sample_document(), std::nullopt, base_ / "bad\xff.wyro",
-         make_error(DomainErrorCode::InvalidRecoveryData,
-                    "Recovery original project path is not representable as UTF-8")},
         {"unknown component", mystery, std::nullopt, std::nullopt,
          make_error(DomainErrorCode::InvalidRecoveryData, "Cannot encode recovery project: " + encoder_detail)},
     };

@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace orvex::solver {
@@ -33,6 +34,17 @@ const std::vector<std::string>& opennec_arguments() {
     static const std::vector<std::string> arguments{"-f", "original", "-l", "lf", "-o", "output.out",
                                                     "-e", "error.txt", "input.nec"};
     return arguments;
+}
+
+// Leftover run directories are looked for once per root and process: at
+// start-up, when the backend is first made.
+void remove_abandoned_run_directories_once(const std::optional<std::filesystem::path>& root) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> cleaned;
+    const std::filesystem::path key = root.value_or(std::filesystem::path{});
+    const std::scoped_lock lock(mutex);
+    if (cleaned.insert(key).second)
+        platform::remove_abandoned_temp_dirs(key, RUN_DIRECTORY_PREFIX);
 }
 
 bool valid_duration(const OpenNecDuration& d) { return !d.is_zero() && d.nanoseconds < NANOS_PER_SECOND; }
@@ -176,6 +188,7 @@ Result<OpenNecBackend> new_opennec_backend(OpenNecConfig config) {
                     "OpenNEC paths must be absolute and limits must be positive");
     const BackendIdentity& identity = opennec_identity();
     BackendCapabilities capabilities = ORVEX_TRY(opennec_capabilities());
+    remove_abandoned_run_directories_once(config.temp_root);
     return OpenNecBackend(std::move(capabilities), std::move(config), identity);
 }
 
@@ -229,6 +242,19 @@ Status check_running_output_size(const std::filesystem::path& path, std::uint64_
         return {};
     kill_opennec_process(process);
     return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
+}
+
+Status check_running_engine_files(const std::filesystem::path& directory, std::uint64_t limit,
+                                  platform::ChildProcess& process) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(directory, ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const std::string name = entries->path().filename().string();
+        if (name == "input.nec" || name == "stdout.txt" || name == "stderr.txt")
+            continue;
+        ORVEX_CHECK(check_running_output_size(entries->path(), limit, process));
+    }
+    return {};
 }
 
 void kill_opennec_process(platform::ChildProcess& process) noexcept { process.kill_and_wait(); }
@@ -323,10 +349,16 @@ Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const S
             kill_opennec_process(*child);
             return fail(DomainErrorCode::SolverProcessTimedOut, "OpenNEC exceeded the configured calculation timeout");
         }
-        ORVEX_CHECK(check_running_output_size(dir / "output.out", config.output_limit, *child));
+        // output.out and whatever else the engine writes as it goes (a listing
+        // it renames to output.out at the end) count against the output limit.
+        ORVEX_CHECK(check_running_engine_files(dir, config.output_limit, *child));
         ORVEX_CHECK(check_running_output_size(dir / "stdout.txt", config.stdout_limit, *child));
         ORVEX_CHECK(check_running_output_size(dir / "stderr.txt", config.stderr_limit, *child));
-        std::this_thread::sleep_for(to_chrono(config.poll_interval));
+        // Woken at once when the engine ends; else the checks come round again.
+        if (!child->wait_for_exit(to_chrono(config.poll_interval))) {
+            kill_opennec_process(*child);
+            return fail(DomainErrorCode::SolverProcessFailed, "OpenNEC process status could not be read");
+        }
     }
 
     const std::string error_text = ORVEX_TRY(read_limited_output_file(dir / "error.txt", config.stderr_limit, false));
@@ -341,7 +373,8 @@ Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const S
     const std::string listing = ORVEX_TRY(read_limited_output_file(dir / "output.out", config.output_limit, true));
     if (!domain::is_valid_utf8(listing))
         return fail(DomainErrorCode::SolverOutputMalformed, "OpenNEC output is not valid UTF-8/ASCII text");
-    return parse_opennec_output(listing, deck.feed_ports, settings, deck.segments, &model);
+    return parse_opennec_output(listing, deck.feed_ports, settings, deck.segments, &model,
+                                deck.extra_current_samples);
 }
 
 }  // namespace orvex::solver

@@ -30,6 +30,9 @@ constexpr double MIN_DIRECTION_LENGTH = 1e-15;
 constexpr double MIN_WIRE_LENGTH = 1e-15;
 constexpr double COLLINEAR_DOT = -0.999999999;
 constexpr double DIAMETER_TOLERANCE = 1e-12;
+// With a margin over NEC-2's own 1e-3: the deck's segments differ a little
+// from the Solver segments the tolerance is taken from.
+constexpr double NEC_JOIN_TOLERANCE = 2e-3;
 
 constexpr std::string_view COMMENT_LINES =
     "CM Orvex Antenna Editor generated OpenNEC input; no project text\nCE\n";
@@ -53,21 +56,21 @@ std::uint32_t far_node_of(const SolverSegment& segment, std::uint32_t node) {
 // back to the first attached segment, possibly another component's.
 const domain::ObjectId& target_component(const domain::SemanticAttachment& target) { return target.component_id; }
 
+// What one NEC-2 segment of a wire stands for in the Solver Model.
+struct SegmentTarget {
+    std::uint32_t solver_segment = 0;
+    double position = 0.0;
+    double orientation = 1.0;
+};
+
 struct NecWire {
     std::uint32_t kind = NEC_WIRE_SOLVER_SEGMENT;
-    std::uint32_t solver_segment = 0;
     Point3 start;
     Point3 end;
     double diameter = 0.0;
     domain::ObjectId material_id;
-    double position = 0.0;
-    double orientation = 1.0;
     std::uint32_t segment_count = 1;
-};
-
-struct SegmentCut {
-    std::optional<PortCut> start;
-    std::optional<PortCut> end;
+    std::vector<SegmentTarget> targets;  // one per segment
 };
 
 struct CapacitorRole {
@@ -138,21 +141,6 @@ Status append_deck_line(std::string& deck, std::string_view line, std::uint64_t 
                     "Generated OpenNEC input exceeded the configured byte limit");
     deck.append(line);
     return {};
-}
-
-Result<PortCut> compute_port_cut(const SolverModel& model, const SolverNode& port_node, const SolverSegment& first,
-                                 const SolverSegment& second, const SolverSegment& segment) {
-    const double c = 0.25 * std::min(first.length, second.length);
-    const std::uint32_t far = far_node_of(segment, port_node.ordinal);
-    if (!node_valid(model, far))
-        return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC adjacent endpoint is absent");
-    const auto towards = ORVEX_TRY(domain::vector_between_points(port_node.position, model.nodes[far].position));
-    const auto unit = ORVEX_TRY(domain::normalize_vector(towards, MIN_DIRECTION_LENGTH));
-    const auto step = ORVEX_TRY(domain::scale_vector(unit, c));
-    const Point3 point = ORVEX_TRY(domain::translate_point(port_node.position, step));
-    const bool at_start = segment.start_node == port_node.ordinal;
-    const double position = at_start ? c / segment.length : 1.0 - c / segment.length;
-    return PortCut{point, position, at_start};
 }
 
 Result<GammaOmegaTopology> check_gamma_omega_topology(const SolverModel& model) {
@@ -242,18 +230,37 @@ bool has_matching_network(const SolverModel& model) {
     return std::ranges::any_of(model.feeds, [](const SolverFeed& feed) { return feed.return_node.has_value(); });
 }
 
+// NEC-2 joins wire ends closer than a thousandth of a segment (summing the
+// three coordinate differences): two Solver nodes that close would be joined
+// behind the model's back.
 Status check_no_coincident_nodes(const SolverModel& model) {
-    std::set<std::array<std::uint64_t, 3>> seen;
+    struct Place {
+        Point3 position;
+        double tolerance = 0.0;
+    };
+    std::vector<Place> places;
+    double widest = 0.0;
     for (const SolverNode& node : model.nodes) {
         if (node.segments.empty())
             continue;
-        const std::array<std::uint64_t, 3> bits{std::bit_cast<std::uint64_t>(node.position.x()),
-                                                std::bit_cast<std::uint64_t>(node.position.y()),
-                                                std::bit_cast<std::uint64_t>(node.position.z())};
-        if (!seen.insert(bits).second)
-            return fail(DomainErrorCode::UnsupportedSolverCapability,
-                        "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes");
+        double longest = 0.0;
+        for (const std::uint32_t s : node.segments)
+            if (segment_valid(model, s))
+                longest = std::max(longest, model.segments[s].length);
+        places.push_back({node.position, NEC_JOIN_TOLERANCE * longest});
+        widest = std::max(widest, places.back().tolerance);
     }
+    std::ranges::sort(places, {}, [](const Place& p) { return p.position.x(); });
+    for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = i + 1; j < places.size() && places[j].position.x() - places[i].position.x() <= widest;
+             ++j) {
+            const Point3& a = places[i].position;
+            const Point3& b = places[j].position;
+            const double apart = std::fabs(a.x() - b.x()) + std::fabs(a.y() - b.y()) + std::fabs(a.z() - b.z());
+            if (apart <= std::max(places[i].tolerance, places[j].tolerance))
+                return fail(DomainErrorCode::UnsupportedSolverCapability,
+                            "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes");
+        }
     return {};
 }
 
@@ -308,19 +315,100 @@ Result<bool> is_centered_port(const SolverModel& model, const SolverNode& node, 
     return dot <= COLLINEAR_DOT;
 }
 
-struct Ports {
-    std::map<std::uint32_t, std::uint64_t> tags;   // port node -> wire tag
-    std::map<std::uint32_t, SegmentCut> cuts;      // segment -> its cuts
-    std::map<std::uint32_t, NecWire> port_wires;  // port node -> centered port wire
+// A straight run of Solver segments through one or more centred ports. NEC-2
+// wants the source on a segment no shorter than its neighbours, in a run of
+// equal segments: the run is laid out again as equal segments, one centred
+// on each port node, and every deck segment is mapped back to the Solver
+// segment under its centre.
+struct Run {
+    std::vector<std::uint32_t> segments;  // along the run
+    std::vector<std::uint32_t> nodes;     // segments.size() + 1, along the run
+    std::vector<double> arc;              // distance along the run of each node
+    std::vector<std::size_t> port_places; // places in nodes of the centred ports
 };
 
-Result<Ports> lay_ports(const SolverModel& model) {
+struct Ports {
+    std::set<std::uint32_t> centred;
+    std::map<std::uint32_t, std::uint32_t> preferred;  // other port nodes -> their segment
+    std::vector<Run> runs;
+    std::map<std::uint32_t, std::size_t> run_of_segment;
+};
+
+// A node a run passes through: two segments continuing each other, not a
+// terminal the Gamma/Omega network is wired to. Other faults are found later.
+bool passes_straight(const SolverModel& model, const SolverNode& node, const std::set<std::uint32_t>& fixed) {
+    if (node.segments.size() != 2 || fixed.contains(node.ordinal) || !segment_valid(model, node.segments[0]) ||
+        !segment_valid(model, node.segments[1]))
+        return false;
+    const auto straight =
+        is_centered_port(model, node, model.segments[node.segments[0]], model.segments[node.segments[1]]);
+    return straight && *straight;
+}
+
+Status check_segment_nodes(const SolverModel& model, const SolverSegment& s) {
+    if (!node_valid(model, s.start_node))
+        return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC segment start is absent");
+    if (!node_valid(model, s.end_node))
+        return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC segment end is absent");
+    return {};
+}
+
+// From the port node outwards along one of its segments, to the first node
+// the run cannot pass.
+Result<std::vector<std::pair<std::uint32_t, std::uint32_t>>> walk_from(const SolverModel& model, std::uint32_t port,
+                                                                        std::uint32_t first,
+                                                                        const std::set<std::uint32_t>& fixed) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> steps;  // segment, node reached
+    std::uint32_t node = port;
+    std::uint32_t segment = first;
+    for (;;) {
+        ORVEX_CHECK(check_segment_nodes(model, model.segments[segment]));
+        const std::uint32_t next = far_node_of(model.segments[segment], node);
+        steps.emplace_back(segment, next);
+        const SolverNode& reached = model.nodes[next];
+        if (next == port || steps.size() > model.segments.size() || !passes_straight(model, reached, fixed))
+            return steps;
+        node = next;
+        segment = reached.segments[0] == segment ? reached.segments[1] : reached.segments[0];
+    }
+}
+
+Result<Run> trace_run(const SolverModel& model, const SolverNode& port, const std::set<std::uint32_t>& fixed,
+                      const std::set<std::uint32_t>& centred) {
+    const auto back = ORVEX_TRY(walk_from(model, port.ordinal, port.segments[0], fixed));
+    const auto ahead = ORVEX_TRY(walk_from(model, port.ordinal, port.segments[1], fixed));
+    Run run;
+    run.nodes.push_back(back.back().second);
+    for (std::size_t i = back.size(); i-- > 0;) {
+        run.segments.push_back(back[i].first);
+        run.nodes.push_back(i == 0 ? port.ordinal : back[i - 1].second);
+    }
+    for (const auto& [segment, node] : ahead) {
+        run.segments.push_back(segment);
+        run.nodes.push_back(node);
+    }
+    run.arc.push_back(0.0);
+    for (std::size_t i = 1; i < run.nodes.size(); ++i) {
+        const double step = ORVEX_TRY(domain::distance_between_points(model.nodes[run.nodes[i - 1]].position,
+                                                                      model.nodes[run.nodes[i]].position));
+        run.arc.push_back(run.arc.back() + step);
+    }
+    for (std::size_t i = 1; i + 1 < run.nodes.size(); ++i)
+        if (centred.contains(run.nodes[i]))
+            run.port_places.push_back(i);
+    return run;
+}
+
+Result<Ports> lay_ports(const SolverModel& model, const std::optional<GammaOmegaTopology>& topology) {
     std::set<std::uint32_t> port_nodes;
     for (const SolverFeed& feed : model.feeds)
         if (!feed.return_node)
             port_nodes.insert(feed.signal_node);
     for (const SolverLoad& load : model.loads)
         port_nodes.insert(load.node);
+    std::set<std::uint32_t> fixed;
+    if (topology)
+        fixed = {topology->signal_node, topology->return_node, topology->conductor_terminal};
 
     Ports ports;
     for (const std::uint32_t n : port_nodes) {
@@ -330,7 +418,6 @@ Result<Ports> lay_ports(const SolverModel& model) {
         if (node.segments.empty())
             return fail(DomainErrorCode::UnsupportedSolverCapability,
                         "OpenNEC Feed/Load requires an adjacent conductor");
-        const std::uint32_t preferred = preferred_segment(model, node);
         bool centered = false;
         if (node.segments.size() == 2) {
             if (!segment_valid(model, node.segments[0]) || !segment_valid(model, node.segments[1]))
@@ -338,93 +425,244 @@ Result<Ports> lay_ports(const SolverModel& model) {
             centered = ORVEX_TRY(
                 is_centered_port(model, node, model.segments[node.segments[0]], model.segments[node.segments[1]]));
         }
-        if (!centered) {
-            ports.tags[n] = std::uint64_t{preferred} + 1;
+        if (centered && !fixed.contains(n))
+            ports.centred.insert(n);
+        else
+            ports.preferred[n] = preferred_segment(model, node);
+    }
+    for (const std::uint32_t n : ports.centred) {
+        const std::uint32_t first = model.nodes[n].segments[0];
+        if (ports.run_of_segment.contains(first))
             continue;
-        }
-        const SolverSegment& a = model.segments[node.segments[0]];
-        const SolverSegment& b = model.segments[node.segments[1]];
-        const PortCut cut_a = ORVEX_TRY(compute_port_cut(model, node, a, b, a));
-        const PortCut cut_b = ORVEX_TRY(compute_port_cut(model, node, a, b, b));
-        for (const auto& [segment, cut] : {std::pair{a.ordinal, cut_a}, std::pair{b.ordinal, cut_b}}) {
-            SegmentCut& entry = ports.cuts[segment];
-            (cut.at_start ? entry.start : entry.end) = cut;
-        }
-        ports.port_wires.insert_or_assign(n, NecWire{
-            .kind = NEC_WIRE_SOLVER_SEGMENT,
-            .solver_segment = a.ordinal,
-            .start = cut_a.point,
-            .end = cut_b.point,
-            .diameter = a.diameter,
-            .material_id = a.material_id,
-            .position = cut_a.at_start ? 0.0 : 1.0,
-            .orientation = cut_a.at_start ? -1.0 : 1.0,
-            .segment_count = 1,
-        });
+        Run run = ORVEX_TRY(trace_run(model, model.nodes[n], fixed, ports.centred));
+        for (const std::uint32_t s : run.segments)
+            ports.run_of_segment[s] = ports.runs.size();
+        ports.runs.push_back(std::move(run));
     }
     return ports;
 }
 
-Result<std::vector<NecWire>> build_wires(const SolverModel& model, Ports& ports,
-                                         const std::optional<GammaOmegaTopology>& topology) {
+// A stretch of a run written as one wire of equal segments.
+struct Piece {
+    double from = 0.0;
+    double to = 0.0;
+    std::uint32_t count = 1;
+};
+
+// Equal segments of about length / count, one centred on each port.
+std::vector<Piece> pieces_of(const Run& run, std::size_t count) {
+    const double length = run.arc.back();
+    const double step = length / static_cast<double>(count);
+    std::vector<Piece> pieces;
+    const auto gap = [&](double from, double to) {
+        if (!(to - from > 1e-12 * length))
+            return;
+        const double equal = std::max(1.0, std::round((to - from) / step));
+        pieces.push_back({from, to, static_cast<std::uint32_t>(std::min(equal, 1e9))});
+    };
+    double at = 0.0;
+    for (const std::size_t p : run.port_places) {
+        const double x = run.arc[p];
+        // Never past the neighbouring nodes, so ports never overlap.
+        const double half = 0.5 * std::min({step, x - run.arc[p - 1], run.arc[p + 1] - x});
+        gap(at, x - half);
+        pieces.push_back({x - half, x + half, 1});
+        at = x + half;
+    }
+    gap(at, length);
+    return pieces;
+}
+
+double shortest_of(const std::vector<Piece>& pieces) {
+    double shortest = std::numeric_limits<double>::infinity();
+    for (const Piece& piece : pieces)
+        shortest = std::min(shortest, (piece.to - piece.from) / piece.count);
+    return shortest;
+}
+
+// One more segment than the run had per port keeps their length close to the
+// plan's; fewer only where that would break the short-segment rule the plan
+// itself kept.
+std::vector<Piece> lay_out_run(const SolverModel& model, const Run& run) {
+    const double radius = model.segments[run.segments.front()].diameter / 2.0;
+    const auto passes = [&](double length) { return length / radius >= model.min_length_to_radius; };
+    double planned = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < run.arc.size(); ++i)
+        planned = std::min(planned, run.arc[i + 1] - run.arc[i]);
+    const std::size_t first = run.segments.size() + run.port_places.size();
+    std::vector<Piece> pieces = pieces_of(run, first);
+    if (!passes(planned) || passes(shortest_of(pieces)))
+        return pieces;
+    for (std::size_t count = first; count > 2;) {
+        count -= 2;
+        std::vector<Piece> fewer = pieces_of(run, count);
+        if (passes(shortest_of(fewer)))
+            return fewer;
+    }
+    return pieces;
+}
+
+Result<Point3> point_along(const SolverModel& model, const Run& run, double at) {
+    const auto above = std::ranges::lower_bound(run.arc, at);
+    if (above != run.arc.end() && *above == at)
+        return model.nodes[run.nodes[static_cast<std::size_t>(above - run.arc.begin())]].position;
+    const std::size_t j = std::min<std::size_t>(std::max<std::ptrdiff_t>(above - run.arc.begin(), 1), run.arc.size() - 1);
+    const Point3& a = model.nodes[run.nodes[j - 1]].position;
+    const Point3& b = model.nodes[run.nodes[j]].position;
+    const double f = (at - run.arc[j - 1]) / (run.arc[j] - run.arc[j - 1]);
+    return domain::new_point3(a.x() + (b.x() - a.x()) * f, a.y() + (b.y() - a.y()) * f, a.z() + (b.z() - a.z()) * f);
+}
+
+// The Solver segment under a distance along the run, and the place on it.
+SegmentTarget target_at(const SolverModel& model, const Run& run, double at) {
+    const auto above = std::ranges::lower_bound(run.arc, at);
+    const std::size_t j =
+        std::min<std::size_t>(std::max<std::ptrdiff_t>(above - run.arc.begin(), 1), run.arc.size() - 1) - 1;
+    const double t = std::clamp((at - run.arc[j]) / (run.arc[j + 1] - run.arc[j]), 0.0, 1.0);
+    const std::uint32_t s = run.segments[j];
+    const bool forward = model.segments[s].start_node == run.nodes[j];
+    return SegmentTarget{s, forward ? t : 1.0 - t, forward ? 1.0 : -1.0};
+}
+
+// A current sample for a Solver segment under no deck segment's centre.
+struct ExtraSample {
+    std::size_t wire = 0;
+    std::uint32_t segment_number = 0;
+    SegmentTarget target;
+};
+
+struct Wires {
     std::vector<NecWire> wires;
-    wires.reserve(model.segments.size() + ports.port_wires.size() + 1);
-    for (const SolverSegment& s : model.segments) {
-        if (!node_valid(model, s.start_node))
-            return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC segment start is absent");
-        if (!node_valid(model, s.end_node))
-            return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC segment end is absent");
-        Point3 start = model.nodes[s.start_node].position;
-        Point3 end = model.nodes[s.end_node].position;
-        double start_position = 0.0;
-        double end_position = 1.0;
-        if (const auto cut = ports.cuts.find(s.ordinal); cut != ports.cuts.end()) {
-            if (cut->second.start) {
-                start = cut->second.start->point;
-                start_position = cut->second.start->position;
-            }
-            if (cut->second.end) {
-                end = cut->second.end->point;
-                end_position = cut->second.end->position;
-            }
-        }
-        const double length = ORVEX_TRY(domain::distance_between_points(start, end));
-        if (!(length > MIN_WIRE_LENGTH))
-            return fail(DomainErrorCode::UnsupportedSolverCapability,
-                        "OpenNEC centered port exhausted an adjacent segment");
-        wires.push_back(NecWire{
+    std::map<std::uint32_t, std::uint64_t> port_tags;  // port node -> tag
+    std::optional<std::uint64_t> matching_tag;          // Gamma/Omega matching conductor
+    std::vector<ExtraSample> extra_samples;
+};
+
+struct RunTags {
+    std::uint64_t start = 0;  // wire whose segment 1 touches the run's first node
+    std::uint64_t end = 0;    // wire whose segment 1 touches the run's last node
+};
+
+Result<RunTags> append_run(const SolverModel& model, const Run& run, Wires& out, std::map<std::uint32_t, std::uint64_t>& port_tags) {
+    const std::vector<Piece> pieces = lay_out_run(model, run);
+    const SolverSegment& first = model.segments[run.segments.front()];
+    RunTags tags;
+    std::map<std::uint32_t, bool> covered;
+    const std::size_t first_wire = out.wires.size();
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& piece = pieces[k];
+        // The last wire starts at the run's end, so that its segment 1 is the
+        // one there, as a port or matching network at that end expects.
+        const bool reversed = k + 1 == pieces.size() && pieces.size() > 1;
+        NecWire wire{
             .kind = NEC_WIRE_SOLVER_SEGMENT,
-            .solver_segment = s.ordinal,
-            .start = start,
-            .end = end,
+            .start = ORVEX_TRY(point_along(model, run, reversed ? piece.to : piece.from)),
+            .end = ORVEX_TRY(point_along(model, run, reversed ? piece.from : piece.to)),
+            .diameter = first.diameter,
+            .material_id = first.material_id,
+            .segment_count = piece.count,
+            .targets = {},
+        };
+        const double step = (piece.to - piece.from) / piece.count;
+        for (std::uint32_t i = 0; i < piece.count; ++i) {
+            const std::uint32_t along = reversed ? piece.count - 1 - i : i;
+            SegmentTarget target = target_at(model, run, piece.from + (along + 0.5) * step);
+            if (reversed)
+                target.orientation = -target.orientation;
+            covered[target.solver_segment] = true;
+            wire.targets.push_back(target);
+        }
+        out.wires.push_back(std::move(wire));
+        const std::uint64_t tag = out.wires.size();
+        if (k == 0)
+            tags.start = tag;
+        tags.end = tag;
+        if (piece.count == 1)
+            for (const std::size_t p : run.port_places)
+                if (run.arc[p] > piece.from && run.arc[p] < piece.to)
+                    port_tags[run.nodes[p]] = tag;
+    }
+    for (std::size_t j = 0; j < run.segments.size(); ++j) {
+        if (covered.contains(run.segments[j]))
+            continue;
+        const double middle = (run.arc[j] + run.arc[j + 1]) / 2.0;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const Piece& piece = pieces[k];
+            if (middle < piece.from || middle > piece.to)
+                continue;
+            const bool reversed = k + 1 == pieces.size() && pieces.size() > 1;
+            const double step = (piece.to - piece.from) / piece.count;
+            const auto along = static_cast<std::uint32_t>(
+                std::min<double>(std::floor((middle - piece.from) / step), piece.count - 1));
+            SegmentTarget target = target_at(model, run, middle);
+            target.position = 0.5;
+            if (reversed)
+                target.orientation = -target.orientation;
+            out.extra_samples.push_back(
+                {first_wire + k, reversed ? piece.count - along : along + 1, target});
+            break;
+        }
+    }
+    return tags;
+}
+
+Result<Wires> build_wires(const SolverModel& model, const Ports& ports,
+                          const std::optional<GammaOmegaTopology>& topology) {
+    Wires out;
+    out.wires.reserve(model.segments.size() + 1);
+    std::map<std::uint32_t, std::uint64_t> segment_tags;
+    std::vector<std::optional<RunTags>> run_tags(ports.runs.size());
+    for (const SolverSegment& s : model.segments) {
+        ORVEX_CHECK(check_segment_nodes(model, s));
+        if (const auto in_run = ports.run_of_segment.find(s.ordinal); in_run != ports.run_of_segment.end()) {
+            if (!run_tags[in_run->second])
+                run_tags[in_run->second] = ORVEX_TRY(append_run(model, ports.runs[in_run->second], out, out.port_tags));
+            continue;
+        }
+        out.wires.push_back(NecWire{
+            .kind = NEC_WIRE_SOLVER_SEGMENT,
+            .start = model.nodes[s.start_node].position,
+            .end = model.nodes[s.end_node].position,
             .diameter = s.diameter,
             .material_id = s.material_id,
-            .position = (start_position + end_position) / 2.0,
-            .orientation = 1.0,
             .segment_count = 1,
+            .targets = {SegmentTarget{s.ordinal, 0.5, 1.0}},
         });
+        segment_tags[s.ordinal] = out.wires.size();
     }
-    for (const auto& [node, wire] : ports.port_wires) {
-        wires.push_back(wire);
-        ports.tags[node] = wires.size();
-    }
+    // The wire at a node of a segment: its own, or the run's end wire there.
+    const auto tag_at = [&](std::uint32_t segment, std::uint32_t node) -> std::optional<std::uint64_t> {
+        if (const auto own = segment_tags.find(segment); own != segment_tags.end())
+            return own->second;
+        const auto in_run = ports.run_of_segment.find(segment);
+        if (in_run == ports.run_of_segment.end() || !run_tags[in_run->second])
+            return std::nullopt;
+        const Run& run = ports.runs[in_run->second];
+        if (run.nodes.front() == node)
+            return run_tags[in_run->second]->start;
+        if (run.nodes.back() == node)
+            return run_tags[in_run->second]->end;
+        return std::nullopt;
+    };
+    for (const auto& [node, segment] : ports.preferred)
+        if (const auto tag = tag_at(segment, node))
+            out.port_tags[node] = *tag;
     if (topology) {
         const std::uint32_t matching = topology->matching_conductor_segment;
         if (!segment_valid(model, matching))
             return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC adjacent segment is absent");
-        wires.push_back(NecWire{
+        out.matching_tag = tag_at(matching, topology->conductor_terminal);
+        out.wires.push_back(NecWire{
             .kind = NEC_WIRE_SOURCE_BRANCH,
-            .solver_segment = 0,
             .start = model.nodes[topology->return_node].position,
             .end = model.nodes[topology->conductor_terminal].position,
             .diameter = model.segments[matching].diameter,
             .material_id = model.segments[matching].material_id,
-            .position = 0.5,
-            .orientation = 1.0,
             .segment_count = 2,
+            .targets = {SegmentTarget{0, 0.5, 1.0}, SegmentTarget{0, 0.5, 1.0}},
         });
     }
-    return wires;
+    return out;
 }
 
 std::string ground_cards(const SolverModel& model, bool& incomplete) {
@@ -487,8 +725,9 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
     // Steps 2 to 5: NEC-2 joins wire ends by position, so distinct nodes
     // must not share one.
     ORVEX_CHECK(check_no_coincident_nodes(model));
-    Ports ports = ORVEX_TRY(lay_ports(model));
-    const std::vector<NecWire> wires = ORVEX_TRY(build_wires(model, ports, topology));
+    const Ports ports = ORVEX_TRY(lay_ports(model, topology));
+    const Wires built = ORVEX_TRY(build_wires(model, ports, topology));
+    const std::vector<NecWire>& wires = built.wires;
     const std::optional<std::uint64_t> branch_tag =
         topology ? std::optional<std::uint64_t>{wires.size()} : std::nullopt;
 
@@ -513,6 +752,7 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
         const double m = wire.segment_count;
         first_row_of_wire.push_back(static_cast<std::uint32_t>(deck.segments.size() + 1));
         for (std::uint32_t i = 1; i <= wire.segment_count; ++i) {
+            const SegmentTarget& target = wire.targets[i - 1];
             const double f = i - 0.5;
             const Point3 centre =
                 ORVEX_TRY(domain::new_point3(wire.start.x() + (wire.end.x() - wire.start.x()) * f / m,
@@ -520,17 +760,24 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
                                              wire.start.z() + (wire.end.z() - wire.start.z()) * f / m));
             deck.segments.push_back(NecSegmentMapping{
                 .kind = wire.kind,
-                .solver_segment = wire.solver_segment,
-                .position = wire.position,
+                .solver_segment = target.solver_segment,
+                .position = target.position,
                 .centre = centre,
                 .length = length / m,
-                .orientation = wire.orientation,
+                .orientation = target.orientation,
                 .row = static_cast<std::uint32_t>(deck.segments.size() + 1),
                 .tag = static_cast<std::uint32_t>(tag),
                 .segment_number = i,
             });
         }
     }
+    for (const ExtraSample& extra : built.extra_samples)
+        deck.extra_current_samples.push_back(NecCurrentSample{
+            .row = first_row_of_wire[extra.wire] + extra.segment_number - 1,
+            .solver_segment = extra.target.solver_segment,
+            .position = extra.target.position,
+            .orientation = extra.target.orientation,
+        });
     if (settings.current_distribution && deck.segments.size() > MAX_CURRENT_SAMPLES)
         return fail(DomainErrorCode::UnsupportedSolverCapability,
                     "OpenNEC current output would exceed the common sample limit");
@@ -554,8 +801,8 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
     }
 
     for (const SolverLoad& load : model.loads) {
-        const auto port = ports.tags.find(load.node);
-        if (port == ports.tags.end())
+        const auto port = built.port_tags.find(load.node);
+        if (port == built.port_tags.end())
             return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC Load lacks an exact backend segment");
         const std::string card = ORVEX_TRY(load_card(load, port->second, settings.frequency_hz));
         ORVEX_CHECK(append_deck_line(deck.text, card, byte_limit));
@@ -573,10 +820,12 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
                                  byte_limit));
 
     if (shunt != nullptr) {
+        if (!built.matching_tag)
+            return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC adjacent segment is absent");
         const double susceptance = 2.0 * std::numbers::pi * settings.frequency_hz * shunt->capacitance_farads;
         ORVEX_CHECK(append_deck_line(deck.text,
                                      "NT " + domain::decimal_text(*branch_tag) + " 1 " +
-                                         domain::decimal_text(std::uint64_t{topology->matching_conductor_segment} + 1) + " 1 0 " +
+                                         domain::decimal_text(*built.matching_tag) + " 1 0 " +
                                          format_nec_real(susceptance) + " 0 0 " + format_nec_real(1e10) + " 0\n",
                                      byte_limit));
     }
@@ -589,8 +838,8 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
                             "OpenNEC two-terminal Feed lacks its matching source branch");
             tag = *branch_tag;
         } else {
-            const auto port = ports.tags.find(feed.signal_node);
-            if (port == ports.tags.end())
+            const auto port = built.port_tags.find(feed.signal_node);
+            if (port == built.port_tags.end())
                 return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC Feed lacks an exact backend segment");
             tag = port->second;
         }

@@ -211,8 +211,14 @@ Status read_feed_row(std::string_view line, const std::vector<NecFeedPort>& feed
         if (port.tag < 1 || static_cast<double>(port.tag) != fields[0] || port.row < 1 ||
             static_cast<double>(port.row) != fields[1])
             continue;
-        if (state.feed_slots[i])
+        if (state.feed_slots[i]) {
+            // nec2c prints one row per excitation card: two Feeds sharing a
+            // port give the same row twice.
+            const FeedResult& held = *state.feed_slots[i];
+            if (held.resistance_ohms == resistance && held.reactance_ohms == reactance)
+                continue;
             return malformed(DUPLICATE_FEED_ROW);
+        }
         auto swr = compute_swr(resistance, reactance, settings.reference_impedance_ohms);
         if (!swr)
             return malformed(INVALID_FEED_IMPEDANCE);
@@ -294,6 +300,7 @@ Result<RadiationPattern> finish_pattern(const ParseState& state, const RunSettin
 }
 
 Result<CurrentDistribution> finish_currents(const ParseState& state, const std::vector<NecSegmentMapping>& segments,
+                                            const std::vector<NecCurrentSample>& extra_samples,
                                             const RunSettings& settings, const SolverModel* model) {
     if (model == nullptr)
         return malformed(CURRENT_NO_MODEL);
@@ -308,6 +315,16 @@ Result<CurrentDistribution> finish_currents(const ParseState& state, const std::
                                        .segment_index = segments[i].solver_segment,
                                        .current_real = state.currents[i].real,
                                        .current_imag = state.currents[i].imag});
+    }
+    for (const NecCurrentSample& extra : extra_samples) {
+        if (extra.row < 1 || extra.row > segments.size())
+            return malformed(CURRENT_CONTRACT);
+        // The stored current is already turned to its mapping's direction.
+        const double sign = extra.orientation * segments[extra.row - 1].orientation;
+        raw.push_back(RawCurrentSample{.position = extra.position,
+                                       .segment_index = extra.solver_segment,
+                                       .current_real = sign * state.currents[extra.row - 1].real,
+                                       .current_imag = sign * state.currents[extra.row - 1].imag});
     }
     auto currents = validate_current_distribution(*model, settings.frequency_hz, false, false, raw);
     if (!currents)
@@ -495,7 +512,8 @@ Result<PowerTerm> make_power_term(double watts) {
 Result<BackendOutput> parse_opennec_output(std::string_view listing, const std::vector<NecFeedPort>& feed_ports,
                                            const RunSettings& settings,
                                            const std::vector<NecSegmentMapping>& segments,
-                                           const SolverModel* model) {
+                                           const SolverModel* model,
+                                           const std::vector<NecCurrentSample>& extra_samples) {
     if (feed_ports.empty())
         return malformed(NO_FEED_MAPPING);
     if (settings.current_distribution &&
@@ -559,7 +577,7 @@ Result<BackendOutput> parse_opennec_output(std::string_view listing, const std::
 
     std::optional<CurrentDistribution> currents;
     if (settings.current_distribution)
-        currents = ORVEX_TRY(finish_currents(state, segments, settings, model));
+        currents = ORVEX_TRY(finish_currents(state, segments, extra_samples, settings, model));
     std::optional<RadiationPattern> pattern;
     if (settings.radiation_pattern)
         pattern = ORVEX_TRY(finish_pattern(state, settings));

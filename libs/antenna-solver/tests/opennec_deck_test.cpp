@@ -12,7 +12,9 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvex::solver {
@@ -242,16 +244,82 @@ TEST(WriteNecDeck, ExactDecksOfWholeAntennas) {
 TEST(WriteNecDeck, CentredPortMapsSegmentsBackToTheModel) {
     const auto deck = write_nec_deck(model_of(centre_fed_dipole()), run(), LIMIT);
     ASSERT_TRUE(deck) << deck.error().display();
-    // Segment 0 runs from the centre outwards, so the port cuts its start.
+    // Three equal segments. Segment 0 runs from the centre outwards, against
+    // the deck's wires; the last wire starts at the far end, against segment 1.
+    const double third = 10.0 / 3.0;
     const NecSegmentMapping expected[] = {
-        {1, 0, 0.625, pt(-3.125, 0, 10), 3.75, 1.0, 1, 1, 1},
-        {1, 1, 0.625, pt(3.125, 0, 10), 3.75, 1.0, 2, 2, 1},
-        {1, 0, 0.0, pt(0, 0, 10), 2.5, -1.0, 3, 3, 1},
+        {1, 0, 2.0 / 3.0, pt(-third, 0, 10), third, -1.0, 1, 1, 1},
+        {1, 0, 0.0, pt(0, 0, 10), third, -1.0, 2, 2, 1},
+        {1, 1, 2.0 / 3.0, pt(third, 0, 10), third, -1.0, 3, 3, 1},
     };
     ASSERT_EQ(deck->segments.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i)
-        EXPECT_EQ(deck->segments[i], expected[i]) << i;
-    EXPECT_EQ(deck->feed_ports, (std::vector<NecFeedPort>{{FEED, 3, 3}}));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const NecSegmentMapping& got = deck->segments[i];
+        const NecSegmentMapping& want = expected[i];
+        EXPECT_EQ(std::tie(got.kind, got.solver_segment, got.orientation, got.row, got.tag, got.segment_number),
+                  std::tie(want.kind, want.solver_segment, want.orientation, want.row, want.tag, want.segment_number))
+            << i;
+        EXPECT_NEAR(got.position, want.position, 1e-12) << i;
+        EXPECT_NEAR(got.length, want.length, 1e-12) << i;
+        EXPECT_NEAR(got.centre.x(), want.centre.x(), 1e-12) << i;
+        EXPECT_EQ(got.centre.z(), want.centre.z()) << i;
+    }
+    EXPECT_EQ(deck->feed_ports, (std::vector<NecFeedPort>{{FEED, 2, 2}}));
+}
+
+// A dipole of n segments per leg becomes 2n + 1 equal segments with the feed
+// on the middle one, centred on the feed node.
+TEST(WriteNecDeck, CentredPortSitsInARunOfEqualSegments) {
+    for (const std::uint32_t per_leg : {1u, 3u, 10u}) {
+        const SolverModel model = model_of(document_of(
+            {share(new_dipole_component(DIPOLE, "Dipole", vec(0, 0, 10), metres(10), metres(0.002), copper(),
+                                        DipoleGeometryMode::Straight, new_angle(2.0).value(), Rotation::identity(),
+                                        manual(per_leg)))},
+            {feed(named(DIPOLE, "Center"))}));
+        const auto deck = write_nec_deck(model, run(), LIMIT);
+        ASSERT_TRUE(deck) << deck.error().display();
+        ASSERT_EQ(deck->segments.size(), 2 * per_leg + 1) << per_leg;
+        for (const NecSegmentMapping& m : deck->segments)
+            EXPECT_NEAR(m.length, 10.0 / (2 * per_leg + 1), 1e-12) << per_leg;
+        ASSERT_EQ(deck->feed_ports.size(), 1u);
+        const NecSegmentMapping& port = deck->segments[deck->feed_ports[0].row - 1];
+        EXPECT_EQ(port.tag, deck->feed_ports[0].tag);
+        EXPECT_NEAR(port.centre.x(), 0.0, 1e-12) << per_leg;
+        // Every Solver segment has a deck segment's centre on it.
+        std::set<std::uint32_t> covered;
+        for (const NecSegmentMapping& m : deck->segments)
+            covered.insert(m.solver_segment);
+        EXPECT_EQ(covered.size(), model.segments.size()) << per_leg;
+        EXPECT_TRUE(deck->extra_current_samples.empty()) << per_leg;
+    }
+}
+
+// Where one more segment would fall below the short-segment rule the plan
+// kept, the run gets fewer; Solver segments left without a centre are
+// sampled from the deck segment over their middle.
+TEST(WriteNecDeck, RunKeepsTheShortSegmentRule) {
+    SolverModel model = model_of(document_of(
+        {share(new_dipole_component(DIPOLE, "Dipole", vec(0, 0, 10), metres(0.5), metres(0.002), copper(),
+                                    DipoleGeometryMode::Straight, new_angle(2.0).value(), Rotation::identity(),
+                                    manual(3)))},
+        {feed(named(DIPOLE, "Center"))}));
+    // Planned: 0.5 / 6 m over 1 mm = 83; seven segments would give 71.
+    model.min_length_to_radius = 80.0;
+    const auto deck = write_nec_deck(model, run(), LIMIT);
+    ASSERT_TRUE(deck) << deck.error().display();
+    ASSERT_EQ(deck->segments.size(), 5u);
+    std::set<std::uint32_t> covered;
+    for (const NecSegmentMapping& m : deck->segments) {
+        EXPECT_GE(m.length / 0.001, 80.0);
+        covered.insert(m.solver_segment);
+    }
+    for (const NecCurrentSample& extra : deck->extra_current_samples) {
+        EXPECT_GE(extra.row, 1u);
+        EXPECT_LE(extra.row, 5u);
+        EXPECT_EQ(extra.position, 0.5);
+        covered.insert(extra.solver_segment);
+    }
+    EXPECT_EQ(covered.size(), model.segments.size());
 }
 
 TEST(WriteNecDeck, SourceBranchIsTheLastWireWithTwoSegments) {
@@ -274,17 +342,17 @@ TEST(WriteNecDeck, LoadCards) {
     };
     const Case cases[] = {
         {"series R only", new_series_rlc_model(new_resistance(10).value(), std::nullopt, std::nullopt).value(),
-         "LD 0 6 1 1 1.00000000000000000e+01 0.00000000000000000e+00 0.00000000000000000e+00\n"},
+         "LD 0 4 1 1 1.00000000000000000e+01 0.00000000000000000e+00 0.00000000000000000e+00\n"},
         {"series RLC",
          new_series_rlc_model(new_resistance(2.5).value(), new_inductance(1e-6).value(),
                               new_capacitance(1e-10).value())
              .value(),
-         "LD 0 6 1 1 2.50000000000000000e+00 9.99999999999999955e-07 1.00000000000000004e-10\n"},
+         "LD 0 4 1 1 2.50000000000000000e+00 9.99999999999999955e-07 1.00000000000000004e-10\n"},
         {"fixed impedance",
          new_fixed_impedance_model(new_resistance(50).value(), -25.0, new_frequency(7e6).value()).value(),
-         "LD 4 6 1 1 5.00000000000000000e+01 -2.50000000000000000e+01 0\n"},
+         "LD 4 4 1 1 5.00000000000000000e+01 -2.50000000000000000e+01 0\n"},
         {"Laplace", new_laplace_load_model({75.0}, {1.0}, new_frequency(7e6).value()).value(),
-         "LD 4 6 1 1 7.50000000000000000e+01 0.00000000000000000e+00 0\n"},
+         "LD 4 4 1 1 7.50000000000000000e+01 0.00000000000000000e+00 0\n"},
     };
     for (const Case& c : cases) {
         const std::string text = deck_text(model_of(loaded_wire(c.model)));
@@ -362,6 +430,12 @@ TEST(WriteNecDeck, RefusesInOrder) {
         {"coincident nodes", dipole,
          [](SolverModel& m, RunSettings&) { m.nodes[2].position = m.nodes[0].position; }, UNSUPPORTED,
          "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes"},
+        {"nodes within the engine's join tolerance", dipole,
+         [](SolverModel& m, RunSettings&) {
+             const Point3& p = m.nodes[0].position;
+             m.nodes[2].position = pt(p.x() + 0.003, p.y() + 0.003, p.z());
+         },
+         UNSUPPORTED, "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes"},
         {"port node absent", dipole, [](SolverModel& m, RunSettings&) { m.feeds[0].signal_node = 9999; }, EXECUTION,
          "OpenNEC port node is absent"},
         {"Load on a node without conductor", dipole,
@@ -387,12 +461,6 @@ TEST(WriteNecDeck, RefusesInOrder) {
          EXECUTION, "OpenNEC segment start is absent"},
         {"segment end absent", wire, [](SolverModel& m, RunSettings&) { m.segments[3].end_node = 9999; }, EXECUTION,
          "OpenNEC segment end is absent"},
-        {"port exhausts a segment", dipole,
-         [](SolverModel& m, RunSettings&) {
-             m.segments[0].length *= 4;
-             m.segments[1].length *= 4;
-         },
-         UNSUPPORTED, "OpenNEC centered port exhausted an adjacent segment"},
         {"incomplete real ground", dipole,
          [](SolverModel& m, RunSettings&) { m.ground = GroundSettings{GroundMode::RealGround, 13.0, std::nullopt}; },
          EXECUTION, "OpenNEC Real Ground is incomplete"},

@@ -392,6 +392,20 @@ TEST(OpenNecOutput, MalformedListingsFailWithTheirMessages) {
     }
 }
 
+// nec2c prints one row per excitation card: two Feeds sharing a port.
+TEST(OpenNecOutput, ARepeatedFeedRowWithTheSameValuesIsNoDuplicate) {
+    const SolverModel model = single_feed_model();
+    const std::string good = read_fixture("complete.out") + pattern_section(19, 1368);
+    const std::string row =
+        "    1     1  1.0000E+00  0.0000E+00  1.4000E-02 -2.0000E-03  7.0000E+01  1.0000E+01  1.4000E-02 -2.0000E-03  "
+        "7.0000E-03\n";
+    std::string listing = good;
+    replace_once(listing, row, row + row);
+    const auto repeated = parse_all(listing, model);
+    ASSERT_TRUE(repeated) << repeated.error().display();
+    EXPECT_EQ(repeated, parse_all(good, model));
+}
+
 TEST(OpenNecOutput, TinyNegativePowerReadsAsZero) {
     const SolverModel model = single_feed_model();
     std::string listing = read_fixture("complete.out") + pattern_section(19, 1368);

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +73,24 @@ std::filesystem::path write_script(const std::filesystem::path& path, const std:
 }
 
 bool is_empty_directory(const std::filesystem::path& path) { return std::filesystem::is_empty(path); }
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool process_gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    const std::size_t close = text.rfind(')');
+    return !stat || close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+bool gone_within_seconds(pid_t pid, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!process_gone(pid)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // Each test gets a private folder for stand-in programs and for run directories.
 class OpenNecRunner : public ::testing::Test {
@@ -315,8 +337,11 @@ TEST_F(OpenNecRunner, RunawayOutputAndTimeoutEndTheProgram) {
 TEST_F(OpenNecRunner, RaisingTheFlagEndsARunningProgram) {
     const auto forever = write_script(folder() / "forever.sh", "exec sleep 1000\n");
     const CancelFlag flag;
-    std::thread raiser([flag] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Raised once the run is under way, however busy the machine is.
+    std::thread raiser([flag, runs = runs()] {
+        for (int i = 0; i < 10000 && std::filesystem::is_empty(runs); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         flag.raise();
     });
     const auto r = run_with(forever, {}, flag);
@@ -324,6 +349,67 @@ TEST_F(OpenNecRunner, RaisingTheFlagEndsARunningProgram) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code, DomainErrorCode::SolverCanceled);
     EXPECT_EQ(r.error().detail, "OpenNEC calculation was canceled");
+}
+
+// A stand-in that leaves a program of its own running: whichever way the run
+// is ended, neither program nor run directory is left.
+TEST_F(OpenNecRunner, EndedRunsLeaveNoProcessAndNoRunDirectory) {
+    const std::filesystem::path marker = folder() / "grandchild.pid";
+    const std::string forks = "sleep 1000 &\necho $! > '" + marker.string() + "'\n";
+    const auto forever = write_script(folder() / "forever.sh", forks + "exec sleep 1000\n");
+    // Like the adapter: the growing listing is not output.out until the end.
+    const auto runaway =
+        write_script(folder() / "runaway.sh", forks + "head -c 2000 /dev/zero > .listing\nexec sleep 1000\n");
+    // Long enough for the stand-in to start its own program on a busy machine.
+    OpenNecConfig short_timeout;
+    short_timeout.calculation_timeout = {1, 500'000'000};
+    OpenNecConfig small_output;
+    small_output.output_limit = 1000;
+    struct Case {
+        std::string name;
+        std::filesystem::path program;
+        OpenNecConfig config;
+        bool cancel;
+        DomainErrorCode code;
+    };
+    const Case cases[] = {
+        {"cancel", forever, {}, true, DomainErrorCode::SolverCanceled},
+        {"time-out", forever, short_timeout, false, DomainErrorCode::SolverProcessTimedOut},
+        {"runaway output", runaway, small_output, false, DomainErrorCode::SolverOutputLimitExceeded},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(marker);
+        const CancelFlag flag;
+        std::thread raiser([flag, marker, cancel = c.cancel] {
+            for (int i = 0; i < 5000 && !std::filesystem::exists(marker); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (cancel)
+                flag.raise();
+        });
+        const auto r = run_with(c.program, c.config, flag);
+        raiser.join();
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().code, c.code) << c.name;
+        std::ifstream in(marker);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        pid_t grandchild = 0;
+        std::from_chars(text.data(), text.data() + text.size(), grandchild);
+        ASSERT_GT(grandchild, 0) << c.name;
+        EXPECT_TRUE(gone_within_seconds(grandchild, 5)) << c.name;
+        if (!process_gone(grandchild))
+            ::kill(grandchild, SIGKILL);
+        EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+    }
+}
+
+TEST_F(OpenNecRunner, LeftoverRunDirectoriesGoWhenTheBackendIsMade) {
+    std::filesystem::create_directories(runs() / "orvex-antenna-opennec-AbC123" / "inner");
+    std::ofstream(runs() / "orvex-antenna-opennec-AbC123" / "input.nec") << "CE\n";
+    std::filesystem::create_directory(runs() / "unrelated");
+    backend_for(folder() / "absent");
+    EXPECT_FALSE(std::filesystem::exists(runs() / "orvex-antenna-opennec-AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(runs() / "unrelated"));
+    std::filesystem::remove(runs() / "unrelated");
 }
 
 TEST_F(OpenNecRunner, HalfWaveDipoleThroughTheRealEngine) {

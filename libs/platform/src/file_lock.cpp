@@ -62,6 +62,13 @@ std::expected<FileLock, std::error_code> try_lock_file(int fd) {
     return FileLock(fd, false);
 }
 
+std::expected<FileLock, std::error_code> try_lock_owned_file(int fd) {
+    auto lock = try_lock_file(fd);
+    if (lock)
+        lock->owns_fd_ = true;
+    return lock;
+}
+
 std::expected<FileLock, std::error_code> try_lock_path(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -75,12 +82,19 @@ std::expected<FileLock, std::error_code> try_lock_path(const std::filesystem::pa
 }
 
 std::expected<bool, std::error_code> is_locked_by_other(const std::filesystem::path& path) {
-    auto probe = try_lock_path(path);
-    if (probe)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::unexpected(last_error());
+    // A shared probe still meets every exclusive holder, but two probes never
+    // disturb each other.
+    const int rc = flock_retrying(fd, LOCK_SH | LOCK_NB);
+    const std::error_code ec = rc == 0 ? std::error_code{} : busy_or(last_error());
+    ::close(fd);  // drops the probe's own lock
+    if (rc == 0)
         return false;
-    if (probe.error() == std::errc::resource_unavailable_try_again)
+    if (ec == std::errc::resource_unavailable_try_again)
         return true;
-    return std::unexpected(probe.error());
+    return std::unexpected(ec);
 }
 
 }  // namespace orvex::platform

@@ -1,12 +1,16 @@
 #include "orvex/platform/process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -25,17 +29,93 @@ int exit_code_of(int status) {
     return -1;
 }
 
-// Frees the spawn attributes on every path out of spawn_process.
-struct SpawnActions {
-    posix_spawn_file_actions_t actions{};
-    bool ready = false;
-    SpawnActions() { ready = posix_spawn_file_actions_init(&actions) == 0; }
-    ~SpawnActions() {
-        if (ready)
-            posix_spawn_file_actions_destroy(&actions);
+// Both ends closed when released; the child's copies close on exec.
+struct Pipe {
+    int read_end = -1;
+    int write_end = -1;
+    Pipe() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            read_end = ends[0];
+            write_end = ends[1];
+        }
     }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
+    ~Pipe() {
+        close_write();
+        if (read_end >= 0)
+            ::close(read_end);
+    }
+    void close_write() {
+        if (write_end >= 0)
+            ::close(write_end);
+        write_end = -1;
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+};
+
+int open_pidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+        return static_cast<int>(fd);
+    }
+#else
+    (void)pid;
+#endif
+    return -1;
+}
+
+// Runs in a vfork child, which shares the parent's memory until exec: only
+// system calls, nothing the sanitizers would record in shared memory.
+__attribute__((no_sanitize("address", "undefined"))) [[noreturn]] void exec_child(
+    pid_t parent, const char* program, char* const* argv, const char* directory, int standard_output,
+    int standard_error, int report) {
+    // A handler of the parent must not run here, on the parent's memory.
+    struct sigaction action{};
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        if (::sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler != SIG_IGN &&
+            action.sa_handler != SIG_DFL) {
+            action.sa_handler = SIG_DFL;
+            action.sa_flags = 0;
+            ::sigaction(signal_number, &action, nullptr);
+        }
+    ::signal(SIGPIPE, SIG_DFL);
+    ::setpgid(0, 0);
+    // The engine must not outlive the editor, even when the editor is killed.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int error = 0;
+    if (::getppid() != parent) {
+        error = ESRCH;
+    } else {
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int input = ::open("/dev/null", O_RDONLY);
+        if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(standard_output, STDOUT_FILENO) < 0 ||
+            ::dup2(standard_error, STDERR_FILENO) < 0 || ::chdir(directory) != 0) {
+            error = errno;
+        } else {
+            ::execve(program, argv, environ);
+            error = errno;
+        }
+    }
+    [[maybe_unused]] const auto written = ::write(report, &error, sizeof error);
+    ::_exit(127);
+}
+
+// Blocks every signal for the lifetime of the value, in this thread only.
+struct BlockedSignals {
+    sigset_t previous{};
+    BlockedSignals() {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    }
+    ~BlockedSignals() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    BlockedSignals(const BlockedSignals&) = delete;
+    BlockedSignals& operator=(const BlockedSignals&) = delete;
 };
 
 }  // namespace
@@ -84,42 +164,96 @@ std::error_code write_all(const FileHandle& file, std::string_view bytes) {
     return {};
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), pidfd_(std::exchange(other.pidfd_, -1)) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
         kill_and_wait();
         pid_ = std::exchange(other.pid_, -1);
+        pidfd_ = std::exchange(other.pidfd_, -1);
     }
     return *this;
 }
 
 ChildProcess::~ChildProcess() { kill_and_wait(); }
 
+void ChildProcess::release() noexcept {
+    pid_ = -1;
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
+    pidfd_ = -1;
+}
+
 std::expected<std::optional<int>, std::error_code> ChildProcess::try_wait() {
     if (pid_ < 0)
         return std::unexpected(std::make_error_code(std::errc::no_child_process));
+    // Look without reaping: while the child is a zombie its group id cannot
+    // be taken by anyone else, so the group can still be killed safely.
+    siginfo_t info{};
+    int rc = 0;
+    do {
+        rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0)
+        return std::unexpected(last_error());
+    if (info.si_pid == 0)
+        return std::optional<int>{};
+    ::kill(-pid_, SIGKILL);
     int status = 0;
     pid_t got = 0;
     do {
-        got = ::waitpid(pid_, &status, WNOHANG);
+        got = ::waitpid(pid_, &status, 0);
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         return std::unexpected(last_error());
-    if (got == 0)
-        return std::optional<int>{};
-    pid_ = -1;
+    release();
     return std::optional<int>{exit_code_of(status)};
+}
+
+std::expected<bool, std::error_code> ChildProcess::wait_for_exit(std::chrono::nanoseconds timeout) {
+    if (pid_ < 0)
+        return std::unexpected(std::make_error_code(std::errc::no_child_process));
+    timeout = std::max(timeout, std::chrono::nanoseconds::zero());
+    if (pidfd_ >= 0) {
+        pollfd watched{pidfd_, POLLIN, 0};
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+        const timespec limit{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+        if (::ppoll(&watched, 1, &limit, nullptr) < 0 && errno != EINTR)
+            return std::unexpected(last_error());
+    } else {
+        // Without process descriptors: look again every millisecond.
+        const auto until = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= until)
+                return false;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now,
+                                                                                       std::chrono::milliseconds(1)));
+        }
+    }
+    siginfo_t info{};
+    int rc = 0;
+    do {
+        rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0)
+        return std::unexpected(last_error());
+    return info.si_pid != 0;
 }
 
 void ChildProcess::kill_and_wait() noexcept {
     if (pid_ < 0)
         return;
+    ::kill(-pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    pid_ = -1;
+    release();
 }
 
 std::expected<ChildProcess, std::error_code> spawn_process(const std::filesystem::path& program,
@@ -127,19 +261,6 @@ std::expected<ChildProcess, std::error_code> spawn_process(const std::filesystem
                                                            const std::filesystem::path& working_directory,
                                                            const FileHandle& standard_output,
                                                            const FileHandle& standard_error) {
-    SpawnActions spawn;
-    if (!spawn.ready)
-        return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
-    int rc = posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (rc == 0)
-        rc = posix_spawn_file_actions_adddup2(&spawn.actions, standard_output.fd(), STDOUT_FILENO);
-    if (rc == 0)
-        rc = posix_spawn_file_actions_adddup2(&spawn.actions, standard_error.fd(), STDERR_FILENO);
-    if (rc == 0)
-        rc = posix_spawn_file_actions_addchdir_np(&spawn.actions, working_directory.c_str());
-    if (rc != 0)
-        return std::unexpected(std::error_code(rc, std::system_category()));
-
     std::vector<std::string> argv_text;
     argv_text.reserve(arguments.size() + 1);
     argv_text.push_back(program.string());
@@ -149,12 +270,39 @@ std::expected<ChildProcess, std::error_code> spawn_process(const std::filesystem
     for (std::string& a : argv_text)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const std::string directory = working_directory.string();
 
+    Pipe report;
+    if (report.read_end < 0)
+        return std::unexpected(last_error());
+    const pid_t parent = ::getpid();
     pid_t pid = -1;
-    rc = posix_spawn(&pid, program.c_str(), &spawn.actions, nullptr, argv.data(), environ);
-    if (rc != 0)
-        return std::unexpected(std::error_code(rc, std::system_category()));
-    return ChildProcess(pid);
+    {
+        // vfork: no copy of the editor's memory map for every calculation.
+        const BlockedSignals blocked;
+        pid = ::vfork();
+        if (pid == 0)
+            exec_child(parent, program.c_str(), argv.data(), directory.c_str(), standard_output.fd(),
+                       standard_error.fd(), report.write_end);
+    }
+    if (pid < 0)
+        return std::unexpected(last_error());
+    // Also here, so that the group exists before anyone may signal it.
+    ::setpgid(pid, pid);
+    ChildProcess child(pid, open_pidfd(pid));
+    report.close_write();
+
+    // The report pipe closes on exec: nothing read means the program runs.
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report.read_end, &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        child.kill_and_wait();
+        return std::unexpected(std::error_code(error, std::system_category()));
+    }
+    return child;
 }
 
 }  // namespace orvex::platform

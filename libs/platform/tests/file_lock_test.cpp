@@ -65,6 +65,18 @@ TEST_F(FileLockTest, LockOnACallersDescriptorLeavesItOpen) {
     EXPECT_EQ(try_lock_file(-1).error(), std::errc::bad_file_descriptor);
 }
 
+TEST_F(FileLockTest, AnOwnedDescriptorIsClosedWithTheLock) {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        auto lock = try_lock_owned_file(fd);
+        ASSERT_TRUE(lock) << lock.error().message();
+        EXPECT_EQ(is_locked_by_other(file_), true);
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed
+    EXPECT_EQ(is_locked_by_other(file_), false);
+}
+
 TEST_F(FileLockTest, MissingFileIsAnError) {
     const auto missing = dir_->path() / "absent";
     EXPECT_EQ(try_lock_path(missing).error(), std::errc::no_such_file_or_directory);

@@ -54,5 +54,24 @@ TEST(TempDir, RelativeRootIsTakenAgainstTheCurrentDirectoryAndMissingRootFails) 
     EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
 }
 
+TEST(TempDir, AbandonedDirectoriesAreRemovedAndHeldOnesKept) {
+    auto root = create_temp_dir({}, "orvex-test-");
+    ASSERT_TRUE(root);
+    const std::filesystem::path& r = root->path();
+    auto held = create_temp_dir(r, "job-");
+    ASSERT_TRUE(held);
+    std::filesystem::create_directories(r / "job-left" / "nested");
+    std::ofstream(r / "job-left" / "nested" / "output.out") << "x";
+    std::filesystem::create_directory(r / "other-left");
+    std::ofstream(r / "job-file") << "x";
+
+    EXPECT_EQ(remove_abandoned_temp_dirs(r, "job-"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(r / "job-left"));
+    EXPECT_TRUE(std::filesystem::is_directory(held->path()));
+    EXPECT_TRUE(std::filesystem::exists(r / "other-left"));
+    EXPECT_TRUE(std::filesystem::exists(r / "job-file"));
+    EXPECT_EQ(remove_abandoned_temp_dirs(r, "job-"), 0u);
+}
+
 }  // namespace
 }  // namespace orvex::platform

@@ -172,13 +172,20 @@ void report_failure(const std::string& error_path, std::string_view message) {
 
 }  // namespace
 
+bool is_plain_file_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 std::optional<CommandLine> parse_command_line(const std::vector<std::string_view>& arguments) {
     if (arguments.size() != 9) return std::nullopt;
     if (arguments[0] != "-f" || arguments[1] != "original" || arguments[2] != "-l" || arguments[3] != "lf" ||
         arguments[4] != "-o" || arguments[6] != "-e")
         return std::nullopt;
     const CommandLine command{std::string(arguments[5]), std::string(arguments[7]), std::string(arguments[8])};
-    if (command.output_path.empty() || command.error_path.empty() || command.input_path.empty()) return std::nullopt;
+    // Plain names in the working directory only: the run directory is the
+    // one place the adapter reads, writes and replaces files.
+    for (const std::string& name : {command.output_path, command.error_path, command.input_path})
+        if (!is_plain_file_name(name)) return std::nullopt;
     if (command.output_path == command.error_path || command.output_path == command.input_path ||
         command.error_path == command.input_path)
         return std::nullopt;

@@ -1,6 +1,7 @@
 // nec2c reads at most 132 bytes of a line and takes what is left of a longer
 // line as a card of its own. The editor writes every real with 17 digits, so a
-// GW card runs to some 190 bytes: such cards get their numbers shortened here.
+// GW card runs to some 190 bytes: the deck's numbers are shortened here, all
+// to one precision, so that a wire end shared by two cards reads the same.
 
 #include "onec.hpp"
 
@@ -18,12 +19,18 @@ bool is_comment_card(std::string_view card) {
     return card.starts_with("CM") || card.starts_with("CE");
 }
 
+
 // Cut at a character boundary so an echoed comment stays valid UTF-8.
 std::string cut_utf8(std::string_view text, std::size_t max_bytes) {
     if (text.size() <= max_bytes) return std::string(text);
     std::size_t end = max_bytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return std::string(text.substr(0, end));
+}
+
+std::string rewrite_card_unchanged(std::string_view card) {
+    if (card.size() <= NEC2C_CARD_LIMIT) return std::string(card);
+    return cut_utf8(card, NEC2C_CARD_LIMIT);
 }
 
 std::optional<double> real_token(std::string_view token) {
@@ -48,54 +55,76 @@ std::string format_real(double value, int significant_digits) {
 
 }  // namespace
 
-Outcome<std::string> fit_card(std::string_view card) {
-    if (card.size() <= NEC2C_CARD_LIMIT) return std::string(card);
+std::string rewrite_card(std::string_view card, int significant_digits) {
     if (is_comment_card(card)) return cut_utf8(card, NEC2C_CARD_LIMIT);
-
-    struct Field { std::string_view text; std::optional<double> real; };
-    std::vector<Field> fields;
+    std::string line;
+    bool first = true;
     for (std::size_t at = 0; at < card.size();) {
         if (is_separator(card[at])) { ++at; continue; }
         std::size_t end = at;
         while (end < card.size() && !is_separator(card[end])) ++end;
         const std::string_view text = card.substr(at, end - at);
-        fields.push_back({text, fields.empty() ? std::nullopt : real_token(text)});
+        const std::optional<double> real = first ? std::nullopt : real_token(text);
+        if (!line.empty()) line += ' ';
+        line += real ? format_real(*real, significant_digits) : std::string(text);
+        first = false;
         at = end;
     }
-
-    // Shortest exact form first; fewer digits only when that is still too long.
-    for (int digits = 0; digits == 0 || digits >= MOST_ROUNDED_DIGITS; digits = digits == 0 ? 16 : digits - 1) {
-        std::string line;
-        for (const Field& field : fields) {
-            if (!line.empty()) line += ' ';
-            line += field.real ? format_real(*field.real, digits) : std::string(field.text);
-        }
-        if (line.size() <= NEC2C_CARD_LIMIT) return line;
-    }
-    return std::unexpected(std::string("the card does not fit the 132 characters nec2c reads"));
+    return line;
 }
 
-Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
-    std::string prepared;
-    prepared.reserve(deck.size());
-    std::size_t line_number = 0;
+namespace {
+
+// Shortest exact form first, then fewer and fewer digits.
+constexpr std::array<int, 9> PRECISIONS = {0, 16, 15, 14, 13, 12, 11, 10, MOST_ROUNDED_DIGITS};
+
+std::vector<std::string_view> split_cards(std::string_view deck) {
+    std::vector<std::string_view> cards;
     for (std::size_t at = 0; at < deck.size();) {
         std::size_t end = deck.find('\n', at);
         const std::size_t next = end == std::string_view::npos ? deck.size() : end + 1;
         if (end == std::string_view::npos) end = deck.size();
         std::string_view card = deck.substr(at, end - at);
         if (card.ends_with('\r')) card.remove_suffix(1);
-        ++line_number;
-        auto fitted = fit_card(card);
-        if (!fitted) {
-            const std::string where = "input deck line " + decimal(static_cast<long long>(line_number));
-            return std::unexpected(where + ": " + fitted.error());
-        }
-        prepared += *fitted;
-        prepared += '\n';
+        cards.push_back(card);
         at = next;
     }
-    return prepared;
+    return cards;
+}
+
+}  // namespace
+
+Outcome<std::string> fit_card(std::string_view card) {
+    if (card.size() <= NEC2C_CARD_LIMIT) return std::string(card);
+    for (const int digits : PRECISIONS) {
+        std::string line = rewrite_card(card, digits);
+        if (line.size() <= NEC2C_CARD_LIMIT) return line;
+    }
+    return std::unexpected(std::string("the card does not fit the 132 characters nec2c reads"));
+}
+
+Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
+    const std::vector<std::string_view> cards = split_cards(deck);
+    // As written when every card fits; else one precision for every card.
+    const auto attempt = [&](std::optional<int> digits) -> std::optional<std::string> {
+        std::string prepared;
+        prepared.reserve(deck.size());
+        for (const std::string_view card : cards) {
+            if (!digits && card.size() > NEC2C_CARD_LIMIT && !is_comment_card(card)) return std::nullopt;
+            const std::string line = digits ? rewrite_card(card, *digits) : rewrite_card_unchanged(card);
+            if (line.size() > NEC2C_CARD_LIMIT) return std::nullopt;
+            prepared += line;
+            prepared += '\n';
+        }
+        return prepared;
+    };
+    if (auto prepared = attempt(std::nullopt)) return std::move(*prepared);
+    for (const int digits : PRECISIONS)
+        if (auto prepared = attempt(digits)) return std::move(*prepared);
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (auto fitted = fit_card(cards[i]); !fitted)
+            return std::unexpected("input deck line " + decimal(static_cast<long long>(i + 1)) + ": " + fitted.error());
+    return std::unexpected(std::string("the deck does not fit the 132 characters nec2c reads"));
 }
 
 }  // namespace orvex::onec

@@ -24,7 +24,11 @@ struct CommandLine {
     std::string input_path;
 };
 
-// Only "-f original -l lf -o OUTPUT -e ERRORS INPUT" is accepted.
+// A name of a file in the working directory: not empty, no slash, not . or ..
+bool is_plain_file_name(std::string_view name);
+
+// Only "-f original -l lf -o OUTPUT -e ERRORS INPUT" is accepted, with three
+// distinct plain file names.
 std::optional<CommandLine> parse_command_line(const std::vector<std::string_view>& arguments);
 inline constexpr std::string_view USAGE =
     "usage: onec -f original -l lf -o OUTPUT -e ERRORS INPUT";
@@ -38,9 +42,14 @@ inline constexpr std::size_t NEC2C_CARD_LIMIT = 132;
 // shortest exact form still do not fit.
 inline constexpr int MOST_ROUNDED_DIGITS = 9;
 
+// The card with its reals written with significant_digits digits (0: their
+// shortest exact form); a comment card is cut to what nec2c reads.
+std::string rewrite_card(std::string_view card, int significant_digits);
 // Rewrites one card so that nec2c reads it whole; cards that fit are returned unchanged.
 Outcome<std::string> fit_card(std::string_view card);
-// The deck nec2c is given: LF line ends, every card fitted.
+// The deck nec2c is given: LF line ends, every card fitting. All reals of the
+// deck are written with one precision, the finest at which every card fits,
+// so that a point shared by two cards stays one point.
 Outcome<std::string> prepare_nec2c_deck(std::string_view deck);
 
 // The nec2c listing with its markers spelled as the editor's parser expects.

@@ -502,6 +502,12 @@ TEST_F(OnecRun, OtherCommandLinesAreUsageErrors) {
         {"-f", "original", "-l", "lf", "-o", "", "-e", "error.txt", "input.nec"},
         {"-f", "original", "-l", "lf", "-o", "output.out", "-e", "output.out", "input.nec"},
         {"-f", "original", "-l", "lf", "-o", "input.nec", "-e", "error.txt", "input.nec"},
+        // Plain names in the working directory only.
+        {"-f", "original", "-l", "lf", "-o", "sub/output.out", "-e", "error.txt", "input.nec"},
+        {"-f", "original", "-l", "lf", "-o", "output.out", "-e", "/tmp/error.txt", "input.nec"},
+        {"-f", "original", "-l", "lf", "-o", "output.out", "-e", "error.txt", "./input.nec"},
+        {"-f", "original", "-l", "lf", "-o", ".", "-e", "error.txt", "input.nec"},
+        {"-f", "original", "-l", "lf", "-o", "..", "-e", "error.txt", "input.nec"},
     };
     for (const auto& arguments : command_lines) {
         const ProgramRun run = run_onec(arguments);
@@ -553,6 +559,20 @@ TEST(FitCard, RoundsOnlyAsFarAsNeeded) {
     ASSERT_TRUE(fitted);
     EXPECT_EQ(*fitted, "GW 1 1 -1.23456789012346 -1.23456789012346 -1.23456789012346 -1.23456789012346 "
                        "-1.23456789012346 -1.23456789012346 -1.23456789012346");
+}
+
+// A wire end two cards share must read the same on both.
+TEST(PrepareDeck, OnePrecisionForTheWholeDeck) {
+    std::string long_card = "GW 1 1";
+    for (int i = 0; i < 7; ++i) long_card += " -1.2345678901234567";
+    const std::string neighbour = "GW 2 1 -1.2345678901234567 0 0 1 0 0 0.001";
+    const auto prepared = prepare_nec2c_deck("CE\n" + long_card + "\n" + neighbour + "\nEN\n");
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(*prepared, "CE\nGW 1 1 -1.23456789012346 -1.23456789012346 -1.23456789012346 -1.23456789012346 "
+                         "-1.23456789012346 -1.23456789012346 -1.23456789012346\n"
+                         "GW 2 1 -1.23456789012346 0 0 1 0 0 0.001\nEN\n");
+    // A deck whose cards all fit is left as it is.
+    EXPECT_EQ(prepare_nec2c_deck(neighbour + "\n").value(), neighbour + "\n");
 }
 
 TEST(PrepareDeck, EndsLinesWithLfAndNamesTheRefusedLine) {

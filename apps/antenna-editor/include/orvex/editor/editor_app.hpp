@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvex/app/analysis_runtime.hpp"
+#include "orvex/app/project_session.hpp"
 #include "orvex/app/property_panel.hpp"
 #include "orvex/domain/editing.hpp"
 #include "orvex/domain/object_id.hpp"
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,9 +63,9 @@ struct EditorSelection {
 // The one application object of the editor window: the project and all the
 // interface remembers between frames. Lives on the main thread only.
 struct EditorApp {
-    domain::LiveDocument live;
-    io::EditorSettings editor_settings;
+    app::ProjectSession session;
     ViewportUiState viewport;
+    app::AnalysisRuntime analysis;
     std::string status_line;
     std::chrono::steady_clock::time_point last_recovery_attempt;
     suite::ApplicationSettingsFile applied_suite_settings;
@@ -80,6 +83,21 @@ struct EditorApp {
     // The Properties texts being typed, one per field.
     std::vector<app::PropertyEditBuffer> property_edit_buffers{};
 };
+
+// Builds the application object around the session; never fails, every
+// start-up problem ends up in the status line.
+[[nodiscard]] EditorApp create_editor_app(app::ProjectSession session);
+
+// Opens the command-line project (the untitled one was never edited); the
+// outcome is the status line.
+void open_startup_project(EditorApp& app, const std::filesystem::path& path);
+
+// Brings the interface in line with a project that has just replaced the
+// previous one.
+void reset_editor_state_after_transition(EditorApp& app);
+
+// The file name of the path as text; "project" when the path has none.
+[[nodiscard]] std::string project_display_name(const std::filesystem::path& path);
 
 [[nodiscard]] const domain::LiveDocument& live_document(const EditorApp& app) noexcept;
 [[nodiscard]] const io::EditorSettings& editor_settings(const EditorApp& app) noexcept;

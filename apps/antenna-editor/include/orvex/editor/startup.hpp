@@ -48,6 +48,9 @@ struct StartupCommand {
 // `args` are the arguments after the program name.
 [[nodiscard]] StartupCommand parse_startup_command(std::span<const std::string> args);
 
+// Text for inspection: each ill-formed UTF-8 sequence becomes U+FFFD.
+[[nodiscard]] std::string lossy_utf8(std::string_view bytes);
+
 // Nine lines, no line break after the last one.
 [[nodiscard]] std::string_view usage_text() noexcept;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orvex/app/snapped_point.hpp"
+#include "orvex/app/viewport_camera.hpp"
+#include "orvex/app/viewport_snapping.hpp"
 #include "orvex/domain/object_id.hpp"
 
 #include <cstdint>
@@ -23,7 +25,10 @@ enum class ViewportInteraction : std::uint8_t {
 
 // What the 3-D workspace remembers between frames; never stored on disk.
 struct ViewportUiState {
+    std::optional<app::Measurement> measurement;     // the last one; its window is open while set
     std::optional<app::SnappedPoint> pending_point;  // first point of Add Wire or Measure
+    app::SnapSettings snap_settings;
+    app::ViewportCamera camera;
     bool solver_view = false;                        // honoured in Engineer mode only
     std::optional<domain::ObjectId> hovered;
     bool exact_scene_visible = false;

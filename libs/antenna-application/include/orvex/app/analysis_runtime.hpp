@@ -10,12 +10,14 @@
 #include "orvex/solver/session.hpp"
 #include "orvex/solver/worker.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,37 @@ using ProgressCounts = std::pair<std::uint64_t, std::uint64_t>;
 
 // Backend of the Engineer commands; a bool so two radio buttons can bind it.
 enum class BackendChoice : bool { FakeSolver = false, OpenNec = true };
+
+// The view chosen in the analysis area; stored as its byte.
+enum class AnalysisTab : std::uint8_t {
+    Summary = 0,
+    ExactTable = 1,
+    Swr = 2,
+    ResistanceReactance = 3,
+    Smith = 4,
+    Pattern2D = 5,
+    Pattern3D = 6,
+    Currents = 7,
+    Power = 8,
+    Measurements = 9,
+    Optimization = 10,
+};
+
+// The shared cursor of the charts and the exact table.
+struct ResultCursor {
+    domain::ObjectId feed_id;
+    double frequency_hz = 0.0;
+    friend bool operator==(const ResultCursor&, const ResultCursor&) = default;
+};
+
+// The packaged engine as looked up once: its path, or why there is none.
+struct PackagedEngine {
+    std::optional<std::filesystem::path> path;
+    std::string problem;  // empty when path is present
+};
+
+// Unit of the analysis area's frequency texts; none means automatic.
+using FrequencyTextUnit = std::optional<domain::FrequencyUnit>;
 
 // How long dropping the runtime waits, in all, for its workers to notice
 // their raised flags. The engine runner looks at its flag every 20 ms.
@@ -94,22 +127,82 @@ struct AnalysisRuntime {
     std::shared_ptr<const solver::SolverModel> run_solver_model;
     AnalysisOperation result_source = AnalysisOperation::None;
 
-    // The engine program found beside the editor, looked up once.
+    // The engine program found beside the editor, looked up once, and why
+    // there is none when it is absent.
     std::optional<std::filesystem::path> packaged_opennec_path;
+    std::string packaged_opennec_problem;
     BackendChoice backend_choice = BackendChoice::FakeSolver;
     std::string opennec_path_text;
+
+    // The sweep as typed; read only when a sweep starts.
+    std::string sweep_start_text;
+    std::string sweep_stop_text;
+    std::string sweep_points_text = "51";
+    // Preset from a wizard project: the next opening of the set-up window
+    // keeps them.
+    bool sweep_range_preset = false;
+    bool setup_window_open = false;
+
+    AnalysisTab selected_tab = AnalysisTab::Summary;
+    std::optional<ResultCursor> result_cursor;
+    bool absolute_currents = false;
+    // Reference lines of the SWR chart at 1.5, 2 and 3.
+    std::array<bool, 3> swr_reference_lines{true, true, true};
+
+    // The optimization fields (state, job, inputs, progress, preview) join
+    // here with the optimizer.
 
     // Workers let go by a start or a reset, joined by the poll once they end.
     RetiredWorkers retired_workers;
 };
 
+// The name of the variable that points the editor at another engine.
+inline constexpr std::string_view OPENNEC_EXECUTABLE_VARIABLE = "ORVEX_ANTENNA_OPENNEC_EXECUTABLE";
+
+// The engine the Basic commands run: the program the variable names when it
+// is set and not empty, else solver/opennec/onec beside the running program.
+// Either must be an absolute path of a regular file that can be run; anything
+// else gives no path and the reason.
+[[nodiscard]] PackagedEngine locate_packaged_engine();
+
+// A path as text; byte sequences that are not UTF-8 become U+FFFD.
+[[nodiscard]] std::string path_display_text(const std::filesystem::path& path);
+
+// The check of one candidate path, told where it came from.
+[[nodiscard]] PackagedEngine check_packaged_engine(const std::filesystem::path& candidate, bool from_variable);
+
 // A fresh runtime: empty sessions, no workers, a new random analysis context
-// ID, and the packaged engine looked up once (OpenNec is chosen when found).
+// ID, the packaged engine looked up once (OpenNec is chosen when found) and
+// the sweep range around the document's active frequency, in MHz with '.'.
 [[nodiscard]] AnalysisRuntime create_analysis_runtime(const domain::LiveDocument& live);
 
-// The same with the engine path given (tests, or a caller that looked it up).
+// The same with the engine given (tests, or a caller that looked it up).
+[[nodiscard]] AnalysisRuntime create_analysis_runtime_with_engine(const domain::LiveDocument& live,
+                                                                  PackagedEngine engine);
 [[nodiscard]] AnalysisRuntime create_analysis_runtime_with_engine(
     const domain::LiveDocument& live, std::optional<std::filesystem::path> packaged_opennec_path);
+
+// After a successful project transition: the calculation state is reset (a
+// new context ID), the cursor and the wizard's preset mark go. The sweep
+// texts, the backend choice and path, the tab and the chart options stay.
+void reset_analysis_for_new_context(AnalysisRuntime& runtime, const domain::LiveDocument& live);
+
+// "12.200 MHz", "12,200 MHz", "12200 kHz", "12200000 Hz" (automatic too).
+[[nodiscard]] std::string format_frequency_text(double frequency_hz, char separator, FrequencyTextUnit unit);
+
+// Start and stop half a frequency (at most 2 MHz) either side of it.
+[[nodiscard]] std::pair<std::string, std::string> default_sweep_range_texts(double frequency_hz, char separator,
+                                                                            FrequencyTextUnit unit);
+
+// The range of a wizard project: kept by the next opening of the window.
+void reset_sweep_fields(AnalysisRuntime& runtime, double start_hz, double stop_hz, char separator,
+                        FrequencyTextUnit unit);
+
+// The Simulation menu's opening of the set-up window: a closed window first
+// drops a wizard preset (keeping its texts) or else takes the default range
+// of the active frequency. An open window changes nothing.
+void open_calculation_setup_window(AnalysisRuntime& runtime, double active_frequency_hz, char separator,
+                                   FrequencyTextUnit unit);
 
 // Raises the flags of both held workers and lets go of them without waiting;
 // the poll joins them once they have ended, the runtime's drop at the latest.

@@ -35,6 +35,9 @@ struct ProjectSession {
     std::optional<io::EditorSettingsLocation> settings_storage;
     std::optional<std::filesystem::path> current_path;  // absent: untitled
     std::optional<io::RecoveryHandle> own_recovery_handle;
+    // Holds the own snapshot file while the session lives, so that another
+    // running editor neither lists, restores nor removes it.
+    io::RecoverySnapshotLock own_recovery_lock;
     std::optional<domain::DomainError> recovery_problem;  // why there is no recovery storage
     std::optional<domain::DomainError> settings_problem;
     std::shared_ptr<io::AtomicWriteFaultHook> fault_hook;  // every project-file write

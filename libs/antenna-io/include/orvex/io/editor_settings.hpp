@@ -81,11 +81,12 @@ domain::Result<EditorSettingsLocation> locate_editor_settings_file();
 // parsing or checking the file gives the defaults and that fault.
 [[nodiscard]] EditorSettingsRead read_editor_settings(const EditorSettingsLocation& location);
 
-// Creates the missing folders and replaces settings.json atomically; a failed
-// write leaves the old file as it was.
+// Creates the missing folders and replaces settings.json atomically, readable
+// by its owner only (0600); a failed write leaves the old file as it was.
 domain::Status write_editor_settings(const EditorSettingsLocation& location, const EditorSettings& settings);
 
-// Empty candidates are skipped, the others normalized; the first occurrence
+// Empty candidates and paths that are not valid UTF-8 (the file could not
+// hold them) are skipped, the others normalized; the first occurrence
 // of a path wins and candidates after the tenth kept path are ignored.
 domain::Result<EditorSettings> make_editor_settings(UiLanguage language, ThemePreference theme, EditorScale scale,
                                                     std::uint32_t autosave_interval_minutes,
@@ -93,6 +94,8 @@ domain::Result<EditorSettings> make_editor_settings(UiLanguage language, ThemePr
 
 // New settings with the normalized path at the front of the recent projects
 // (moved there if it was listed already, the oldest entry dropped past ten).
+// A path that is not valid UTF-8 is not entered: the settings come back as
+// they were.
 domain::Result<EditorSettings> remember_recent_project(const EditorSettings& settings,
                                                        const std::filesystem::path& path);
 

@@ -22,6 +22,10 @@ namespace orvex::io {
 // (InvalidProjectData). The document's own invariants are not checked again.
 domain::Result<std::string> encode_project(const domain::AntennaDocument& document);
 
+// The JSON value encode_project writes out, for callers that need to measure
+// it before writing.
+domain::Result<nlohmann::json> encode_project_value(const domain::AntennaDocument& document);
+
 // The pretty text form every JSON file of the editor is written in: four
 // spaces per level, one member or element per line, "{}" and "[]" for empty
 // containers, keys in the value's (byte) order, only the escapes JSON

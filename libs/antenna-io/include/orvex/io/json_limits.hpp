@@ -72,4 +72,14 @@ inline constexpr ProjectLimits EDITOR_SETTINGS_LIMITS{
 // The text is a byte range: a NUL byte inside it is just another byte.
 domain::Result<nlohmann::json> parse_json_with_limits(std::string_view text, const ProjectLimits& limits);
 
+// Whether parse_json_with_limits would accept `text` under `limits` as far as
+// the limits go: the same byte test and pre-scan of the text, and the same
+// walk, over `value`, which must be the value the text was written from (the
+// tree a parse of the text gives back). Writers call it before they write, so
+// that nothing is saved that could not be opened again. A broken limit fails
+// with ProjectResourceLimitExceeded and "Cannot write a file that could not be
+// opened again: <the reader's message> (<limit field> = <its value>)".
+domain::Status check_encoded_json_limits(std::string_view text, const nlohmann::json& value,
+                                         const ProjectLimits& limits);
+
 }  // namespace orvex::io

@@ -60,9 +60,11 @@ bool same_project_path(const std::filesystem::path& first, const std::filesystem
 // Saving
 
 // Encodes the document and replaces the file at the normalized path with the
-// text atomically. A path without the .wyro extension or a document that
-// cannot be encoded writes nothing; a failed write leaves the old file as it
-// was. The report carries the normalized path. `hook` may be null.
+// text atomically. A path without the .wyro extension, a document that
+// cannot be encoded, or a text that PROJECT_FILE_LIMITS would refuse on
+// reopening (ProjectResourceLimitExceeded, naming the limit) writes nothing;
+// a failed write leaves the old file as it was. The report carries the
+// normalized path. `hook` may be null.
 domain::Result<AtomicWriteReport> save_project_file(const std::shared_ptr<AtomicWriteFaultHook>& hook,
                                                     const std::filesystem::path& path,
                                                     const domain::AntennaDocument& document);

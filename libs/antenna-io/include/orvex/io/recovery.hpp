@@ -4,8 +4,10 @@
 #include "orvex/domain/error.hpp"
 #include "orvex/domain/object_id.hpp"
 #include "orvex/io/atomic_file.hpp"
+#include "orvex/platform/file_lock.hpp"
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -71,20 +73,79 @@ struct RecoveryScan {
     std::vector<RecoveryProblem> problems;      // in the order met
 };
 
+// A running editor's hold on its own snapshot file: an advisory lock
+// (platform::FileLock) on the file, kept while the session lives. Another
+// editor's listing leaves a held file out, and its claim, snapshot or removal
+// of that file fails with "Recovery snapshot '<path>' is in use by another
+// running editor". The system drops the lock when the process ends, so the
+// snapshot of a crashed editor is free for the next run.
+//
+// How a session uses it: keep one per session; pass it to every
+// write_recovery_snapshot (the first one takes the lock, later ones move it
+// to the replacing file without a gap); claim_recovery_snapshot before
+// restoring a listed candidate; remove_recovery_snapshot with it after a save
+// or on a project transition. Move-only; nothing is held by default.
+class RecoverySnapshotLock {
+public:
+    RecoverySnapshotLock() = default;
+    RecoverySnapshotLock(RecoverySnapshotLock&&) noexcept = default;
+    RecoverySnapshotLock& operator=(RecoverySnapshotLock&&) noexcept = default;
+    RecoverySnapshotLock(const RecoverySnapshotLock&) = delete;
+    RecoverySnapshotLock& operator=(const RecoverySnapshotLock&) = delete;
+    ~RecoverySnapshotLock() = default;
+
+    [[nodiscard]] bool held() const noexcept { return lock_.held(); }
+    // The snapshot file it holds; empty when none.
+    [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+    // Lets the file go without removing it.
+    void release() noexcept;
+
+private:
+    std::filesystem::path path_;
+    platform::FileLock lock_;
+
+    friend struct RecoverySnapshotLockAccess;
+};
+
 // <local application data>/Velmora/Orvex Antenna Editor/data/recovery,
 // absolute and normal, without a hook. Creates and inspects nothing.
 domain::Result<RecoveryStore> locate_recovery_root();
 
-// Writes the session's envelope atomically and returns its handle. With the
-// handle of an earlier snapshot the same file is replaced; without one a new
-// random identity names a new file. The folder and its missing parents are
-// created on first use. A failure leaves any earlier envelope untouched.
+// Writes the session's envelope atomically (0600) and returns its handle.
+// With the handle of an earlier snapshot the same file is replaced; without
+// one a new random identity names a new file. The folder and its missing
+// parents are created on first use (0700). An original path that is not
+// valid UTF-8 is recorded as none. A project the listing would refuse under
+// its limits is refused here with ProjectResourceLimitExceeded, naming the
+// limit; a file another running editor holds is never replaced. A failure
+// leaves any earlier envelope untouched.
+//
+// With `lock` the written file is held by it from its creation on, and what
+// it held before is let go; without one the file is left unlocked (tools,
+// tests).
 domain::Result<RecoveryHandle> write_recovery_snapshot(
     const RecoveryStore& store, const domain::AntennaDocument& document, const std::optional<RecoveryHandle>& handle,
     const std::optional<std::filesystem::path>& original_project_path, std::uint64_t source_project_format_version);
+domain::Result<RecoveryHandle> write_recovery_snapshot(
+    const RecoveryStore& store, const domain::AntennaDocument& document, const std::optional<RecoveryHandle>& handle,
+    const std::optional<std::filesystem::path>& original_project_path, std::uint64_t source_project_format_version,
+    RecoverySnapshotLock& lock);
 
-// The envelopes of the 32 newest well-named regular files of the folder,
-// newest first, and a problem for every file among them (and every odd entry
+// Takes the handle's file into `lock` before its candidate is restored, so
+// two editors cannot both adopt one snapshot. Fails (RecoveryFileReadFailed,
+// "... is in use by another running editor") while someone else holds it.
+// What `lock` held before is let go, not removed.
+domain::Status claim_recovery_snapshot(const RecoveryStore& store, const RecoveryHandle& handle,
+                                       RecoverySnapshotLock& lock);
+
+// Removes the temporary files of snapshot writes that were killed before
+// they finished, skipping any that a running write holds; nothing else in
+// the folder is touched. For start-up; returns how many were removed and
+// never fails (a missing folder removes nothing).
+std::size_t remove_abandoned_recovery_temporaries(const RecoveryStore& store);
+
+// The envelopes of the 32 newest well-named regular files of the folder that
+// no running editor holds, newest first, and a problem for every file among them (and every odd entry
 // met while choosing them) that was rejected. Never fails and never changes,
 // moves or deletes a file.
 [[nodiscard]] RecoveryScan list_recovery_snapshots(const RecoveryStore& store);
@@ -93,8 +154,13 @@ domain::Result<RecoveryHandle> write_recovery_snapshot(
 // whose name carries the handle's identity.
 domain::Status validate_recovery_handle(const std::filesystem::path& root, const RecoveryHandle& handle);
 
-// Deletes the handle's file. A missing folder or file is success.
+// Deletes the handle's file. A missing folder or file is success. A file
+// held by a running editor (other than through `lock`) is not removed
+// (RecoveryCleanupFailed, "... is in use by another running editor"); with
+// `lock` holding the file, the lock is let go once it is removed.
 domain::Status remove_recovery_snapshot(const RecoveryStore& store, const RecoveryHandle& handle);
+domain::Status remove_recovery_snapshot(const RecoveryStore& store, const RecoveryHandle& handle,
+                                        RecoverySnapshotLock& lock);
 
 // A scan that carries only the given problem, for a listing without a store.
 [[nodiscard]] RecoveryScan make_recovery_scan_with_problem(std::filesystem::path path, domain::DomainError error);

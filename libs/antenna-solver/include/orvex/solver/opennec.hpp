@@ -34,6 +34,8 @@ struct OpenNecConfig {
     OpenNecDuration spare_duration_1{5, 0};  // validated only
     OpenNecDuration calculation_timeout{300, 0};
     OpenNecDuration spare_duration_2{1, 0};  // validated only
+    // Longest wait between cancel, time-out and output checks; the end of the
+    // engine is noticed at once.
     OpenNecDuration poll_interval{0, 20'000'000};
 };
 
@@ -83,6 +85,10 @@ private:
                                                            bool required);
 [[nodiscard]] Status check_running_output_size(const std::filesystem::path& path, std::uint64_t limit,
                                                platform::ChildProcess& process);
+// check_running_output_size for every file of the run directory but the
+// deck and the two standard streams.
+[[nodiscard]] Status check_running_engine_files(const std::filesystem::path& directory, std::uint64_t limit,
+                                                platform::ChildProcess& process);
 void kill_opennec_process(platform::ChildProcess& process) noexcept;
 // The first 512 bytes as readable one-line-ish text for an error message.
 [[nodiscard]] std::string make_stderr_excerpt(std::string_view bytes);

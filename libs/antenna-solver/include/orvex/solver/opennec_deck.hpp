@@ -31,6 +31,9 @@ struct NecDeck {
     std::string text;  // LF-ended cards
     std::vector<NecFeedPort> feed_ports;      // Feed order
     std::vector<NecSegmentMapping> segments;  // NEC-2 segment order
+    // Solver segments under no deck segment's centre, sampled from the deck
+    // segment over their middle.
+    std::vector<NecCurrentSample> extra_current_samples;
     friend bool operator==(const NecDeck&, const NecDeck&) = default;
 };
 
@@ -45,14 +48,6 @@ struct GammaOmegaTopology {
     friend bool operator==(const GammaOmegaTopology&, const GammaOmegaTopology&) = default;
 };
 
-// Where a centered port cuts one adjacent segment.
-struct PortCut {
-    domain::Point3 point;
-    double position = 0.0;  // along the segment, 0 at its start node
-    bool at_start = false;  // the port node is the segment's start node
-    friend bool operator==(const PortCut&, const PortCut&) = default;
-};
-
 // 17 fraction digits, "e", signed exponent of at least two digits:
 // 14.2 -> "1.41999999999999993e+01". Finite values only.
 [[nodiscard]] std::string format_nec_real(double value);
@@ -60,12 +55,6 @@ struct PortCut {
 // Appends the LF-ended line unless the deck would grow past limit bytes;
 // then the deck stays as it was.
 [[nodiscard]] Status append_deck_line(std::string& deck, std::string_view line, std::uint64_t limit);
-
-// The cut a centered port at port_node makes in segment (one of first and
-// second): a quarter of the shorter adjacent segment away from the node.
-[[nodiscard]] Result<PortCut> compute_port_cut(const SolverModel& model, const SolverNode& port_node,
-                                               const SolverSegment& first, const SolverSegment& second,
-                                               const SolverSegment& segment);
 
 // Precondition: exactly one Feed, two-terminal, and one or two capacitors.
 [[nodiscard]] Result<GammaOmegaTopology> check_gamma_omega_topology(const SolverModel& model);

@@ -47,6 +47,16 @@ struct NecSegmentMapping {
     friend bool operator==(const NecSegmentMapping&, const NecSegmentMapping&) = default;
 };
 
+// A further current sample: the current of the deck segment in row, at the
+// place on a Solver segment.
+struct NecCurrentSample {
+    std::uint32_t row = 0;
+    std::uint32_t solver_segment = 0;
+    double position = 0.0;
+    double orientation = 1.0;
+    friend bool operator==(const NecCurrentSample&, const NecCurrentSample&) = default;
+};
+
 inline constexpr std::size_t OPENNEC_OUTPUT_MAX_BYTES = 8388608;
 inline constexpr std::size_t OPENNEC_OUTPUT_MAX_LINES = 100000;
 inline constexpr std::size_t OPENNEC_OUTPUT_MAX_LINE_BYTES = 65536;
@@ -108,6 +118,7 @@ struct PowerBudgetRows {
                                                          const std::vector<NecFeedPort>& feed_ports,
                                                          const RunSettings& settings,
                                                          const std::vector<NecSegmentMapping>& segments,
-                                                         const SolverModel* model);
+                                                         const SolverModel* model,
+                                                         const std::vector<NecCurrentSample>& extra_samples = {});
 
 }  // namespace orvex::solver

@@ -34,6 +34,7 @@ private:
     bool owns_fd_ = false;
 
     friend std::expected<FileLock, std::error_code> try_lock_file(int fd);
+    friend std::expected<FileLock, std::error_code> try_lock_owned_file(int fd);
     friend std::expected<FileLock, std::error_code> try_lock_path(const std::filesystem::path& path);
 };
 
@@ -43,15 +44,19 @@ private:
 // holds the lock.
 std::expected<FileLock, std::error_code> try_lock_file(int fd);
 
+// The same, but the lock takes the descriptor over and closes it when it is
+// released. On failure the descriptor stays the caller's.
+std::expected<FileLock, std::error_code> try_lock_owned_file(int fd);
+
 // Opens an existing file (read-only, close-on-exec) and takes the lock
 // without waiting; the lock owns that descriptor. Same failure as above when
 // someone else holds it, or the open's own error.
 std::expected<FileLock, std::error_code> try_lock_path(const std::filesystem::path& path);
 
-// Whether some other open of the file holds a lock on it right now. The probe
-// takes and drops the lock for an instant, so a holder that asks at that very
-// moment may see it busy once: holders should lock right after creating.
-// A missing file is an error (std::errc::no_such_file_or_directory).
+// Whether some other open of the file holds the lock on it right now. The
+// probe takes and drops a shared lock for an instant: probes never disturb
+// each other, but someone taking the lock at that very moment may find it
+// busy once. A missing file is an error (std::errc::no_such_file_or_directory).
 std::expected<bool, std::error_code> is_locked_by_other(const std::filesystem::path& path);
 
 }  // namespace orvex::platform

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -38,8 +39,10 @@ std::expected<FileHandle, std::error_code> create_file_exclusively(const std::fi
 // nothing is an error.
 std::error_code write_all(const FileHandle& file, std::string_view bytes);
 
-// A started child process. It is killed and reaped when released while still
-// running, so that no child outlives its owner unnoticed.
+// A started child process, leader of a process group of its own, so that
+// whatever it starts in turn can be ended with it. It is killed and reaped
+// when released while still running, so that no child outlives its owner
+// unnoticed; it also receives SIGKILL when the thread that started it ends.
 class ChildProcess {
 public:
     ChildProcess(ChildProcess&& other) noexcept;
@@ -50,16 +53,27 @@ public:
 
     // The exit code once the child has exited, none while it runs; never
     // blocks. A child ended by a signal reports 128 plus the signal number.
+    // What the child left running in its process group is killed when it
+    // is reaped.
     std::expected<std::optional<int>, std::error_code> try_wait();
 
-    // Asks the system to end the child, then waits for it without a time
-    // limit; errors are ignored. Nothing happens once the child was reaped.
+    // Blocks until the child has exited or the time has passed, whichever
+    // comes first; true once it has exited (it is not reaped here).
+    std::expected<bool, std::error_code> wait_for_exit(std::chrono::nanoseconds timeout);
+
+    // Kills the child's whole process group, then waits for the child
+    // without a time limit; errors are ignored. Nothing happens once the
+    // child was reaped.
     void kill_and_wait() noexcept;
 
+    [[nodiscard]] pid_t pid() const noexcept { return pid_; }
+
 private:
-    explicit ChildProcess(pid_t pid) noexcept : pid_(pid) {}
+    ChildProcess(pid_t pid, int pidfd) noexcept : pid_(pid), pidfd_(pidfd) {}
+    void release() noexcept;
 
     pid_t pid_ = -1;
+    int pidfd_ = -1;  // -1 where the system has no process descriptors
 
     friend std::expected<ChildProcess, std::error_code> spawn_process(const std::filesystem::path&,
                                                                       const std::vector<std::string>&,

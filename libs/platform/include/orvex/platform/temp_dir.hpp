@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string_view>
@@ -9,6 +10,8 @@ namespace orvex::platform {
 
 // A directory made for one job and removed with everything in it when the
 // owner lets go of it; a failed removal is ignored, as nothing could be done.
+// The owner holds an exclusive lock on the directory while it lives, which
+// tells its directory apart from one a crashed process left behind.
 class TempDir {
 public:
     TempDir(TempDir&& other) noexcept;
@@ -20,10 +23,11 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
 private:
-    explicit TempDir(std::filesystem::path path) : path_(std::move(path)) {}
+    TempDir(std::filesystem::path path, int lock_fd) : path_(std::move(path)), lock_fd_(lock_fd) {}
     void remove() noexcept;
 
     std::filesystem::path path_;
+    int lock_fd_ = -1;
 
     friend std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::path&, std::string_view);
 };
@@ -33,5 +37,11 @@ private:
 // empty root means the system temporary directory; a relative root is taken
 // against the current directory.
 std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::path& root, std::string_view prefix);
+
+// Removes the directories `<root>/<prefix>*` whose lock no living TempDir
+// holds: what a killed or crashed process left behind. Entries that are not
+// directories, or that cannot be opened, are left alone. Returns how many
+// were removed.
+std::size_t remove_abandoned_temp_dirs(const std::filesystem::path& root, std::string_view prefix);
 
 }  // namespace orvex::platform

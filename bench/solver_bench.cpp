@@ -1,0 +1,133 @@
+#include <benchmark/benchmark.h>
+
+#include "orvex/domain/basic_components.hpp"
+#include "orvex/domain/validation.hpp"
+#include "orvex/platform/process.hpp"
+#include "orvex/platform/temp_dir.hpp"
+#include "orvex/solver/model.hpp"
+#include "orvex/solver/opennec.hpp"
+#include "orvex/solver/opennec_deck.hpp"
+#include "orvex/solver/segmentation.hpp"
+
+#include "onec.hpp"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace orvex;
+using namespace orvex::domain;
+using namespace orvex::solver;
+
+constexpr double FREQUENCY = 14'200'000.0;
+constexpr double SPEED_OF_LIGHT = 299'792'458.0;
+
+// A half-wave copper dipole in free space with the given segments per leg:
+// the deck holds twice that plus one (the centred feed).
+std::shared_ptr<const SolverModel> dipole_model(const OpenNecBackend& backend, std::uint32_t per_leg) {
+    const ObjectId dipole = parse_object_id("00000000-0000-4000-8000-0000000000a4").value();
+    const ObjectId feed = parse_object_id("00000000-0000-4000-8000-00000000f0a1").value();
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    d.components = {std::make_shared<const DipoleComponent>(
+        new_dipole_component(dipole, "Dipole", new_vector3(0, 0, 10).value(),
+                             new_length(SPEED_OF_LIGHT / FREQUENCY / 2.0).value(), new_length(0.002).value(),
+                             new_builtin_copper().id, DipoleGeometryMode::Straight, new_angle(2.0).value(),
+                             Rotation::identity(), new_manual_segmentation(per_leg).value())
+            .value())};
+    d.feed_points = {new_feed_point(feed, "Feed", true, new_named_attachment_reference(dipole, "Center").value(),
+                                    new_voltage(1).value(), new_angle(0).value())
+                         .value()};
+    const auto geometry = generate_geometry(d).value();
+    const SegmentationPolicy policy = new_segmentation_policy(FREQUENCY, 100000, 2.0, 20).value();
+    const auto plan =
+        segment_document_geometry(d, geometry, backend.identity(), backend.capabilities(), policy).value();
+    return build_solver_model(d, geometry, plan, backend.identity(), backend.capabilities(), FREQUENCY).model;
+}
+
+// Processor time of this process and its reaped children, in milliseconds:
+// on a busy machine a steadier measure than the wall clock.
+double processor_ms() {
+    double total = 0.0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return total;
+}
+
+RunSettings impedance_only() { return RunSettings{.frequency_hz = FREQUENCY, .reference_impedance_ohms = 50.0}; }
+
+// One whole calculation: deck, run directory, adapter, nec2c, listing.
+void BM_OpenNecCalculation(benchmark::State& state) {
+    const OpenNecBackend backend = make_opennec_backend(ORVEX_ONEC_EXECUTABLE).value();
+    const auto model = dipole_model(backend, static_cast<std::uint32_t>(state.range(0)));
+    if (!model) {
+        state.SkipWithError("no model");
+        return;
+    }
+    std::size_t segments = 0;
+    const double before = processor_ms();
+    for (auto _ : state) {
+        auto output = backend.calculate(*model, impedance_only(), std::nullopt);
+        if (!output) {
+            state.SkipWithError(output.error().display().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(output);
+    }
+    state.counters["cpu_ms_with_children"] = (processor_ms() - before) / static_cast<double>(state.iterations());
+    segments = write_nec_deck(*model, impedance_only(), 1 << 26).value().segments.size();
+    state.counters["segments"] = static_cast<double>(segments);
+}
+
+// Baseline: nec2c alone on the deck the adapter gives it, started the same way.
+void BM_RawNec2c(benchmark::State& state) {
+    const OpenNecBackend backend = make_opennec_backend(ORVEX_ONEC_EXECUTABLE).value();
+    const auto model = dipole_model(backend, static_cast<std::uint32_t>(state.range(0)));
+    const NecDeck deck = write_nec_deck(*model, impedance_only(), 1 << 26).value();
+    const auto prepared = onec::prepare_nec2c_deck(deck.text);
+    auto dir = platform::create_temp_dir({}, "orvex-bench-");
+    if (!prepared || !dir) {
+        state.SkipWithError("no deck");
+        return;
+    }
+    std::ofstream(dir->path() / "deck.nec", std::ios::binary) << *prepared;
+    const double before = processor_ms();
+    for (auto _ : state) {
+        std::filesystem::remove(dir->path() / "listing.out");
+        auto out = platform::create_file_exclusively(dir->path() / "stdout.txt");
+        auto err = platform::create_file_exclusively(dir->path() / "stderr.txt");
+        auto child = platform::spawn_process("/usr/bin/nec2c", {"-ideck.nec", "-olisting.out"}, dir->path(), *out,
+                                             *err);
+        if (!child) {
+            state.SkipWithError("nec2c did not start");
+            return;
+        }
+        for (;;) {
+            auto status = child->try_wait();
+            if (!status || status->has_value())
+                break;
+            (void)child->wait_for_exit(std::chrono::milliseconds(20));
+        }
+        out->close();
+        err->close();
+        std::filesystem::remove(dir->path() / "stdout.txt");
+        std::filesystem::remove(dir->path() / "stderr.txt");
+    }
+    state.counters["cpu_ms_with_children"] = (processor_ms() - before) / static_cast<double>(state.iterations());
+    state.counters["segments"] = static_cast<double>(deck.segments.size());
+}
+
+// 10, 80 and 400 segments per leg: 21, 161 and 801 deck segments.
+BENCHMARK(BM_RawNec2c)->Arg(10)->Arg(80)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenNecCalculation)->Arg(10)->Arg(80)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
