@@ -52,7 +52,7 @@ Length metres(double value) { return must(new_length(value)); }
 // a Feed Point on every Dipole.
 AntennaDocument thousand_components() {
     AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
-    const ObjectId steel = bench_id(1);
+    const ObjectId steel = bench_id(0x900);
     d.materials.push_back(must(new_custom_material(steel, "Steel", must(new_conductivity(1.45e6)))));
     const SegmentationPreference segments = must(new_manual_segmentation(11));
     std::size_t next = 0x1000;
@@ -93,7 +93,7 @@ const DisplayUnits SHOWN{LengthUnit::Millimeter, FrequencyUnit::Megahertz, Angle
 
 void build_view(benchmark::State& state, const AntennaDocument& document, const PropertySelection& selection) {
     const LiveDocument live = new_live_document(clone_document(document));
-    const ObjectId steel = bench_id(1);
+    const ObjectId steel = bench_id(0x900);
     for (auto _ : state)
         benchmark::DoNotOptimize(orvex::app::build_property_sections_in_display_units(live, selection, ',', steel,
                                                                                       true, SHOWN));

@@ -2,6 +2,7 @@
 
 #include "orvex/app/number_text.hpp"
 #include "orvex/app/property_value_text.hpp"
+#include "orvex/app/viewport_edits.hpp"
 #include "orvex/domain/attachment.hpp"
 #include "orvex/domain/electrical.hpp"
 #include "orvex/domain/material.hpp"
@@ -127,20 +128,6 @@ Result<EditOutcome> edit_material_conductivity(LiveDocument& live, const domain:
                  "Edit custom material conductivity");
 }
 
-// The Feed Point keeps its name, enabled flag, voltage and phase.
-Result<EditOutcome> move_feed_point_to(LiveDocument& live, const domain::ObjectId& id,
-                                       domain::SemanticAttachment target) {
-    for (const domain::FeedPoint& feed : live.document().feed_points) {
-        if (feed.id != id)
-            continue;
-        domain::FeedPoint moved = ORVEX_TRY(
-            domain::new_feed_point(feed.id, feed.name, feed.enabled, std::move(target), feed.voltage_magnitude,
-                                   feed.phase));
-        return apply(live, EditCommand{EditCommand::ReplaceFeedPoint{std::move(moved)}}, "Move Feed Point");
-    }
-    return fail(DomainErrorCode::FeedPointNotFound, "Feed Point to move no longer exists");
-}
-
 Result<EditOutcome> edit_feed_point_position(LiveDocument& live, const domain::ObjectId& id, std::string_view text,
                                              char separator) {
     const double percent = ORVEX_TRY(parse_feed_position_percent(text, separator));
@@ -158,7 +145,7 @@ Result<EditOutcome> edit_feed_point_position(LiveDocument& live, const domain::O
                     "Named Feed Point attachments do not have a conductor percentage");
     domain::SemanticAttachment target = ORVEX_TRY(domain::new_normalized_conductor_location(
         feed->target.component_id, location->sub_element_id, percent / 100.0));
-    return move_feed_point_to(live, id, std::move(target));
+    return move_feed_point(live, id, std::move(target));
 }
 
 }  // namespace
