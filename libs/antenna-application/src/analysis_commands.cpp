@@ -128,56 +128,54 @@ bool start_physical_calculation(AnalysisRuntime& runtime, const domain::AntennaD
     return true;
 }
 
-bool start_sweep_with_chosen_backend(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                     char separator, std::string& status) {
-    constexpr std::string_view NOT_STARTED = "Sweep was not started: ";
+namespace {
+
+// The shared road of both sweep commands: the definition first, then the
+// backend, then the start; every refusal is one status with its prefix.
+template <class MakeBackend>
+bool start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator,
+                    std::string_view not_started, MakeBackend make_backend, std::string started_text,
+                    std::string& status) {
     Result<solver::SweepDefinition> definition = build_sweep_request(runtime, separator);
     if (!definition) {
-        status = with_detail(NOT_STARTED, definition.error());
+        status = with_detail(not_started, definition.error());
         return false;
     }
-    const Result<SharedBackend> backend = make_chosen_backend(runtime);
+    const Result<SharedBackend> backend = make_backend();
     if (!backend) {
-        status = with_detail(NOT_STARTED, backend.error());
+        status = with_detail(not_started, backend.error());
         return false;
     }
     if (const domain::Status started =
             start_frequency_sweep(runtime, document, *backend, std::move(*definition), RunFlags{});
         !started) {
-        status = with_detail(NOT_STARTED, started.error());
+        status = with_detail(not_started, started.error());
         return false;
     }
     runtime.selected_tab = AnalysisTab::Summary;
-    status = "Frequency sweep started with " + std::string(backend_choice_name(runtime.backend_choice)) + ".";
+    status = std::move(started_text);
     return true;
+}
+
+}  // namespace
+
+bool start_sweep_with_chosen_backend(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                     char separator, std::string& status) {
+    return start_sweep_on(
+        runtime, document, separator, "Sweep was not started: ", [&] { return make_chosen_backend(runtime); },
+        "Frequency sweep started with " + std::string(backend_choice_name(runtime.backend_choice)) + ".", status);
 }
 
 bool start_physical_sweep(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator,
                           std::string& status) {
-    constexpr std::string_view NOT_STARTED = "Physical frequency sweep was not started: ";
     if (!runtime.packaged_opennec_path) {
         status = unavailable_text(runtime);
         return false;
     }
-    Result<solver::SweepDefinition> definition = build_sweep_request(runtime, separator);
-    if (!definition) {
-        status = with_detail(NOT_STARTED, definition.error());
-        return false;
-    }
-    const Result<SharedBackend> backend = make_opennec_backend(runtime.packaged_opennec_path->native());
-    if (!backend) {
-        status = with_detail(NOT_STARTED, backend.error());
-        return false;
-    }
-    if (const domain::Status started =
-            start_frequency_sweep(runtime, document, *backend, std::move(*definition), RunFlags{});
-        !started) {
-        status = with_detail(NOT_STARTED, started.error());
-        return false;
-    }
-    runtime.selected_tab = AnalysisTab::Summary;
-    status = "Physical frequency sweep started with OpenNEC.";
-    return true;
+    return start_sweep_on(
+        runtime, document, separator, "Physical frequency sweep was not started: ",
+        [&] { return make_opennec_backend(runtime.packaged_opennec_path->native()); },
+        "Physical frequency sweep started with OpenNEC.", status);
 }
 
 bool is_analysis_work_running(const AnalysisRuntime& runtime) noexcept { return has_running_calculation(runtime); }
