@@ -416,7 +416,7 @@ std::unexpected<DomainError> in_use(DomainErrorCode code, const std::filesystem:
     return domain::fail(code, "Recovery snapshot '" + path.native() + "' is in use by another running editor");
 }
 
-// Steps 1 to 10 of a snapshot; `lock` is null for a write that keeps no lock.
+// One snapshot write; `lock` is null for a write that keeps no lock.
 domain::Result<RecoveryHandle> write_snapshot(const RecoveryStore& store, const domain::AntennaDocument& document,
                                               const std::optional<RecoveryHandle>& handle,
                                               const std::optional<std::filesystem::path>& original_project_path,

@@ -425,3 +425,54 @@ TEST(JsonLimits, NumbersDoNotFollowTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A writer's check gives the reader's verdict on the text, and names the
+// limit it broke; the value measured is the one the text was written from.
+TEST(CheckEncodedJsonLimits, AgreesWithTheReaderAndNamesTheLimit) {
+    using orvex::io::check_encoded_json_limits;
+    ProjectLimits small = PROJECT_FILE_LIMITS;
+    small.max_array_items = 3;
+    small.max_object_members = 2;
+    small.max_string_bytes = 4;
+    small.max_nesting_depth = 3;
+    small.max_input_bytes = 100;
+    small.max_allocation_estimate = 1'000;
+    struct Case {
+        std::string text;
+        std::string named;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"[1,2,3]", ""},
+        {"[1,2,3,4]", "max_array_items = 3"},
+        {R"({"a":1,"b":2,"c":3})", "max_object_members = 2"},
+        {R"(["abcd"])", ""},
+        {R"(["abcde"])", "max_string_bytes = 4"},
+        {"[[[1]]]", ""},
+        {"[[[[1]]]]", "max_nesting_depth = 3"},
+        {"[" + std::string(100, ' ') + "]", "max_input_bytes = 100"},
+        {"[1,2,3,[1,2,3],[1,2,3],[1]]", "max_array_items = 3"},
+        {"[[1,2],[1,2],[1,2],[1,2]]", "max_array_items = 3"},
+        // 15 structural marks pass the pre-scan (31 + 64 x 15 = 991); the
+        // walk's 16 values do not (31 + 64 x 16 = 1055).
+        {"[[[1,2,3],[1,2,3],[1,2,3]],[1]]", "max_allocation_estimate = 1000"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse_json_with_limits(c.text, small);
+        const nlohmann::json value = nlohmann::json::parse(c.text);
+        const auto checked = check_encoded_json_limits(c.text, value, small);
+        ASSERT_EQ(parsed.has_value(), checked.has_value()) << c.text;
+        if (c.named.empty()) {
+            EXPECT_TRUE(checked.has_value()) << c.text << ": " << checked.error().detail;
+            continue;
+        }
+        ASSERT_FALSE(checked) << c.text;
+        EXPECT_EQ(checked.error().code, DomainErrorCode::ProjectResourceLimitExceeded);
+        EXPECT_EQ(checked.error().detail, "Cannot write a file that could not be opened again: " +
+                                              parsed.error().detail + " (" + c.named + ")")
+            << c.text;
+    }
+}
+
+}  // namespace
