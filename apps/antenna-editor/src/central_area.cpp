@@ -47,6 +47,7 @@ void show_central_area(EditorApp& app, PanelRect area, float zoom) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0F * zoom, 8.0F * zoom));
     ImGui::Begin("antenna_workspace", nullptr, layout::panel_flags | ImGuiWindowFlags_NoResize);
     ImGui::PopStyleVar();
+    show_viewport(app, area);
     ImGui::End();
 }
 

@@ -43,6 +43,7 @@ EditorApp create_editor_app(app::ProjectSession session) {
         .property_edit_buffers = {},
         .status_line = std::move(status),
         .pending_action = std::nullopt,
+        .wizard = std::nullopt,
         .last_recovery_attempt = std::chrono::steady_clock::now(),
         .applied_suite_settings = {},
         .section_open_state = {},

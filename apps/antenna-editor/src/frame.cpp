@@ -60,6 +60,7 @@ void show_top_and_bottom_panels(EditorApp& app, PanelRect& space) {
     const PanelRect toolbar = layout::take_top(space, layout::single_row_panel_height());
     layout::place_next_panel(toolbar);
     ImGui::Begin("antenna_toolbar", nullptr, layout::panel_flags | ImGuiWindowFlags_NoResize);
+    show_toolbar(app);
     ImGui::End();
 
     const PanelRect status = layout::take_bottom(space, layout::single_row_panel_height());
@@ -172,14 +173,12 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
         app.pending_action = PendingProjectAction{PendingProjectAction::Close{}};
     }
 
-    // Shortcuts are bound by the commands that own them.
+    handle_keyboard_shortcuts(app);
 
     run_autosave_tick(app, context.now());
 
     // Work in progress keeps the frames coming until it ends.
     poll_analysis_work(app, context);
-    if (ImGui::IsKeyPressed(GLFW_KEY_F5, false) && !app::is_analysis_work_running(app.analysis))
-        calculate_for_mode(app);
 
     const ImGuiIO& io = ImGui::GetIO();
     const float zoom = context.zoom_factor();
@@ -189,6 +188,7 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     side_panel_rect(space, "antenna_object_tree", true, object_tree_default_width, object_tree_min_width,
                     object_tree_max_width, zoom);
     ImGui::Begin("antenna_object_tree", nullptr, layout::panel_flags);
+    show_object_tree(app);
     ImGui::End();
 
     // The inspected material may have left the document with an edit.
@@ -211,6 +211,8 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
 
     show_central_area(app, space, zoom);
 
+    show_new_antenna_wizard_step(app);
+    show_unsaved_changes_window(app, context);
     show_calculation_setup_window(app);
 }
 

@@ -33,8 +33,12 @@ void show_menu_bar(EditorApp& app) {
     for (const MenuTitle& menu : menu_titles) {
         if (ui::begin_menu(localized(language, menu.english, menu.ukrainian), menu.id)) {
             // The entries of each menu are added by the command that owns them.
+            if (menu.id == "menu_application") show_application_menu(app);
+            if (menu.id == "menu_edit") show_edit_menu(app);
             if (menu.id == "menu_add") show_add_menu(app);
+            if (menu.id == "menu_view") show_view_menu(app);
             if (menu.id == "menu_simulation") show_simulation_menu(app);
+            if (menu.id == "menu_tools") show_tools_menu(app);
             ui::end_menu();
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/app/analysis_runtime.hpp"
+#include "orvex/app/new_wizard_state.hpp"
 #include "orvex/app/project_session.hpp"
 #include "orvex/app/project_transition.hpp"
 #include "orvex/app/property_panel.hpp"
@@ -77,6 +78,8 @@ struct EditorApp {
     std::string status_line;
     // The newest parked transition; parking another drops it.
     std::optional<PendingProjectAction> pending_action;
+    // The open New Antenna wizard.
+    std::optional<app::NewAntennaWizardState> wizard;
     std::chrono::steady_clock::time_point last_recovery_attempt;
     suite::ApplicationSettingsFile applied_suite_settings;
     std::unordered_set<std::uint64_t> section_open_state;

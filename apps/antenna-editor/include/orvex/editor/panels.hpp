@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/editor/editor_app.hpp"
+#include "orvex/editor/window_shell.hpp"
 
 #include <imgui.h>
 
@@ -16,6 +17,30 @@ struct PanelRect {
 
 // The seven menus; inside the menu bar of the panel `antenna_menu`.
 void show_menu_bar(EditorApp& app);
+
+// The entries of the Application, Edit, View and Tools menus.
+void show_application_menu(EditorApp& app);
+void show_edit_menu(EditorApp& app);
+void show_view_menu(EditorApp& app);
+void show_tools_menu(EditorApp& app);
+
+// The 3-D workspace inside the panel `antenna_workspace`.
+void show_viewport(EditorApp& app, PanelRect area);
+
+// The global keyboard shortcuts of one frame.
+void handle_keyboard_shortcuts(EditorApp& app);
+
+// The row of buttons below the menu bar.
+void show_toolbar(EditorApp& app);
+
+// The body of the object tree panel.
+void show_object_tree(EditorApp& app);
+
+// The New Antenna window while the wizard is open, and what its outcome asks.
+void show_new_antenna_wizard_step(EditorApp& app);
+
+// The Unsaved changes window while a project action is parked.
+void show_unsaved_changes_window(EditorApp& app, FrameContext& context);
 
 // The status line and, at the right end, the saved indicator.
 void show_status_text(EditorApp& app);

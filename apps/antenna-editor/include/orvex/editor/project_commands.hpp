@@ -1,0 +1,36 @@
+#pragma once
+
+#include "orvex/app/project_session.hpp"
+#include "orvex/app/project_transition.hpp"
+#include "orvex/editor/editor_app.hpp"
+
+#include <filesystem>
+#include <optional>
+
+namespace orvex::editor {
+
+class FrameContext;
+
+// Every command below reports its outcome in the status line only.
+
+// Runs one transition through the session. Only the Unsaved changes window
+// passes `context`, and only Close uses it (to let the window close).
+void perform_project_transition(EditorApp& app, app::ProjectTransition transition,
+                                app::UnsavedChangesDecision decision, FrameContext* context = nullptr);
+
+// Open… of the menu, the toolbar and Ctrl+O.
+void choose_and_open_project(EditorApp& app);
+
+// The save dialog; none when the user cancelled it.
+[[nodiscard]] std::optional<std::filesystem::path> choose_save_path(EditorApp& app);
+
+// Save (false) and Save As… (true).
+void save_or_save_as(EditorApp& app, bool save_as);
+
+void undo_last_edit(EditorApp& app);
+void redo_last_edit(EditorApp& app);
+
+// New of the menu, the toolbar and Ctrl+N: a fresh New Antenna wizard.
+void open_new_antenna_wizard(EditorApp& app);
+
+}  // namespace orvex::editor
