@@ -478,6 +478,24 @@ TEST(RecoverNewestSnapshot, UnsavedWorkParksTheRestore) {
     EXPECT_EQ(document_name(h), "Crashed editor's work");
 }
 
+TEST(RecoverNewestSnapshot, ASnapshotAnotherEditorTakesMeanwhileIsNotRestored) {
+    FrameHarness h;
+    h.frame();
+    const io::RecoveryHandle crashed = write_snapshot(h, "Crashed editor's work", nullptr);
+    rename_project(h.app().session.live_document, "Mine");
+    h.click_menu("Application", "Recover newest snapshot…");
+    ASSERT_TRUE(h.app().pending_action);
+    // While the question waits, another editor restores the same snapshot.
+    io::RecoverySnapshotLock other_editor;
+    ASSERT_TRUE(io::claim_recovery_snapshot(io::RecoveryStore{h.folder() / "recovery", nullptr}, crashed,
+                                            other_editor));
+    h.click_item_in(prompt_window, "Discard");
+    EXPECT_TRUE(h.app().status_line.starts_with("Project transition failed: ")) << h.app().status_line;
+    EXPECT_NE(h.app().status_line.find("in use by another running editor"), std::string::npos);
+    EXPECT_EQ(document_name(h), "Mine");
+    EXPECT_TRUE(fs::exists(crashed.path));
+}
+
 // ---------------------------------------------------------------------------
 // Undo and redo
 
