@@ -128,11 +128,10 @@ std::optional<std::filesystem::path> choose_save_path(EditorApp& app) {
 }
 
 void save_or_save_as(EditorApp& app, bool save_as) {
-    domain::Result<app::SaveReport> saved = domain::Result<app::SaveReport>{};
+    const bool to_current_path = !save_as && app.session.current_path.has_value();
     std::filesystem::path path;
-    if (!save_as && app.session.current_path) {
-        saved = app::save_to_current_path(app.session);
-        if (saved && app.session.current_path) path = *app.session.current_path;
+    if (to_current_path) {
+        path = *app.session.current_path;
     } else {
         std::optional<std::filesystem::path> chosen = choose_save_path(app);
         if (!chosen) {
@@ -140,8 +139,9 @@ void save_or_save_as(EditorApp& app, bool save_as) {
             return;
         }
         path = std::move(*chosen);
-        saved = app::save_project_as(app.session, path);
     }
+    const domain::Result<app::SaveReport> saved =
+        to_current_path ? app::save_to_current_path(app.session) : app::save_project_as(app.session, path);
     if (!saved) {
         app.status_line = "Save failed; dirty state was preserved: " + saved.error().detail;
         return;
