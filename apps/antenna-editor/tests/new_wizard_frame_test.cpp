@@ -180,6 +180,26 @@ TEST(NewWizardFrame, CreateWithUnsavedChangesParksTheNewTransition) {
     EXPECT_EQ(h.app().session.live_document.document().name, "Yagi for 20 m");
 }
 
+TEST(NewWizardFrame, DecimalCommaEntriesBuildTheDefaults) {
+    FrameHarness h;
+    h.app().decimal_separator = ',';
+    make_unsaved(h.app());  // parks the result where the test can read it
+    walk_to_frequency_step(h, "Half-Wave Dipole", false);
+    EXPECT_EQ(h.app().wizard->target_frequency_text, "14,200 MHz");
+    EXPECT_EQ(h.app().wizard->height_text, "10,00 m");
+    h.click_item("Create Antenna");
+    h.frame();
+    ASSERT_TRUE(h.app().pending_action);
+    const auto& project = std::get<app::ProjectTransition::New>(h.app().pending_action->value).project;
+    EXPECT_EQ(project.document.simulation.active_frequency.hertz(), 14.2e6);
+    const auto* dipole =
+        domain::find_component_by_id(project.document, project.antenna_id)->as_any().get<domain::DipoleComponent>();
+    ASSERT_NE(dipole, nullptr);
+    EXPECT_NEAR(dipole->total_length().meters(), 9.50046521830986, 1e-12);
+    EXPECT_EQ(dipole->placement().translation.z(), 10.0);
+    EXPECT_FALSE(project.sweep_range);
+}
+
 TEST(NewWizardFrame, CancelAndTheCloseButtonKeepTheProject) {
     struct Case {
         UiLanguage language;
