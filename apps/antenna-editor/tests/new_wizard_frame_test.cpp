@@ -6,6 +6,7 @@
 #include "orvex/domain/yagi.hpp"
 #include "orvex/editor/project_commands.hpp"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -138,21 +139,43 @@ TEST(NewWizardFrame, FailedCreationShowsTheReasonAndStaysOpen) {
     EXPECT_FALSE(h.app().wizard->error_text);
 }
 
-TEST(NewWizardFrame, CreateOnACleanProjectRunsTheNewTransition) {
+TEST(NewWizardFrame, CtrlNOpensAFreshWizard) {
+    FrameHarness h;
+    h.frame();
+    h.key_with(GLFW_KEY_N, true);
+    h.frame();
+    ASSERT_TRUE(h.app().wizard);
+    EXPECT_TRUE(h.item("New Antenna"));
+    h.click_item("Yagi");
+    h.click_item("Next");
+    h.frame();
+    ASSERT_EQ(h.app().wizard->step, WizardStep::ElementCount);
+    h.key_with(GLFW_KEY_N, true);  // New again starts over
+    h.frame();
+    EXPECT_EQ(h.app().wizard->step, WizardStep::TemplateChoice);
+    EXPECT_FALSE(h.app().wizard->chosen_template);
+}
+
+TEST(NewWizardFrame, CreateOnACleanProjectReplacesItAtOnce) {
     FrameHarness h;
     walk_to_frequency_step(h, "Half-Wave Dipole", false);
-    h.click_item("Create Antenna");
+    h.click_item("Frequency range");
     h.frame();
+    h.click_item("Create Antenna");
     EXPECT_FALSE(h.app().wizard);
     EXPECT_FALSE(h.app().pending_action);  // nothing to ask about
+    h.frame();
     EXPECT_FALSE(h.item("New Antenna"));
-    // The transition replaces the project once it is more than a placeholder.
     const domain::AntennaDocument& document = h.app().session.live_document.document();
-    if (!document.components.empty()) {
-        ASSERT_EQ(document.components.size(), 1U);
-        EXPECT_EQ(document.components.front()->name(), "Half-Wave Dipole");
-        EXPECT_EQ(document.simulation.active_frequency.hertz(), 14.2e6);
-    }
+    ASSERT_EQ(document.components.size(), 1U);
+    const domain::SemanticComponent& dipole = *document.components.front();
+    EXPECT_EQ(dipole.name(), "Half-Wave Dipole");
+    EXPECT_EQ(document.simulation.active_frequency.hertz(), 14.175e6);
+    EXPECT_EQ(document.feed_points.size(), 1U);
+    EXPECT_EQ(h.app().selection, EditorSelection{EditorSelection::Component{dipole.id()}});
+    EXPECT_EQ(h.app().status_line, "New feed-ready antenna created from an approximate wavelength-based template.");
+    EXPECT_EQ(h.app().analysis.sweep_start_text, "14.000 MHz");
+    EXPECT_EQ(h.app().analysis.sweep_stop_text, "14.350 MHz");
 }
 
 TEST(NewWizardFrame, CreateWithUnsavedChangesParksTheNewTransition) {
@@ -176,8 +199,18 @@ TEST(NewWizardFrame, CreateWithUnsavedChangesParksTheNewTransition) {
     ASSERT_TRUE(project.sweep_range);
     EXPECT_EQ(project.sweep_range->start_hz, 14.0e6);
     EXPECT_EQ(project.sweep_range->stop_hz, 14.35e6);
-    // The current project is untouched until the question is answered.
+    // The current project is untouched until the question is answered, and
+    // the question comes in the same frame.
     EXPECT_EQ(h.app().session.live_document.document().name, "Yagi for 20 m");
+    h.frame();  // a new window shows its content from its second frame
+    EXPECT_FALSE(h.labels_in("Unsaved changes###unsaved_changes").empty());
+    h.click_item_in("Unsaved changes###unsaved_changes", "Discard");
+    h.frame();
+    EXPECT_FALSE(h.app().pending_action);
+    const domain::AntennaDocument& now = h.app().session.live_document.document();
+    ASSERT_EQ(now.components.size(), 1U);
+    EXPECT_EQ(now.components.front()->name(), "Yagi");
+    EXPECT_EQ(now.name, "Untitled Antenna");
 }
 
 TEST(NewWizardFrame, DecimalCommaEntriesBuildTheDefaults) {
