@@ -19,6 +19,17 @@ enum class WizardTemplate : std::uint8_t {
     Yagi = 8,
 };
 
+enum class WizardFrequencyMode : std::uint8_t {
+    Single = 0,
+    Range = 1,
+};
+
+enum class WizardStep : std::uint8_t {
+    TemplateChoice = 0,
+    ElementCount = 1,
+    FrequencyAndHeight = 2,
+};
+
 // What the New Antenna wizard remembers while its window is open.
 struct NewAntennaWizardState {
     std::string target_frequency_text;
@@ -27,9 +38,9 @@ struct NewAntennaWizardState {
     std::string height_text;
     std::optional<std::string> error_text;
     std::uint32_t element_count = 3;
-    std::uint8_t frequency_mode = 0;  // 0 single frequency, 1 frequency range
-    std::uint8_t step = 0;            // 0 template, 1 element count, 2 frequency and height
-    std::optional<WizardTemplate> chosen_template;
+    WizardFrequencyMode frequency_mode = WizardFrequencyMode::Single;
+    WizardStep step = WizardStep::TemplateChoice;
+    std::optional<WizardTemplate> chosen_template;  // none until the user picks one
 };
 
 // A fresh wizard at its first step, its texts written with `decimal_separator`.
