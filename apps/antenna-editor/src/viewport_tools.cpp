@@ -96,6 +96,9 @@ void show_measurement_window(ViewportUiState& state, char separator, suite::Sett
                              UiLanguage language) {
     if (!state.measurement) return;
     bool open = true;
+    // First shown in the middle of the window, clear of the side panels.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5F, display.y * 0.4F), ImGuiCond_FirstUseEver, ImVec2(0.5F, 0.5F));
     const std::string title = std::string(measurement_window_title(language)) + "###measurement_window";
     if (ImGui::Begin(title.c_str(), &open,
                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
