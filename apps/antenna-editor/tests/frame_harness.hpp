@@ -41,6 +41,13 @@ public:
     void release_mouse(int button = 0);
     // Moves there, presses in one frame and releases in the next.
     void click(ImVec2 position, int button = 0);
+    // Presses at `from`, moves to `to` in `steps` frames with the button
+    // held, then releases it there.
+    void drag(ImVec2 from, ImVec2 to, int button = 0, int steps = 4);
+    // Turns the wheel by `notches` (positive away from the user) in one frame.
+    void scroll(ImVec2 position, float notches);
+    // Holds Ctrl and Shift (as modifiers only) until changed.
+    void hold_modifiers(bool ctrl, bool shift) noexcept;
     // Presses a key (a GLFW key code) for one frame and releases it.
     void key(int glfw_key);
     void type_text(std::string_view utf8);
