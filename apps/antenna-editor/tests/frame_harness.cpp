@@ -100,6 +100,7 @@ void FrameHarness::frame() {
     ImGui::NewFrame();
     FrameContext context(now_, std::exchange(close_requested_, false), zoom_, std::nullopt);
     update_editor_frame(app_, context);
+    if (extra_drawing_) extra_drawing_(app_);
     ImGui::Render();
     if (context.title()) title_ = *context.title();
     if (const auto zoom = context.requested_zoom()) zoom_ = *zoom;

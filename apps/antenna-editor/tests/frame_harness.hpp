@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ public:
 
     [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_.path(); }
 
+    // Draws more after the editor's frame in every frame, e.g. a test window
+    // around one panel function; an empty function stops it.
+    void set_extra_drawing(std::function<void(EditorApp&)> draw) { extra_drawing_ = std::move(draw); }
+
 private:
     platform::TempDir folder_;
     EditorApp app_;
@@ -81,6 +86,7 @@ private:
     std::string title_;
     float zoom_ = 1.0F;
     bool close_requested_ = false;
+    std::function<void(EditorApp&)> extra_drawing_;
 };
 
 // A temporary folder that tests may write into.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvex/app/measurement_text.hpp"
 #include "orvex/app/viewport_scene.hpp"
 #include "orvex/app/viewport_snapping.hpp"
 #include "orvex/domain/document.hpp"
@@ -19,6 +20,9 @@ namespace orvex::editor {
 bool show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
                               const EditorSelection& selection, const domain::AntennaDocument& document);
 
+// Suffix and scale of the suite's length unit; the automatic unit is metres.
+[[nodiscard]] app::LengthDisplayUnit measurement_length_unit(suite::SettingsLengthUnit unit) noexcept;
+
 // The body of the Measurement window: distance and the three differences.
 void show_measurement_overlay(const app::Measurement& measurement, char separator, suite::SettingsLengthUnit unit,
                               UiLanguage language);
@@ -27,8 +31,13 @@ void show_measurement_overlay(const app::Measurement& measurement, char separato
 void show_measurement_row(std::string_view value, std::string_view english, std::string_view ukrainian,
                           UiLanguage language);
 
-// The title of the Measurement window in the interface language.
+// "Measurement" in the interface language.
 [[nodiscard]] std::string_view measurement_window_title(UiLanguage language) noexcept;
+
+// The Measurement window while the state holds a measurement; its close box
+// drops the measurement.
+void show_measurement_window(ViewportUiState& state, char separator, suite::SettingsLengthUnit unit,
+                             UiLanguage language);
 
 // The exact scene table floating over the lower left of the central area.
 void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene& scene, app::ViewportView view,
