@@ -121,14 +121,9 @@ TEST(ViewportToolStrip, CancelDuringAHandleDragReturnsToSelectWithoutAnEdit) {
     EXPECT_EQ(live_document(h.app()).current_state_id(), revision);
 }
 
-// The Measurement window as the workspace shows it, in the suite's unit.
-void draw_measurement_window(FrameHarness& h) {
-    h.set_extra_drawing([](EditorApp& app) {
-        show_measurement_window(app.viewport, app.decimal_separator, app.applied_suite_settings.length_unit,
-                                interface_language(app));
-    });
-    h.frame();
-}
+// The Measurement window as the workspace shows it, in the suite's unit:
+// the workspace's own frame draws it.
+void draw_measurement_window(FrameHarness& h) { h.frame(); }
 
 TEST(MeasurementWindow, ShowsTheRowsInTheSuiteLengthUnit) {
     FrameHarness h;
