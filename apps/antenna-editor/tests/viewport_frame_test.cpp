@@ -201,7 +201,8 @@ TEST(ViewportFrame, AHandleDragReleasedOutsideIsCanceled) {
 
 TEST(ViewportFrame, AddWireWithTwoClicks) {
     Workspace w(true);
-    w.h.app().viewport.interaction = ViewportInteraction::AddWire;
+    w.h.click_item("Add Wire");  // the workspace's tool strip
+    ASSERT_EQ(w.h.app().viewport.interaction, ViewportInteraction::AddWire);
     const ImVec2 c = w.canvas.centre();
     w.h.click(ImVec2(c.x - 150, c.y + 120));
     EXPECT_EQ(w.h.app().status_line, "Add Wire start fixed; choose the end point.");
