@@ -270,6 +270,23 @@ TEST(ViewportFrame, AFeedPointDroppedOnEmptySpaceIsNotMoved) {
     EXPECT_EQ(h.app().selection.object_id(), feed);  // the release's click selected nothing else
 }
 
+TEST(ViewportFrame, MeasureTakesTwoClicksAndStaysActive) {
+    Workspace w(true);
+    w.h.click_item("Measure");
+    ASSERT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Measure);
+    const std::string before = w.h.app().status_line;
+    const ImVec2 c = w.canvas.centre();
+    w.h.click(ImVec2(c.x - 150, c.y + 120));
+    EXPECT_EQ(w.h.app().status_line, before);  // the first point says nothing
+    EXPECT_TRUE(w.h.app().viewport.pending_point.has_value());
+    w.h.click(ImVec2(c.x + 150, c.y + 120));
+    EXPECT_EQ(w.h.app().status_line, "Measurement complete; results opened in a separate window.");
+    ASSERT_TRUE(w.h.app().viewport.measurement.has_value());
+    EXPECT_GT(w.h.app().viewport.measurement->distance, 0.0);
+    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(w.h.app().session.live_document.undo_count(), 0u);
+}
+
 TEST(ViewportFrame, SolverViewWithoutAModelSaysSo) {
     Workspace w(true);
     w.h.app().viewport.solver_view = true;
