@@ -10,9 +10,13 @@ namespace orvex::editor {
 
 namespace {
 
-// Room kept free below the 16-bit index limit for the largest single shape.
+// The most vertices that one draw list with 16-bit indices can address.
 constexpr unsigned vertex_limit = 65'535U;
-constexpr int circle_segments = 24;
+// ImGui's own segment count takes its precomputed arc table (no sin/cos per
+// vertex), which matters with a thousand Feed Point markers on screen.
+constexpr int circle_segments = 0;
+// An arc from that table has at most 48 points.
+constexpr int circle_points = 48;
 
 ImFont* face(WorkspaceFont font) {
     const EditorFonts& fonts = current_fonts();
@@ -69,12 +73,12 @@ void WorkspacePainter::line(ImVec2 a, ImVec2 b, app::Rgba8 colour, float width) 
 }
 
 void WorkspacePainter::disc(ImVec2 centre, float radius, app::Rgba8 colour) {
-    reserve(circle_segments * 3);
+    reserve(circle_points * 2 + 8);
     list_->AddCircleFilled(centre, radius, imgui_colour(colour), circle_segments);
 }
 
 void WorkspacePainter::ring(ImVec2 centre, float radius, app::Rgba8 colour, float width) {
-    reserve(circle_segments * 4);
+    reserve(circle_points * 4 + 8);
     list_->AddCircle(centre, radius, imgui_colour(colour), circle_segments, width);
 }
 

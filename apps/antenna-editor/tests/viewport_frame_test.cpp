@@ -302,13 +302,13 @@ TEST(ViewportFrame, SolverViewWithoutAModelSaysSo) {
 TEST(ViewportFrame, ALargeSceneStaysWithinSixteenBitDrawLists) {
     FrameHarness h;
     domain::AntennaDocument d = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 900; ++i) {
         char text[40];
         std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012x", 0x1000 + i);
         const ObjectId id = domain::parse_object_id(text).value();
         std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012x", 0x9000 + i);
         d.components.push_back(std::make_shared<const domain::DipoleComponent>(
-            domain::new_dipole_component(id, "Dipole", domain::new_vector3(i % 25, i / 25 * 2.0, 10).value(),
+            domain::new_dipole_component(id, "Dipole", domain::new_vector3(i % 30, i / 30 * 2.0, 10).value(),
                                          domain::new_length(0.8).value(), domain::new_length(0.002).value(),
                                          domain::new_builtin_copper().id, domain::DipoleGeometryMode::Straight,
                                          domain::new_angle(2.0).value(), domain::Rotation::identity(),
