@@ -92,23 +92,6 @@ std::string_view measurement_window_title(UiLanguage language) noexcept {
     return localized(language, "Measurement", "Результат вимірювання");
 }
 
-void show_measurement_window(ViewportUiState& state, char separator, suite::SettingsLengthUnit unit,
-                             UiLanguage language) {
-    if (!state.measurement) return;
-    bool open = true;
-    // First shown in the middle of the window, clear of the side panels.
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5F, display.y * 0.4F), ImGuiCond_FirstUseEver, ImVec2(0.5F, 0.5F));
-    const std::string title = std::string(measurement_window_title(language)) + "###measurement_window";
-    if (ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings)) {
-        show_measurement_overlay(*state.measurement, separator, unit, language);
-    }
-    ImGui::End();
-    if (!open) state.measurement.reset();
-}
-
 void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene& scene, app::ViewportView view,
                                    const std::optional<domain::ObjectId>& selected) {
     // The central area ends where the messages panel ends.
