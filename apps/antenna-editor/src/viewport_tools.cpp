@@ -38,6 +38,7 @@ bool selects_document_component(const EditorSelection& selection, const domain::
 bool show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
                               const EditorSelection& selection, const domain::AntennaDocument& document) {
     const ViewportInteraction before = state.interaction;
+    ImGui::AlignTextToFramePadding();  // the labels on the Cancel button's line
     const auto tool = [&](std::string_view english, std::string_view ukrainian, ViewportInteraction value,
                           bool enabled = true) {
         if (tool_label(localized(language, english, ukrainian), state.interaction == value, enabled))
