@@ -3,6 +3,7 @@
 #include "orvex/app/add_commands.hpp"
 #include "orvex/app/viewport_camera.hpp"
 #include "orvex/domain/basic_components.hpp"
+#include "orvex/domain/electrical.hpp"
 #include "orvex/domain/material.hpp"
 #include "orvex/app/viewport_snapping.hpp"
 #include "orvex/domain/editing.hpp"
@@ -313,6 +314,31 @@ TEST(MeasureTool, TwoClicksOpenTheMeasurementWindowInTheSuiteUnit) {
     h.click_item("Select");
     EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
     EXPECT_FALSE(h.app().viewport.pending_point.has_value());
+}
+
+TEST(FeedPointDrag, CtrlLandsTheFeedPointOnAFivePercentStep) {
+    FrameHarness h;
+    domain::AntennaDocument document = dipole_document();
+    const domain::ObjectId dipole = document.components[0]->id();
+    const domain::ObjectId feed = domain::parse_object_id("00000000-0000-4000-8000-0000000000f1").value();
+    document.feed_points = {domain::new_feed_point(feed, "Feed", true,
+                                                   domain::new_named_attachment_reference(dipole, "Center").value(),
+                                                   domain::new_voltage(1).value(), domain::new_angle(0).value())
+                                .value()};
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, std::move(document), false));
+    h.frames(2);
+
+    // 47 % of the way from the centre to the right tip, which snaps to a 5 % step.
+    h.hold_modifiers(true, false);
+    h.drag(on_canvas(h, 0, 0, 10), on_canvas(h, 0.47 * 5.0, 0, 10));
+    h.hold_modifiers(false, false);
+    EXPECT_EQ(h.app().status_line, "Feed Point moved as one undoable edit.");
+    const auto& moved = live_document(h.app()).document().feed_points.at(0).target;
+    EXPECT_EQ(moved.component_id, dipole);
+    const auto* location = std::get_if<domain::NormalizedConductorLocation>(&moved.location);
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->sub_element_id, "RightLeg");
+    EXPECT_NEAR(location->normalized_position, 0.45, 1e-12);
 }
 
 TEST(ExactSceneTable, ShownByTheViewMenuInEngineerModeOnly) {
