@@ -53,10 +53,11 @@ void WorkspacePainter::reserve(int vertices) {
     ImGui::SetCursorScreenPos(min_);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0F, 0.0F));
     ImGui::PushID(layers_);
-    ImGui::BeginChild("workspace_layer", ImVec2(max_.x - min_.x, max_.y - min_.y), false,
+    const ImGuiID layer_id = ImGui::GetID("workspace_layer");
+    ImGui::PopID();
+    ImGui::BeginChild(layer_id, ImVec2(max_.x - min_.x, max_.y - min_.y), false,
                       ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                           ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::PopID();
     ImGui::PopStyleVar();
     list_ = ImGui::GetWindowDrawList();
     list_->PushClipRect(min_, max_, false);

@@ -92,20 +92,6 @@ bool style_is_dark() {
     return 0.2126F * background.x + 0.7152F * background.y + 0.0722F * background.z < 0.5F;
 }
 
-void show_measurement_window(EditorApp& app, UiLanguage language) {
-    ViewportUiState& state = app.viewport;
-    bool open = true;
-    const std::string title = std::string(measurement_window_title(language)) + "###workspace_measurement";
-    ImGui::SetNextWindowPos(ImVec2(ImGui::GetMainViewport()->WorkSize.x * 0.5F, 120.0F), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings))
-        show_measurement_overlay(*state.measurement, app.decimal_separator, app.applied_suite_settings.length_unit,
-                                 language);
-    ImGui::End();
-    if (!open) state.measurement.reset();
-}
-
 // The fit of a new frame uses the panel's whole size; errors are dropped.
 void fit_scene(ViewportUiState& state, const app::ViewportScene& scene, app::ViewportView view) {
     state.fit_requested = false;
@@ -237,7 +223,7 @@ void show_viewport(EditorApp& app, PanelRect) {
     const bool engineer = app.ui_mode == UiMode::Engineer;
     const std::optional<ObjectId> selected = app.selection.object_id();
 
-    if (state.measurement) show_measurement_window(app, language);
+    show_measurement_window(state, app.decimal_separator, app.applied_suite_settings.length_unit, language);
 
     if (!engineer && (state.interaction == ViewportInteraction::AddWire ||
                       state.interaction == ViewportInteraction::Measure ||

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace orvex::editor {
@@ -200,7 +201,8 @@ TEST(ViewportFrame, AHandleDragReleasedOutsideIsCanceled) {
 
 TEST(ViewportFrame, AddWireWithTwoClicks) {
     Workspace w(true);
-    w.h.app().viewport.interaction = ViewportInteraction::AddWire;
+    w.h.click_item("Add Wire");  // the workspace's tool strip
+    ASSERT_EQ(w.h.app().viewport.interaction, ViewportInteraction::AddWire);
     const ImVec2 c = w.canvas.centre();
     w.h.click(ImVec2(c.x - 150, c.y + 120));
     EXPECT_EQ(w.h.app().status_line, "Add Wire start fixed; choose the end point.");
@@ -236,6 +238,93 @@ TEST(ViewportFrame, ClicksSelectTheWireUnderThePointerOrTheProject) {
     EXPECT_EQ(w.h.app().selection.object_id(), DIPOLE);
     w.h.click(ImVec2(w.canvas.min.x + 20, w.canvas.min.y + 20));
     EXPECT_EQ(w.h.app().selection, EditorSelection{EditorSelection::Project{}});
+}
+
+TEST(ViewportFrame, AFeedPointDroppedOnEmptySpaceIsNotMoved) {
+    FrameHarness h;
+    domain::AntennaDocument document = dipole_over_ground();
+    const ObjectId feed = domain::parse_object_id("00000000-0000-4000-8000-0000000000f1").value();
+    document.feed_points = {domain::new_feed_point(feed, "Feed", true,
+                                                   domain::new_named_attachment_reference(DIPOLE, "Center").value(),
+                                                   domain::new_voltage(1).value(), domain::new_angle(0).value())
+                                .value()};
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, std::move(document), false));
+    h.frames(2);
+    const Canvas canvas = canvas_of(h);
+    const ImVec2 marker = project(h, canvas, 0, 0, 10);
+    h.move_mouse(marker);
+    h.frame();
+    h.press_mouse();
+    h.move_mouse(ImVec2(marker.x, marker.y + 20.0F));
+    h.frame();
+    EXPECT_EQ(h.app().viewport.dragged_feed_point, feed);
+    EXPECT_EQ(h.app().selection.object_id(), feed);
+    EXPECT_EQ(h.app().status_line,
+              "Drag the Feed Point onto the required location on a visible conductor; hold Ctrl to snap in 5% steps.");
+    h.move_mouse(ImVec2(canvas.min.x + 30.0F, canvas.max.y - 30.0F));
+    h.frame();
+    h.release_mouse();
+    EXPECT_EQ(h.app().status_line, "Feed Point was not moved; release the marker on a visible conductor.");
+    EXPECT_FALSE(h.app().viewport.dragged_feed_point.has_value());
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 0u);
+    EXPECT_EQ(h.app().selection.object_id(), feed);  // the release's click selected nothing else
+}
+
+TEST(ViewportFrame, MeasureTakesTwoClicksAndStaysActive) {
+    Workspace w(true);
+    w.h.click_item("Measure");
+    ASSERT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Measure);
+    const std::string before = w.h.app().status_line;
+    const ImVec2 c = w.canvas.centre();
+    w.h.click(ImVec2(c.x - 150, c.y + 120));
+    EXPECT_EQ(w.h.app().status_line, before);  // the first point says nothing
+    EXPECT_TRUE(w.h.app().viewport.pending_point.has_value());
+    w.h.click(ImVec2(c.x + 150, c.y + 120));
+    EXPECT_EQ(w.h.app().status_line, "Measurement complete; results opened in a separate window.");
+    ASSERT_TRUE(w.h.app().viewport.measurement.has_value());
+    EXPECT_GT(w.h.app().viewport.measurement->distance, 0.0);
+    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(w.h.app().session.live_document.undo_count(), 0u);
+}
+
+TEST(ViewportFrame, SolverViewWithoutAModelSaysSo) {
+    Workspace w(true);
+    w.h.app().viewport.solver_view = true;
+    w.h.frame();
+    EXPECT_TRUE(w.h.item("No solver model is published; Design View remains separate.").has_value());
+    set_ui_mode(w.h.app(), UiMode::Basic);  // the toggle counts in Engineer mode only
+    w.h.frame();
+    EXPECT_FALSE(w.h.item("No solver model is published; Design View remains separate.").has_value());
+}
+
+// A large scene needs more vertices than one 16-bit draw list can index when
+// the renderer cannot offset indices (as here, without one).
+TEST(ViewportFrame, ALargeSceneStaysWithinSixteenBitDrawLists) {
+    FrameHarness h;
+    domain::AntennaDocument d = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
+    for (int i = 0; i < 500; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012x", 0x1000 + i);
+        const ObjectId id = domain::parse_object_id(text).value();
+        std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012x", 0x9000 + i);
+        d.components.push_back(std::make_shared<const domain::DipoleComponent>(
+            domain::new_dipole_component(id, "Dipole", domain::new_vector3(i % 25, i / 25 * 2.0, 10).value(),
+                                         domain::new_length(0.8).value(), domain::new_length(0.002).value(),
+                                         domain::new_builtin_copper().id, domain::DipoleGeometryMode::Straight,
+                                         domain::new_angle(2.0).value(), domain::Rotation::identity(),
+                                         domain::new_manual_segmentation(5).value())
+                .value()));
+        d.feed_points.push_back(domain::new_feed_point(domain::parse_object_id(text).value(), "Feed", true,
+                                                       domain::new_named_attachment_reference(id, "Center").value(),
+                                                       domain::new_voltage(1).value(), domain::new_angle(0).value())
+                                    .value());
+    }
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, std::move(d), false));
+    h.frames(2);
+    const ImDrawData* data = ImGui::GetDrawData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_GT(data->TotalVtxCount, 65'536);
+    for (int i = 0; i < data->CmdListsCount; ++i) EXPECT_LE(data->CmdLists[i]->VtxBuffer.Size, 65'536);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Pictures of the 3-D workspace in the real window under a virtual display:
 // a dipole over ground in the default view, the same from TOP after a click
-// on the cube, and a selected wire. Runs only when ORVEX_VIEWPORT_SHOT_DIR
+// on the cube, a selected wire and a selected dipole with its handles. Runs only when ORVEX_VIEWPORT_SHOT_DIR
 // names the folder for the PNG files (ImageMagick's import takes them).
 
 #include "orvex/app/orientation_cube.hpp"
@@ -115,12 +115,16 @@ TEST(ViewportScreenshot, DefaultViewTopViewAndASelectedWire) {
         }
         if (frame == 90) {
             shots += take_shot(folder + "/wire-selected.png");
+            app.selection = EditorSelection{EditorSelection::Component{DIPOLE}};
+        }
+        if (frame == 100) {
+            shots += take_shot(folder + "/dipole-selected.png");
             context.send_close();
         }
     });
     ui::set_item_recorder(nullptr);
     ASSERT_TRUE(shell.has_value()) << shell.error();
-    EXPECT_EQ(shots, 3);
+    EXPECT_EQ(shots, 4);
     EXPECT_EQ(top_status, "TOP view: scene framed.");
 }
 
