@@ -38,6 +38,7 @@ bool selects_document_component(const EditorSelection& selection, const domain::
 bool show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
                               const EditorSelection& selection, const domain::AntennaDocument& document) {
     const ViewportInteraction before = state.interaction;
+    ImGui::AlignTextToFramePadding();  // the labels on the Cancel button's line
     const auto tool = [&](std::string_view english, std::string_view ukrainian, ViewportInteraction value,
                           bool enabled = true) {
         if (tool_label(localized(language, english, ukrainian), state.interaction == value, enabled))
@@ -90,23 +91,6 @@ void show_measurement_overlay(const app::Measurement& measurement, char separato
 
 std::string_view measurement_window_title(UiLanguage language) noexcept {
     return localized(language, "Measurement", "Результат вимірювання");
-}
-
-void show_measurement_window(ViewportUiState& state, char separator, suite::SettingsLengthUnit unit,
-                             UiLanguage language) {
-    if (!state.measurement) return;
-    bool open = true;
-    // First shown in the middle of the window, clear of the side panels.
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5F, display.y * 0.4F), ImGuiCond_FirstUseEver, ImVec2(0.5F, 0.5F));
-    const std::string title = std::string(measurement_window_title(language)) + "###measurement_window";
-    if (ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings)) {
-        show_measurement_overlay(*state.measurement, separator, unit, language);
-    }
-    ImGui::End();
-    if (!open) state.measurement.reset();
 }
 
 void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene& scene, app::ViewportView view,

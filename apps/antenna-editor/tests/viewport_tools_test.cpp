@@ -1,6 +1,10 @@
 #include "frame_harness.hpp"
 
 #include "orvex/app/add_commands.hpp"
+#include "orvex/app/viewport_camera.hpp"
+#include "orvex/domain/basic_components.hpp"
+#include "orvex/domain/electrical.hpp"
+#include "orvex/domain/material.hpp"
 #include "orvex/app/viewport_snapping.hpp"
 #include "orvex/domain/editing.hpp"
 #include "orvex/editor/viewport_tools.hpp"
@@ -9,6 +13,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace orvex::editor {
@@ -121,9 +127,8 @@ TEST(ViewportToolStrip, CancelDuringAHandleDragReturnsToSelectWithoutAnEdit) {
     EXPECT_EQ(live_document(h.app()).current_state_id(), revision);
 }
 
-// The Measurement window as the workspace shows it, in the suite's unit:
-// the workspace's own frame draws it.
-void draw_measurement_window(FrameHarness& h) { h.frame(); }
+// The workspace shows the window while a measurement is kept.
+void draw_measurement_window(FrameHarness& h) { h.frames(2); }
 
 TEST(MeasurementWindow, ShowsTheRowsInTheSuiteLengthUnit) {
     FrameHarness h;
@@ -132,7 +137,7 @@ TEST(MeasurementWindow, ShowsTheRowsInTheSuiteLengthUnit) {
     h.app().viewport.measurement =
         app::measure_points(domain::new_point3(0, 0, 0).value(), domain::new_point3(0.9, 1.2, 0).value()).value();
     draw_measurement_window(h);
-    const ImGuiWindow* window = ImGui::FindWindowByName("Measurement###measurement_window");
+    const ImGuiWindow* window = ImGui::FindWindowByName("Measurement###workspace_measurement");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->Active);
     const char* expected[][2] = {{"Distance", "150,00 cm"}, {"ΔX", "90,00 cm"}, {"ΔY", "120,00 cm"}, {"ΔZ", "0,00 cm"}};
@@ -157,7 +162,7 @@ TEST(MeasurementWindow, UkrainianTitleAndClosingDropsTheMeasurement) {
     h.frame();  // sized to its contents
     ASSERT_TRUE(h.item("Відстань").has_value());
     EXPECT_EQ(h.items("0.00 m").size(), 4U);
-    const ImGuiWindow* window = ImGui::FindWindowByName("Результат вимірювання###measurement_window");
+    const ImGuiWindow* window = ImGui::FindWindowByName("Результат вимірювання###workspace_measurement");
     ASSERT_NE(window, nullptr);
 
     // The close box sits at the right end of the title bar.
@@ -237,6 +242,122 @@ TEST(ExactSceneTable, FloatsAtTheLowerLeftOfTheCentralAreaWithTheSelectedLines) 
     const std::string header = app::format_scene_table(scene, view, std::nullopt);
     EXPECT_EQ(header.find('\n'), header.size() - 1);
     EXPECT_TRUE(h.item(header).has_value());
+}
+
+// A 10 m dipole along X at 10 m height.
+domain::AntennaDocument dipole_document() {
+    domain::AntennaDocument d = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
+    d.components = {std::make_shared<const domain::DipoleComponent>(
+        domain::new_dipole_component(domain::parse_object_id("00000000-0000-4000-8000-0000000000d1").value(),
+                                     "Dipole", domain::new_vector3(0, 0, 10).value(), domain::new_length(10).value(),
+                                     domain::new_length(0.002).value(), domain::new_builtin_copper().id,
+                                     domain::DipoleGeometryMode::Straight, domain::new_angle(2.0).value(),
+                                     domain::Rotation::identity(), domain::new_manual_segmentation(11).value())
+            .value())};
+    return d;
+}
+
+// Where a world point shows inside the workspace's drawing rectangle.
+ImVec2 on_canvas(FrameHarness& h, double x, double y, double z) {
+    const auto canvas = h.item("workspace_canvas");
+    EXPECT_TRUE(canvas.has_value());
+    if (!canvas) return ImVec2(0.0F, 0.0F);
+    const auto p = app::project_world_point(h.app().viewport.camera, domain::new_point3(x, y, z).value(),
+                                            canvas->max.x - canvas->min.x, canvas->max.y - canvas->min.y)
+                       .value()
+                       .value();
+    return ImVec2(canvas->min.x + static_cast<float>(p.x), canvas->min.y + static_cast<float>(p.y));
+}
+
+TEST(MeasureTool, TwoClicksOpenTheMeasurementWindowInTheSuiteUnit) {
+    FrameHarness h;
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, dipole_document(), false));
+    set_ui_mode(h.app(), UiMode::Engineer);
+    h.app().applied_suite_settings.length_unit = suite::SettingsLengthUnit::Centimeter;
+    h.app().decimal_separator = ',';
+    h.frames(2);
+    h.click_item("Measure");
+    ASSERT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
+
+    const std::string status = h.app().status_line;
+    // Straight down onto the ground: the origin, then the grid point 2 m along X.
+    h.click_menu("View", "Top");
+    h.app().viewport.camera.target = domain::Point3{};
+    h.app().viewport.camera.distance = 20.0;
+    h.app().viewport.snap_settings.snap_to_axes = false;  // the grid point, not the pixel's spot on the axis
+    h.frame();
+    h.click(on_canvas(h, 0, 0, 0));
+    EXPECT_TRUE(h.app().viewport.pending_point.has_value());
+    EXPECT_EQ(h.app().status_line, status);
+    h.click(on_canvas(h, 2, 0, 0));
+    EXPECT_EQ(h.app().status_line, "Measurement complete; results opened in a separate window.");
+    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_FALSE(h.app().viewport.pending_point.has_value());
+    h.frames(2);
+
+    const ImGuiWindow* window = ImGui::FindWindowByName("Measurement###workspace_measurement");
+    ASSERT_NE(window, nullptr);
+    const char* expected[][2] = {{"Distance", "200,00 cm"}, {"ΔX", "200,00 cm"}, {"ΔY", "0,00 cm"}, {"ΔZ", "0,00 cm"}};
+    for (const auto& row : expected) {
+        const auto label = h.item(row[0]);
+        ASSERT_TRUE(label.has_value()) << row[0];
+        EXPECT_EQ(label->window, window->Name);
+        bool value_on_the_line = false;
+        for (const ui::RecordedItem& value : h.items(row[1]))
+            value_on_the_line |= value.window == window->Name && std::abs(value.min.y - label->min.y) < 0.5F;
+        EXPECT_TRUE(value_on_the_line) << row[0] << " " << row[1];
+    }
+
+    // Switching to Select drops a half-finished next measurement.
+    h.click(on_canvas(h, 0, 0, 0));
+    EXPECT_TRUE(h.app().viewport.pending_point.has_value());
+    h.click_item("Select");
+    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_FALSE(h.app().viewport.pending_point.has_value());
+}
+
+TEST(FeedPointDrag, CtrlLandsTheFeedPointOnAFivePercentStep) {
+    FrameHarness h;
+    domain::AntennaDocument document = dipole_document();
+    const domain::ObjectId dipole = document.components[0]->id();
+    const domain::ObjectId feed = domain::parse_object_id("00000000-0000-4000-8000-0000000000f1").value();
+    document.feed_points = {domain::new_feed_point(feed, "Feed", true,
+                                                   domain::new_named_attachment_reference(dipole, "Center").value(),
+                                                   domain::new_voltage(1).value(), domain::new_angle(0).value())
+                                .value()};
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, std::move(document), false));
+    h.frames(2);
+
+    // 47 % of the way from the centre to the right tip, which snaps to a 5 % step.
+    h.hold_modifiers(true, false);
+    h.drag(on_canvas(h, 0, 0, 10), on_canvas(h, 0.47 * 5.0, 0, 10));
+    h.hold_modifiers(false, false);
+    EXPECT_EQ(h.app().status_line, "Feed Point moved as one undoable edit.");
+    const auto& moved = live_document(h.app()).document().feed_points.at(0).target;
+    EXPECT_EQ(moved.component_id, dipole);
+    const auto* location = std::get_if<domain::NormalizedConductorLocation>(&moved.location);
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->sub_element_id, "RightLeg");
+    EXPECT_NEAR(location->normalized_position, 0.45, 1e-12);
+}
+
+TEST(ExactSceneTable, ShownByTheViewMenuInEngineerModeOnly) {
+    FrameHarness h;
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, dipole_document(), false));
+    set_ui_mode(h.app(), UiMode::Engineer);
+    h.frames(2);
+    EXPECT_FALSE(h.item("Exact scene table").has_value());
+    h.click_menu("View", "Exact Scene Table");
+    ASSERT_TRUE(h.item("Exact scene table").has_value());
+    EXPECT_EQ(h.item("Exact scene table")->window, "exact_scene_overlay");
+
+    set_ui_mode(h.app(), UiMode::Basic);
+    h.frame();
+    EXPECT_FALSE(h.item("Exact scene table").has_value());
+    EXPECT_TRUE(h.app().viewport.exact_scene_visible);
+    set_ui_mode(h.app(), UiMode::Engineer);
+    h.frame();
+    EXPECT_TRUE(h.item("Exact scene table").has_value());
 }
 
 TEST(ViewMenu, BasicModeHasFitAllAndTheSevenDirections) {
