@@ -105,6 +105,18 @@ TEST(ViewportFrame, FirstFrameFramesTheSceneAndDrawsTheHeading) {
     EXPECT_GT(w.canvas.height(), 100.0);
 }
 
+TEST(ViewportFrame, AnEmptyProjectFailsItsFitSilently) {
+    FrameHarness h;
+    h.frame();
+    const std::string status = h.app().status_line;
+    h.app().viewport.fit_requested = true;
+    h.frames(2);
+    EXPECT_FALSE(h.app().viewport.fit_requested);
+    EXPECT_EQ(h.app().viewport.camera, app::ViewportCamera{});
+    EXPECT_EQ(h.app().status_line, status);
+    EXPECT_TRUE(h.item("workspace_canvas").has_value());
+}
+
 TEST(ViewportFrame, MiddleDragOrbitsSecondaryDragPansWheelZooms) {
     Workspace w;
     const app::ViewportCamera start = w.h.app().viewport.camera;
