@@ -93,6 +93,23 @@ std::string_view measurement_window_title(UiLanguage language) noexcept {
     return localized(language, "Measurement", "Результат вимірювання");
 }
 
+void show_measurement_window(ViewportUiState& state, char separator, suite::SettingsLengthUnit unit,
+                             UiLanguage language) {
+    if (!state.measurement) return;
+    bool open = true;
+    // First shown near the top of the workspace, clear of the side panels and
+    // of the middle, where the measured points usually are.
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5F, 120.0F), ImGuiCond_FirstUseEver);
+    const std::string title = std::string(measurement_window_title(language)) + "###workspace_measurement";
+    if (ImGui::Begin(title.c_str(), &open,
+                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoSavedSettings)) {
+        show_measurement_overlay(*state.measurement, separator, unit, language);
+    }
+    ImGui::End();
+    if (!open) state.measurement.reset();
+}
+
 void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene& scene, app::ViewportView view,
                                    const std::optional<domain::ObjectId>& selected) {
     // The central area ends where the messages panel ends.

@@ -34,6 +34,11 @@ void show_measurement_row(std::string_view value, std::string_view english, std:
 // "Measurement" in the interface language.
 [[nodiscard]] std::string_view measurement_window_title(UiLanguage language) noexcept;
 
+// The Measurement window while the state holds a measurement; its close box
+// drops the measurement.
+void show_measurement_window(ViewportUiState& state, char separator, suite::SettingsLengthUnit unit,
+                             UiLanguage language);
+
 // The exact scene table floating over the lower left of the central area.
 void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene& scene, app::ViewportView view,
                                    const std::optional<domain::ObjectId>& selected);
