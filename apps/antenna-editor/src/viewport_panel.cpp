@@ -92,24 +92,6 @@ bool style_is_dark() {
     return 0.2126F * background.x + 0.7152F * background.y + 0.0722F * background.z < 0.5F;
 }
 
-// The Measurement window while a measurement is kept; its close box drops it.
-void show_measurement_window(ViewportUiState& state, PanelRect area, char separator, suite::SettingsLengthUnit unit,
-                             UiLanguage language) {
-    if (!state.measurement) return;
-    bool open = true;
-    // First shown in the workspace's top-right corner: a fitted scene sits in
-    // the middle and the orientation cube at the bottom right.
-    ImGui::SetNextWindowPos(ImVec2(area.max.x - 12.0F, area.min.y + 40.0F), ImGuiCond_FirstUseEver,
-                            ImVec2(1.0F, 0.0F));
-    const std::string title = std::string(measurement_window_title(language)) + "###workspace_measurement";
-    if (ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings))
-        show_measurement_overlay(*state.measurement, separator, unit, language);
-    ImGui::End();
-    if (!open) state.measurement.reset();
-}
-
 // The fit of a new frame uses the panel's whole size; errors are dropped.
 void fit_scene(ViewportUiState& state, const app::ViewportScene& scene, app::ViewportView view) {
     state.fit_requested = false;
@@ -235,13 +217,13 @@ void draw_world_axes(EditorApp& app, WorkspacePainter& painter, double width, do
 
 }  // namespace
 
-void show_viewport(EditorApp& app, PanelRect area) {
+void show_viewport(EditorApp& app, PanelRect) {
     ViewportUiState& state = app.viewport;
     const UiLanguage language = interface_language(app);
     const bool engineer = app.ui_mode == UiMode::Engineer;
     const std::optional<ObjectId> selected = app.selection.object_id();
 
-    show_measurement_window(state, area, app.decimal_separator, app.applied_suite_settings.length_unit, language);
+    show_measurement_window(state, app.decimal_separator, app.applied_suite_settings.length_unit, language);
 
     if (!engineer && (state.interaction == ViewportInteraction::AddWire ||
                       state.interaction == ViewportInteraction::Measure ||
