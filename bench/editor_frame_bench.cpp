@@ -27,11 +27,13 @@
 #include "orvex/platform/temp_dir.hpp"
 
 // One whole editor frame, as the window runs it 60 times a second, with a
-// 1,000-component document in the 3-D workspace (20,000 design lines and
-// 1,000 Feed Points) and the pointer over the workspace: geometry, scene,
-// projection, picking, snapping and the painting into ImGui's draw lists,
-// then ImGui's own end of frame. The GPU upload is not part of it. The goal
-// is a frame well inside the 16.7 ms of 60 Hz.
+// 1,000-component document in the 3-D workspace and the pointer over it:
+// geometry, scene, projection, picking, snapping and the painting into
+// ImGui's draw lists, then ImGui's own end of frame (no GPU upload). Two
+// documents: 1,000 fed dipoles, and 1,000 radial systems of 20 radials each
+// (20,000 design lines). The goal is a frame well inside the 16.7 ms of
+// 60 Hz; generating the geometry anew, which the workspace does every frame,
+// is timed on its own beside it.
 
 namespace {
 
