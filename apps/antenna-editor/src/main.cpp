@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "orvex/editor/heap_tuning.hpp"
 #include "orvex/editor/startup.hpp"
 
 int main(int argc, char** argv) {
+    orvex::editor::keep_freed_memory_between_frames();
     // Whatever escapes the editor (allocation failure, a bug) ends as a failed
     // run with one line on standard error, never as an abort.
     try {

@@ -102,6 +102,7 @@ void FrameHarness::frame_with(const std::function<void(EditorApp&, FrameContext&
     ImGui::NewFrame();
     FrameContext context(now_, std::exchange(close_requested_, false), zoom_, std::nullopt);
     body(app_, context);
+    if (extra_drawing_) extra_drawing_(app_);
     ImGui::Render();
     if (context.title()) title_ = *context.title();
     if (const auto zoom = context.requested_zoom()) zoom_ = *zoom;
@@ -131,6 +132,32 @@ void FrameHarness::click(ImVec2 position, int button) {
     frame();  // hover first, as a real pointer would
     press_mouse(button);
     release_mouse(button);
+}
+
+void FrameHarness::drag(ImVec2 from, ImVec2 to, int button, int steps) {
+    move_mouse(from);
+    frame();
+    press_mouse(button);
+    for (int step = 1; step <= steps; ++step) {
+        const float t = static_cast<float>(step) / static_cast<float>(steps);
+        move_mouse(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+        frame();
+    }
+    release_mouse(button);
+}
+
+void FrameHarness::scroll(ImVec2 position, float notches) {
+    move_mouse(position);
+    frame();
+    ImGui::GetIO().MouseWheel = notches;
+    frame();
+    ImGui::GetIO().MouseWheel = 0.0F;
+}
+
+void FrameHarness::hold_modifiers(bool ctrl, bool shift) noexcept {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = ctrl;
+    io.KeyShift = shift;
 }
 
 void FrameHarness::key(int glfw_key) {

@@ -45,6 +45,13 @@ public:
     void release_mouse(int button = 0);
     // Moves there, presses in one frame and releases in the next.
     void click(ImVec2 position, int button = 0);
+    // Presses at `from`, moves to `to` in `steps` frames with the button
+    // held, then releases it there.
+    void drag(ImVec2 from, ImVec2 to, int button = 0, int steps = 4);
+    // Turns the wheel by `notches` (positive away from the user) in one frame.
+    void scroll(ImVec2 position, float notches);
+    // Holds Ctrl and Shift (as modifiers only) until changed.
+    void hold_modifiers(bool ctrl, bool shift) noexcept;
     // Presses a key (a GLFW key code) for one frame and releases it.
     void key(int glfw_key);
     void type_text(std::string_view utf8);
@@ -79,6 +86,10 @@ public:
 
     [[nodiscard]] const std::filesystem::path& folder() const noexcept { return folder_.path(); }
 
+    // Draws more after the editor's frame in every frame, e.g. a test window
+    // around one panel function; an empty function stops it.
+    void set_extra_drawing(std::function<void(EditorApp&)> draw) { extra_drawing_ = std::move(draw); }
+
 private:
     platform::TempDir folder_;
     EditorApp app_;
@@ -89,6 +100,7 @@ private:
     std::string title_;
     float zoom_ = 1.0F;
     bool close_requested_ = false;
+    std::function<void(EditorApp&)> extra_drawing_;
 };
 
 // A temporary folder that tests may write into.

@@ -2,6 +2,7 @@
 
 #include "orvex/domain/editing.hpp"
 #include "orvex/editor/editor_app.hpp"
+#include "orvex/editor/panels.hpp"
 #include "orvex/editor/properties_panel.hpp"
 
 #include <GLFW/glfw3.h>
@@ -69,7 +70,8 @@ TEST(PropertiesPanel, TypedFrequencyIsOneUndoStepAndBadTextStaysUnderTheField) {
     EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
     EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
     // Focus loss after a failed Enter commits nothing more.
-    h.click(ImVec2(640.0F, 400.0F));
+    // (on the messages heading: a click in the workspace would select the Project)
+    h.click_item(messages_heading(h.app().ui_mode, interface_language(h.app())));
     EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
 
     ASSERT_TRUE(domain::undo_edit(h.app().session.live_document));

@@ -1,0 +1,195 @@
+#include <benchmark/benchmark.h>
+
+#include <imgui.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "orvex/app/project_session.hpp"
+#include "orvex/domain/attachment.hpp"
+#include "orvex/domain/basic_components.hpp"
+#include "orvex/domain/document.hpp"
+#include "orvex/domain/editing.hpp"
+#include "orvex/domain/generation.hpp"
+#include "orvex/domain/material.hpp"
+#include "orvex/editor/editor_app.hpp"
+#include "orvex/editor/fonts.hpp"
+#include "orvex/editor/frame.hpp"
+#include "orvex/editor/heap_tuning.hpp"
+#include "orvex/io/recovery.hpp"
+#include "orvex/platform/temp_dir.hpp"
+
+// One whole editor frame, as the window runs it 60 times a second, with a
+// 1,000-component document in the 3-D workspace and the pointer over it:
+// geometry, scene, projection, picking, snapping and the painting into
+// ImGui's draw lists, then ImGui's own end of frame (no GPU upload). Two
+// documents: 1,000 fed dipoles, and 1,000 radial systems of 20 radials each
+// (20,000 design lines). The goal is a frame well inside the 16.7 ms of
+// 60 Hz; generating the geometry anew, which the workspace does every frame,
+// is timed on its own beside it.
+
+namespace {
+
+using namespace orvex;
+using namespace orvex::domain;
+
+constexpr std::uint32_t COMPONENTS = 1000;
+
+ObjectId bench_id(std::uint64_t n) {
+    std::string text = "00000000-0000-4000-8000-000000000000";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n + 0x1000, 16).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    text.replace(text.size() - length, length, digits, length);
+    return *parse_object_id(text);
+}
+
+template <class T>
+T checked(Result<T> value) {
+    if (!value) {
+        std::fputs(value.error().display().c_str(), stderr);
+        std::abort();
+    }
+    return std::move(*value);
+}
+
+// A 40 x 25 field of radial systems, 20 radials each, with a Feed Point
+// halfway along every first radial.
+AntennaDocument radial_field() {
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    const ObjectId copper = new_builtin_copper().id;
+    for (std::uint32_t i = 0; i < COMPONENTS; ++i) {
+        const ObjectId id = bench_id(i);
+        const Transform placement{Rotation::identity(),
+                                  checked(new_vector3(static_cast<double>(i % 40) * 25.0,
+                                                      static_cast<double>(i / 40) * 25.0, 0.0))};
+        d.components.push_back(std::make_shared<const RadialSystemComponent>(checked(new_radial_system_component(
+            id, "Radials", placement, 20, checked(new_length(10.0)), checked(new_angle(0.0)),
+            checked(new_angle(-0.2)), checked(new_length(0.002)), copper, checked(new_manual_segmentation(5)),
+            std::nullopt))));
+        d.feed_points.push_back(checked(new_feed_point(bench_id(100'000 + i), "Feed", true,
+                                                       checked(new_normalized_conductor_location(id, "Radial/0", 0.5)),
+                                                       checked(new_voltage(1)), checked(new_angle(0)))));
+    }
+    return d;
+}
+
+// 1,000 half-wave dipoles for 20 m in a 40 x 25 grid, each fed at its centre.
+AntennaDocument dipole_field() {
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    const ObjectId copper = new_builtin_copper().id;
+    for (std::uint32_t i = 0; i < COMPONENTS; ++i) {
+        const ObjectId id = bench_id(i);
+        d.components.push_back(std::make_shared<const DipoleComponent>(checked(new_dipole_component(
+            id, "Dipole",
+            checked(new_vector3(static_cast<double>(i % 40) * 15.0, static_cast<double>(i / 40) * 15.0, 10.0)),
+            checked(new_length(10.5)), checked(new_length(0.002)), copper, DipoleGeometryMode::Straight,
+            checked(new_angle(2.0)), Rotation::identity(), checked(new_manual_segmentation(21))))));
+        d.feed_points.push_back(checked(new_feed_point(bench_id(100'000 + i), "Feed", true,
+                                                       checked(new_named_attachment_reference(id, "Center")),
+                                                       checked(new_voltage(1)), checked(new_angle(0)))));
+    }
+    return d;
+}
+
+struct EditorWindow {
+    platform::TempDir folder = [] {
+        auto made = platform::create_temp_dir(std::filesystem::temp_directory_path(), "orvex-frame-bench");
+        if (!made) std::abort();
+        return std::move(*made);
+    }();
+    editor::EditorApp app = editor::create_editor_app(app::create_project_session(
+        nullptr, io::RecoveryStore{folder.path() / "recovery", nullptr},
+        io::EditorSettingsLocation{folder.path() / "settings.json", nullptr}));
+    ImGuiContext* context = nullptr;
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+
+    explicit EditorWindow(AntennaDocument document) {
+        editor::keep_freed_memory_between_frames();  // as the editor's main() does
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280.0F, 800.0F);
+        io.DeltaTime = 1.0F / 60.0F;
+        if (!editor::load_editor_fonts(*io.Fonts, 1.0F)) std::abort();
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        if (!replace_live_document(app.session.live_document, std::move(document), false)) std::abort();
+        app.exit_confirmed = true;
+        frame();
+        frame();
+        io.MousePos = ImVec2(600.0F, 250.0F);  // over the workspace
+        frame();
+    }
+    ~EditorWindow() { ImGui::DestroyContext(context); }
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
+
+    // Returns the number of vertices ImGui was handed.
+    int frame() {
+        now += std::chrono::microseconds(16'667);
+        ImGui::NewFrame();
+        editor::FrameContext frame_context(now, false, 1.0F, std::nullopt);
+        editor::update_editor_frame(app, frame_context);
+        ImGui::Render();
+        return ImGui::GetDrawData()->TotalVtxCount;
+    }
+};
+
+void BM_EditorFrameWithDipoleField(benchmark::State& state) {
+    EditorWindow window(dipole_field());
+    int vertices = 0;
+    for (auto _ : state) {
+        vertices = window.frame();
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = vertices;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EditorFrameWithDipoleField)->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrameWithLargeDocument(benchmark::State& state) {
+    EditorWindow window(radial_field());
+    int vertices = 0;
+    for (auto _ : state) {
+        vertices = window.frame();
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = vertices;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EditorFrameWithLargeDocument)->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrameWithLargeDocumentSelected(benchmark::State& state) {
+    EditorWindow window(radial_field());
+    window.app.selection = editor::EditorSelection{editor::EditorSelection::Component{bench_id(500)}};
+    int vertices = 0;
+    for (auto _ : state) {
+        vertices = window.frame();
+        benchmark::DoNotOptimize(vertices);
+    }
+    state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_EditorFrameWithLargeDocumentSelected)->Unit(benchmark::kMillisecond);
+
+// The part of the frame that the workspace's own pipeline cannot avoid:
+// generating the document's geometry anew.
+void BM_GeometryOfLargeDocument(benchmark::State& state) {
+    const AntennaDocument document = state.range(0) == 0 ? dipole_field() : radial_field();
+    for (auto _ : state) {
+        auto geometry = generate_geometry(document);
+        benchmark::DoNotOptimize(geometry);
+    }
+}
+BENCHMARK(BM_GeometryOfLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
