@@ -128,7 +128,7 @@ TEST(AnalysisFrame, EngineerFakeSolverShowsItsProvenanceAndTables) {
     h.frame();
     EXPECT_TRUE(h.item("14.200000000").has_value());
     EXPECT_TRUE(h.item("Available").has_value());
-    h.click_item("Feed · F1");
+    h.click_item_in("antenna_messages", "Feed · F1");
     EXPECT_EQ(h.app().analysis.result_cursor, (app::ResultCursor{h.app().session.live_document.document().feed_points[0].id,
                                                                 dipole_frequency}));
 }

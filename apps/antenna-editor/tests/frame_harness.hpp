@@ -54,6 +54,11 @@ public:
     [[nodiscard]] const std::vector<ui::RecordedItem>& recorded_items() const noexcept { return recorder_.items(); }
     // Clicks the middle of that widget; fails the test when it is missing.
     void click_item(std::string_view label);
+    // The same inside one panel: its ImGui window or a child window of it
+    // ("antenna_messages" also finds the results scroll area).
+    [[nodiscard]] std::optional<ui::RecordedItem> item_in(std::string_view window, std::string_view label) const;
+    [[nodiscard]] std::vector<ui::RecordedItem> items_in(std::string_view window) const;
+    void click_item_in(std::string_view window, std::string_view label);
     // Opens the menu of the menu bar and clicks the entry.
     void click_menu(std::string_view menu, std::string_view entry);
 
