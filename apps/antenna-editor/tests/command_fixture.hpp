@@ -34,8 +34,8 @@ inline ImVec2 middle_of(const ui::RecordedItem& item) {
     return ImVec2((item.min.x + item.max.x) * 0.5F, (item.min.y + item.max.y) * 0.5F);
 }
 
-// A dipole for 14.2 MHz with a Feed Point at its centre, as one undoable edit.
-inline void open_fed_dipole(FrameHarness& h) {
+// A dipole for 14.2 MHz with a Feed Point at its centre.
+inline domain::AntennaDocument fed_dipole_document() {
     using namespace domain;
     AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
     const ObjectId dipole = new_random_object_id();
@@ -48,7 +48,12 @@ inline void open_fed_dipole(FrameHarness& h) {
                                     new_named_attachment_reference(dipole, "Center").value(), new_voltage(1).value(),
                                     new_angle(0).value())
                          .value()};
-    ASSERT_TRUE(replace_live_document(h.app().session.live_document, std::move(d), true));
+    return d;
+}
+
+// The fed dipole as one undoable edit.
+inline void open_fed_dipole(FrameHarness& h) {
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, fed_dipole_document(), true));
     h.frame();
 }
 
