@@ -34,6 +34,13 @@ inline ImVec2 middle_of(const ui::RecordedItem& item) {
     return ImVec2((item.min.x + item.max.x) * 0.5F, (item.min.y + item.max.y) * 0.5F);
 }
 
+// Clicks the widget with this label inside the panel.
+inline void click_in(FrameHarness& h, std::string_view window, std::string_view label) {
+    const auto found = h.item_in(window, label);
+    ASSERT_TRUE(found.has_value()) << "no widget labelled \"" << label << "\" in " << window;
+    h.click(middle_of(*found));
+}
+
 // A dipole for 14.2 MHz with a Feed Point at its centre.
 inline domain::AntennaDocument fed_dipole_document() {
     using namespace domain;

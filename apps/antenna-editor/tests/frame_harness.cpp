@@ -157,12 +157,6 @@ std::vector<ui::RecordedItem> FrameHarness::items(std::string_view label) const 
     return found;
 }
 
-void FrameHarness::click_item(std::string_view label) {
-    const auto found = item(label);
-    ASSERT_TRUE(found.has_value()) << "no widget labelled \"" << label << "\" in the last frame";
-    click(middle(*found));
-}
-
 namespace {
 
 bool drawn_in(const ui::RecordedItem& item, std::string_view window) {
@@ -187,9 +181,9 @@ std::vector<ui::RecordedItem> FrameHarness::items_in(std::string_view window) co
     return found;
 }
 
-void FrameHarness::click_item_in(std::string_view window, std::string_view label) {
-    const auto found = item_in(window, label);
-    ASSERT_TRUE(found.has_value()) << "no widget labelled \"" << label << "\" in " << window << " in the last frame";
+void FrameHarness::click_item(std::string_view label) {
+    const auto found = item(label);
+    ASSERT_TRUE(found.has_value()) << "no widget labelled \"" << label << "\" in the last frame";
     click(middle(*found));
 }
 

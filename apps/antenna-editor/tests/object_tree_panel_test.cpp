@@ -1,7 +1,7 @@
 // The object tree through the editor's real frame: what it lists, how a click
 // selects, and that a new selection drops the half-typed Properties texts.
 
-#include "frame_harness.hpp"
+#include "command_fixture.hpp"
 
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/editing.hpp"
@@ -18,13 +18,11 @@
 namespace orvex::editor {
 namespace {
 
+using testing::click_in;
 using testing::FrameHarness;
+using testing::settings_in;
 
 constexpr std::string_view TREE = "antenna_object_tree";
-
-io::EditorSettings settings_in(UiLanguage language) {
-    return io::make_editor_settings(language, ThemePreference::System, io::EditorScale::Percent100, 5, {}).value();
-}
 
 std::string tagged(std::string_view name, std::string_view designator) {
     return std::string(name) + " · " + std::string(designator);
@@ -78,7 +76,7 @@ TEST(ObjectTreePanel, DesignatorsFollowNamesAndAGroupedComponentShowsOnlyInItsGr
     const auto* beam = document(h).components[1]->as_any().get<domain::YagiComponent>();
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(count_rows(h, tagged(beam->elements()[0].name(), "E2.1")), 0);
-    h.click_item_in(TREE, yagi);
+    click_in(h, TREE, yagi);
     h.frame();
     const auto rows = tree_rows(h);
     const auto at = std::find(rows.begin(), rows.end(), yagi);
@@ -96,7 +94,7 @@ TEST(ObjectTreePanel, DesignatorsFollowNamesAndAGroupedComponentShowsOnlyInItsGr
     ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, std::move(grouped), true));
     h.frame();
     EXPECT_EQ(count_rows(h, dipole), 0);
-    h.click_item_in(TREE, tagged("Pair", "G1"));
+    click_in(h, TREE, tagged("Pair", "G1"));
     h.frame();
     EXPECT_EQ(count_rows(h, dipole), 1);
     EXPECT_EQ(count_rows(h, yagi), 1);
@@ -109,16 +107,16 @@ TEST(ObjectTreePanel, ClicksSelectAndOnlyANewSelectionDropsHalfTypedTexts) {
     const domain::ObjectId dipole_id = document(h).components[0]->id();
     ASSERT_EQ(h.app().selection, (EditorSelection{EditorSelection::Component{dipole_id}}));
 
-    h.click_item_in(TREE, "Select");  // the root's
+    click_in(h, TREE, "Select");  // the root's
     EXPECT_EQ(h.app().selection, EditorSelection{EditorSelection::Project{}});
-    h.click_item_in(TREE, "Environment");
+    click_in(h, TREE, "Environment");
     EXPECT_EQ(h.app().selection, EditorSelection{EditorSelection::Environment{}});
-    h.click_item_in(TREE, tagged(document(h).components[0]->name(), "C1"));
+    click_in(h, TREE, tagged(document(h).components[0]->name(), "C1"));
     EXPECT_EQ(h.app().selection, (EditorSelection{EditorSelection::Component{dipole_id}}));
 
-    h.click_item_in(TREE, "Simulation");
+    click_in(h, TREE, "Simulation");
     EXPECT_EQ(h.app().selection, EditorSelection{EditorSelection::Simulation{}});
-    h.click_item_in("antenna_properties", "Electrical");
+    click_in(h, "antenna_properties", "Electrical");
     h.frame();
     ASSERT_FALSE(h.app().property_edit_buffers.empty());
     // Half-typed, not committed: the panel keeps what the user changed.
@@ -126,11 +124,11 @@ TEST(ObjectTreePanel, ClicksSelectAndOnlyANewSelectionDropsHalfTypedTexts) {
     h.frame();
     ASSERT_EQ(h.app().property_edit_buffers[0].text, "7.1");
 
-    h.click_item_in(TREE, "Simulation");  // already selected: nothing changes
+    click_in(h, TREE, "Simulation");  // already selected: nothing changes
     ASSERT_FALSE(h.app().property_edit_buffers.empty());
     EXPECT_EQ(h.app().property_edit_buffers[0].text, "7.1");
 
-    h.click_item_in(TREE, "Environment");
+    click_in(h, TREE, "Environment");
     EXPECT_EQ(h.app().selection, EditorSelection{EditorSelection::Environment{}});
     for (const app::PropertyEditBuffer& buffer : h.app().property_edit_buffers)
         EXPECT_NE(buffer.text, "7.1");

@@ -20,6 +20,7 @@ using testing::FrameHarness;
 constexpr std::string_view TOOLBAR = "antenna_toolbar";
 
 using testing::CANCELLATION_TEXT;
+using testing::click_in;
 using testing::frames_until_idle;
 using testing::middle_of;
 using testing::open_fed_dipole;
@@ -83,7 +84,7 @@ TEST(Toolbar, EngineerCalculateStartsWorkAndCancelEnablesInTheSameFrame) {
     EXPECT_TRUE(enabled(h, "Calculate"));
     EXPECT_TRUE(hover_texts(h, "Calculate").empty());
 
-    h.click_item_in(TOOLBAR, "Calculate");
+    click_in(h, TOOLBAR, "Calculate");
     EXPECT_EQ(h.app().status_line, "Single-frequency calculation started with Fake Solver (NON-PHYSICAL).");
     // Calculate was drawn before its click acted; Cancel after it.
     EXPECT_TRUE(enabled(h, "Cancel"));
@@ -102,7 +103,7 @@ TEST(Toolbar, WhileASweepRunsCalculateWaitsAndCancelAsksTheWorkToStop) {
     EXPECT_TRUE(enabled(h, "Cancel"));
     EXPECT_EQ(hover_texts(h, "Calculate Antenna"), std::vector<std::string>{"A calculation is already running."});
 
-    h.click_item_in(TOOLBAR, "Cancel");
+    click_in(h, TOOLBAR, "Cancel");
     EXPECT_EQ(h.app().status_line, CANCELLATION_TEXT);
     frames_until_idle(h);
     EXPECT_EQ(h.app().status_line, "frequency-sweep was canceled.");
@@ -127,11 +128,11 @@ TEST(Toolbar, NewStartsTheWizardOverWithItsDefaults) {
     FrameHarness h;
     h.frame();
     EXPECT_FALSE(h.app().wizard.has_value());
-    h.click_item_in(TOOLBAR, "New");
+    click_in(h, TOOLBAR, "New");
     ASSERT_TRUE(h.app().wizard.has_value());
     const std::string fresh = h.app().wizard->target_frequency_text;
     h.app().wizard->target_frequency_text = "99";
-    h.click_item_in(TOOLBAR, "New");
+    click_in(h, TOOLBAR, "New");
     ASSERT_TRUE(h.app().wizard.has_value());
     EXPECT_EQ(h.app().wizard->target_frequency_text, fresh);
     EXPECT_EQ(h.app().session.live_document.document().name, domain::DEFAULT_DOCUMENT_NAME);
@@ -148,7 +149,7 @@ TEST(Toolbar, MeasureIsEngineerOnlyAndStartsAFreshMeasurement) {
     viewport.handle_drag_active = true;
     viewport.dragged_feed_point = domain::new_random_object_id();
     h.frame();
-    h.click_item_in(TOOLBAR, "Measure");
+    click_in(h, TOOLBAR, "Measure");
     EXPECT_EQ(viewport.interaction, ViewportInteraction::Measure);
     EXPECT_FALSE(viewport.pending_point.has_value());
     EXPECT_FALSE(viewport.handle_drag_active);
@@ -161,7 +162,7 @@ TEST(Toolbar, FitAsksTheWorkspaceToFrameTheScene) {
     h.app().viewport.fit_requested = false;
     h.app().viewport.camera.distance *= 7.0;
     const app::ViewportCamera before = h.app().viewport.camera;
-    h.click_item_in(TOOLBAR, "Fit");
+    click_in(h, TOOLBAR, "Fit");
     // Either still pending or already taken up by the workspace in that frame.
     EXPECT_TRUE(h.app().viewport.fit_requested || h.app().viewport.camera != before);
 }
