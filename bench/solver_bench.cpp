@@ -126,8 +126,16 @@ void BM_RawNec2c(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(deck.segments.size());
 }
 
-// 10, 80 and 400 segments per leg: 21, 161 and 801 deck segments.
-BENCHMARK(BM_RawNec2c)->Arg(10)->Arg(80)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenNecCalculation)->Arg(10)->Arg(80)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 10, 80 and 400 segments per leg: 21, 161 and 801 deck segments. The
+// large case runs long enough for several iterations, so that one slow
+// start does not decide its figure.
+BENCHMARK(BM_RawNec2c)->Arg(10)->Arg(80)->Arg(400)->MinTime(4.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenNecCalculation)
+    ->Arg(10)
+    ->Arg(80)
+    ->Arg(400)
+    ->MinTime(4.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

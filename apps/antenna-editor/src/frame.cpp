@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace orvex::editor {
 
@@ -214,6 +215,8 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     show_new_antenna_wizard_step(app);
     show_unsaved_changes_window(app, context);
     show_calculation_setup_window(app);
+
+    if (std::exchange(app.window_close_requested, false)) context.send_close();
 }
 
 }  // namespace orvex::editor

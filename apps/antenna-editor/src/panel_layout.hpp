@@ -19,7 +19,9 @@ inline constexpr ImGuiWindowFlags panel_flags =
 // was first shown; ImGui keeps it per identifier.
 inline ImVec2 remembered_size(const char* id, ImVec2 fallback) {
     const ImGuiWindow* window = ImGui::FindWindowByName(id);
-    return window != nullptr ? window->SizeFull : fallback;
+    // A size of zero was forgotten on purpose (Reset Workspace Layout).
+    if (window == nullptr || (window->SizeFull.x <= 0.0F && window->SizeFull.y <= 0.0F)) return fallback;
+    return window->SizeFull;
 }
 
 inline void place_next_panel(PanelRect rect) {

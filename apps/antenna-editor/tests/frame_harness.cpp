@@ -92,14 +92,16 @@ FrameHarness::~FrameHarness() {
     ImGui::DestroyContext(context_);
 }
 
-void FrameHarness::frame() {
+void FrameHarness::frame() { frame_with(update_editor_frame); }
+
+void FrameHarness::frame_with(const std::function<void(EditorApp&, FrameContext&)>& body) {
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = frame_seconds;
     now_ += std::chrono::microseconds(16'667);
     recorder_.clear();
     ImGui::NewFrame();
     FrameContext context(now_, std::exchange(close_requested_, false), zoom_, std::nullopt);
-    update_editor_frame(app_, context);
+    body(app_, context);
     ImGui::Render();
     if (context.title()) title_ = *context.title();
     if (const auto zoom = context.requested_zoom()) zoom_ = *zoom;
@@ -134,6 +136,19 @@ void FrameHarness::click(ImVec2 position, int button) {
 void FrameHarness::key(int glfw_key) {
     ImGui::GetIO().KeysDown[glfw_key] = true;
     frame();
+}
+
+void FrameHarness::key_with(int glfw_key, bool ctrl, bool shift) { keys_with({glfw_key}, ctrl, shift); }
+
+void FrameHarness::keys_with(std::initializer_list<int> glfw_keys, bool ctrl, bool shift) {
+    ImGuiIO& io = ImGui::GetIO();
+    for (const int glfw_key : glfw_keys) io.KeysDown[glfw_key] = true;
+    io.KeyCtrl = ctrl;
+    io.KeyShift = shift;
+    frame();
+    io.KeyCtrl = false;
+    io.KeyShift = false;
+    frame();  // the keys come up, so the next press is a new one
 }
 
 void FrameHarness::type_text(std::string_view utf8) {
@@ -185,6 +200,24 @@ void FrameHarness::click_item(std::string_view label) {
     const auto found = item(label);
     ASSERT_TRUE(found.has_value()) << "no widget labelled \"" << label << "\" in the last frame";
     click(middle(*found));
+}
+
+void FrameHarness::click_item_in(std::string_view window, std::string_view label) {
+    for (const ui::RecordedItem& recorded : recorder_.items()) {
+        if (recorded.label == label && std::string_view(recorded.window).starts_with(window)) {
+            click(middle(recorded));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no widget labelled \"" << label << "\" in window " << window << " in the last frame";
+}
+
+std::vector<std::string> FrameHarness::labels_in(std::string_view window) const {
+    std::vector<std::string> labels;
+    for (const ui::RecordedItem& recorded : recorder_.items()) {
+        if (std::string_view(recorded.window).starts_with(window)) labels.push_back(recorded.label);
+    }
+    return labels;
 }
 
 void FrameHarness::click_menu(std::string_view menu, std::string_view entry) {

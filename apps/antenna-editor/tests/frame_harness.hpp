@@ -8,6 +8,8 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,9 @@ public:
     // (clicks, keys, text, a close request) are consumed by it.
     void frame();
     void frames(int count);
+    // One frame that runs `body` in place of the editor's frame (the input
+    // scripted so far goes to it), for steps the full frame would hide.
+    void frame_with(const std::function<void(EditorApp&, FrameContext&)>& body);
 
     void move_mouse(ImVec2 position);
     void press_mouse(int button = 0);
@@ -43,6 +48,11 @@ public:
     // Presses a key (a GLFW key code) for one frame and releases it.
     void key(int glfw_key);
     void type_text(std::string_view utf8);
+    // Presses a key with Ctrl and, when asked, Shift held for one frame and
+    // lets it go in the next.
+    void key_with(int glfw_key, bool ctrl, bool shift = false);
+    // Presses several keys in the same frame with these modifiers.
+    void keys_with(std::initializer_list<int> glfw_keys, bool ctrl, bool shift = false);
     // As if the user pressed the window's close button before the next frame.
     void request_close() noexcept { close_requested_ = true; }
 
@@ -61,6 +71,11 @@ public:
     void click_item(std::string_view label);
     // Opens the menu of the menu bar and clicks the entry.
     void click_menu(std::string_view menu, std::string_view entry);
+    // Clicks the widget with this label drawn in the ImGui window whose name
+    // starts with `window`; fails the test when it is missing.
+    void click_item_in(std::string_view window, std::string_view label);
+    // Every label drawn in windows whose name starts with `window`.
+    [[nodiscard]] std::vector<std::string> labels_in(std::string_view window) const;
 
     [[nodiscard]] const std::string& title() const noexcept { return title_; }
     // The last frame's context: close, repaint and zoom requests.

@@ -125,19 +125,25 @@ Outcome<void> run(const CommandLine& command) {
     if (!prepared) return std::unexpected(prepared.error());
 
     const std::string directory = directory_of(command.output_path);
-    auto deck_file = TempFile::create(directory, "deck");
-    if (!deck_file) return std::unexpected(deck_file.error());
+    // nec2c reads the given deck itself when no card had to be rewritten.
+    std::optional<TempFile> deck_file;
+    if (*prepared != *deck) {
+        auto created = TempFile::create(directory, "deck");
+        if (!created) return std::unexpected(created.error());
+        deck_file.emplace(std::move(*created));
+    }
     auto listing_file = TempFile::create(directory, "listing");
     if (!listing_file) return std::unexpected(listing_file.error());
     auto diagnostics_file = TempFile::create(directory, "stderr");
     if (!diagnostics_file) return std::unexpected(diagnostics_file.error());
     listing_file->close();
     diagnostics_file->close();
-    if (auto written = deck_file->write_and_close(*prepared); !written) return written;
+    if (deck_file)
+        if (auto written = deck_file->write_and_close(*prepared); !written) return written;
+    const std::string& deck_path = deck_file ? deck_file->path() : command.input_path;
 
     const std::string executable = nec2c_executable();
-    auto exit = run_nec2c(executable, {"-i" + deck_file->path(), "-o" + listing_file->path()},
-                          diagnostics_file->path());
+    auto exit = run_nec2c(executable, {"-i" + deck_path, "-o" + listing_file->path()}, diagnostics_file->path());
     if (!exit) return std::unexpected(exit.error());
     if (!exit->started) return std::unexpected("nec2c could not be started (" + executable + "): " + exit->start_error);
 

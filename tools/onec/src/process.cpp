@@ -3,7 +3,7 @@
 
 #include "onec.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -58,6 +58,36 @@ std::vector<char*> pointers_to(const std::vector<std::string>& texts) {
 
 }  // namespace
 
+namespace {
+
+struct ChildPlan {
+    char* const* argv;
+    char* const* envp;
+    int input;
+    int diagnostics;
+    bool cap_file_size;
+    rlimit file_size;
+    pid_t parent;
+    volatile int* exec_error;
+};
+
+// Runs in the vfork child, which shares the adapter's memory until execve:
+// only system calls here, and the failed execve's errno goes back through
+// the shared `exec_error`.
+[[noreturn]] __attribute__((noinline)) void become_nec2c(const ChildPlan& plan) {
+    // The editor ends a cancelled or timed-out run by killing the adapter; nec2c goes with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != plan.parent) ::_exit(127);
+    ::dup2(plan.input, STDIN_FILENO);
+    ::dup2(plan.diagnostics, STDERR_FILENO);
+    if (plan.cap_file_size) ::setrlimit(RLIMIT_FSIZE, &plan.file_size);
+    ::execve(plan.argv[0], plan.argv, plan.envp);
+    *plan.exec_error = errno;
+    ::_exit(127);
+}
+
+}  // namespace
+
 Outcome<Nec2cExit> run_nec2c(const std::string& executable, const std::vector<std::string>& arguments,
                              const std::string& stderr_path) {
     std::vector<std::string> argv_texts{executable};
@@ -71,40 +101,23 @@ Outcome<Nec2cExit> run_nec2c(const std::string& executable, const std::vector<st
     Descriptor diagnostics(::open(stderr_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (diagnostics.get() < 0)
         return std::unexpected("cannot open " + stderr_path + ": " + system_error(errno));
-    int exec_report[2];
-    if (::pipe2(exec_report, O_CLOEXEC) != 0) return std::unexpected("cannot create a pipe: " + system_error(errno));
-    Descriptor report_read(exec_report[0]);
-    Descriptor report_write(exec_report[1]);
 
     // A runaway listing would otherwise fill the disk before anyone looks at it.
     rlimit file_size{};
     const bool cap_file_size = ::getrlimit(RLIMIT_FSIZE, &file_size) == 0 &&
                                (file_size.rlim_cur == RLIM_INFINITY || file_size.rlim_cur > FILE_LIMIT);
     if (cap_file_size) file_size.rlim_cur = FILE_LIMIT;
-    const pid_t parent = ::getpid();
 
-    const pid_t child = ::fork();
+    // vfork: a fork would copy the adapter's page tables only for execve to
+    // throw them away, which costs as much as a small calculation.
+    volatile int exec_error = 0;
+    const ChildPlan plan{argv.data(), envp.data(), null_input.get(), diagnostics.get(), cap_file_size,
+                         file_size,   ::getpid(),  &exec_error};
+    const pid_t child = ::vfork();
+    if (child == 0) become_nec2c(plan);
     if (child < 0) return std::unexpected("cannot start nec2c: " + system_error(errno));
-    if (child == 0) {
-        // The editor ends a cancelled or timed-out run by killing the adapter; nec2c goes with it.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
-        ::dup2(null_input.get(), STDIN_FILENO);
-        ::dup2(diagnostics.get(), STDERR_FILENO);
-        if (cap_file_size) ::setrlimit(RLIMIT_FSIZE, &file_size);
-        ::execve(argv[0], argv.data(), envp.data());
-        const int error_number = errno;
-        [[maybe_unused]] const auto written = ::write(report_write.get(), &error_number, sizeof error_number);
-        ::_exit(127);
-    }
-    report_write.reset();
     null_input.reset();
     diagnostics.reset();
-
-    int exec_error = 0;
-    ssize_t got = 0;
-    do got = ::read(report_read.get(), &exec_error, sizeof exec_error);
-    while (got < 0 && errno == EINTR);
 
     int status = 0;
     pid_t waited = 0;
@@ -113,7 +126,7 @@ Outcome<Nec2cExit> run_nec2c(const std::string& executable, const std::vector<st
     if (waited < 0) return std::unexpected("cannot wait for nec2c: " + system_error(errno));
 
     Nec2cExit exit;
-    if (got == static_cast<ssize_t>(sizeof exec_error)) {
+    if (exec_error != 0) {
         exit.start_error = system_error(exec_error);
         return exit;
     }
@@ -135,17 +148,24 @@ Outcome<std::string> read_file_limited(const std::string& path, std::uint64_t li
     if (!S_ISREG(status.st_mode)) return std::unexpected(std::string("not a regular file"));
     if (static_cast<std::uint64_t>(status.st_size) > limit)
         return std::unexpected("larger than " + decimal(static_cast<long long>(limit)) + " bytes");
+    // Read straight into the text, with one byte of room to see a file that grew.
     std::string content;
-    std::array<char, 65536> buffer{};
+    std::size_t filled = 0;
+    content.resize(static_cast<std::size_t>(status.st_size) + 1);
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+        if (filled == content.size()) {
+            if (content.size() > limit)
+                return std::unexpected("larger than " + decimal(static_cast<long long>(limit)) + " bytes");
+            content.resize(std::min<std::size_t>(content.size() * 2, limit + 1));
+        }
+        const ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::unexpected(system_error(errno));
         if (got == 0) break;
-        if (content.size() + static_cast<std::size_t>(got) > limit)
-            return std::unexpected("larger than " + decimal(static_cast<long long>(limit)) + " bytes");
-        content.append(buffer.data(), static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
     }
+    if (filled > limit) return std::unexpected("larger than " + decimal(static_cast<long long>(limit)) + " bytes");
+    content.resize(filled);
     return content;
 }
 

@@ -441,6 +441,17 @@ TEST_F(OnecRun, Nec2cGetsPlainArgumentsAndTheCLocale) {
     fs::remove(run_dir_ / "args.txt");
     fs::remove(run_dir_ / "output.out");
 
+    // A deck that needs no rewriting is read where it is, without a copy.
+    const auto prepared = orvex::onec::prepare_nec2c_deck(read_text(run_dir_ / "input.nec"));
+    ASSERT_TRUE(prepared.has_value());
+    write_text(run_dir_ / "input.nec", *prepared);
+    const ProgramRun direct = run_program(ONEC, EDITOR_COMMAND, run_dir_, fake.string());
+    ASSERT_EQ(direct.exit_code, 0) << direct.error_output;
+    EXPECT_TRUE(read_text(run_dir_ / "args.txt").starts_with("2|-iinput.nec|"));
+    EXPECT_EQ(read_text(run_dir_ / "output.out"), orvex::onec::convert_listing(*prepared));
+    fs::remove(run_dir_ / "args.txt");
+    fs::remove(run_dir_ / "output.out");
+
     const ProgramRun run = run_onec(EDITOR_COMMAND);
     EXPECT_EQ(run.exit_code, 0) << run.error_output;
     EXPECT_TRUE(fs::exists(run_dir_ / "output.out"));

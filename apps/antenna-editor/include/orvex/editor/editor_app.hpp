@@ -95,6 +95,8 @@ struct EditorApp {
     EditorSelection selection{EditorSelection::Project{}};
     // The file chooser of Browse; the native one when none was given.
     std::shared_ptr<platform::FileDialogs> file_dialogs{};
+    // A command without the frame's context asked the window to close.
+    bool window_close_requested = false;
 };
 
 // Builds the application object around the session; never fails, every

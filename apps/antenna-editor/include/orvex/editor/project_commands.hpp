@@ -3,6 +3,7 @@
 #include "orvex/app/project_session.hpp"
 #include "orvex/app/project_transition.hpp"
 #include "orvex/editor/editor_app.hpp"
+#include "orvex/platform/file_dialog.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -21,7 +22,9 @@ void perform_project_transition(EditorApp& app, app::ProjectTransition transitio
 // Open… of the menu, the toolbar and Ctrl+O.
 void choose_and_open_project(EditorApp& app);
 
-// The save dialog; none when the user cancelled it.
+// The save dialog; none when the user cancelled it. The path is the file
+// that will be written (".wyro" added to a name without an extension), and
+// the user has agreed to replace it if it exists.
 [[nodiscard]] std::optional<std::filesystem::path> choose_save_path(EditorApp& app);
 
 // Save (false) and Save As… (true).
@@ -32,5 +35,20 @@ void redo_last_edit(EditorApp& app);
 
 // New of the menu, the toolbar and Ctrl+N: a fresh New Antenna wizard.
 void open_new_antenna_wizard(EditorApp& app);
+
+// Runs the transition at once on a clean project, else parks it for the
+// Unsaved changes window (dropping any action parked before).
+void run_or_park_transition(EditorApp& app, app::ProjectTransition transition);
+
+// Recover newest snapshot…: the newest snapshot that no running editor
+// holds, restored at once or parked.
+void recover_newest_snapshot(EditorApp& app);
+
+// Exit: a clean project closes the window at the end of the frame; unsaved
+// work parks Close.
+void request_exit(EditorApp& app);
+
+// The application's file choosers (the native ones unless a test set others).
+[[nodiscard]] platform::FileDialogs& file_dialogs(EditorApp& app);
 
 }  // namespace orvex::editor

@@ -278,6 +278,15 @@ public:
     [[nodiscard]] const AntennaDocument& document() const noexcept { return document_; }
     [[nodiscard]] std::size_t undo_count() const noexcept { return undo_entries_.size(); }
     [[nodiscard]] std::size_t redo_count() const noexcept { return redo_entries_.size(); }
+    // What the next undo (redo) would take back (bring back); none when empty.
+    [[nodiscard]] std::optional<std::string> next_undo_description() const {
+        if (undo_entries_.empty()) return std::nullopt;
+        return undo_entries_.back().description;
+    }
+    [[nodiscard]] std::optional<std::string> next_redo_description() const {
+        if (redo_entries_.empty()) return std::nullopt;
+        return redo_entries_.back().description;
+    }
     [[nodiscard]] std::uint64_t current_state_id() const noexcept { return current_state_id_; }
     [[nodiscard]] std::optional<std::uint64_t> saved_state() const noexcept { return saved_state_; }
 
