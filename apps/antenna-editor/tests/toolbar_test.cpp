@@ -2,12 +2,15 @@
 // each can act, and what a click on it does.
 
 #include "command_fixture.hpp"
+#include "scripted_file_dialogs.hpp"
 
 #include "orvex/app/analysis_commands.hpp"
 #include "orvex/domain/editing.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +125,41 @@ TEST(Toolbar, UndoAndRedoFollowTheHistory) {
     h.frame();
     EXPECT_FALSE(enabled(h, "Undo"));
     EXPECT_TRUE(enabled(h, "Redo"));
+}
+
+TEST(Toolbar, ProjectButtonsRunTheProjectCommands) {
+    FrameHarness h;
+    auto dialogs = std::make_shared<testing::ScriptedFileDialogs>();
+    h.app().file_dialogs = dialogs;
+    h.frame();
+    add_dipole(h);
+    const domain::LiveDocument& live = h.app().session.live_document;
+    ASSERT_EQ(live.undo_count(), 1U);
+
+    click_in(h, TOOLBAR, "Undo");
+    EXPECT_EQ(live.undo_count(), 0U);
+    EXPECT_EQ(live.redo_count(), 1U);
+    EXPECT_TRUE(live.document().components.empty());
+    click_in(h, TOOLBAR, "Redo");
+    EXPECT_EQ(live.undo_count(), 1U);
+    EXPECT_EQ(live.document().components.size(), 1U);
+
+    // Save asks for a path once; afterwards it saves where the project lives.
+    dialogs->save_picks = {h.folder() / "station"};
+    click_in(h, TOOLBAR, "Save");
+    EXPECT_EQ(h.app().status_line, "Saved station.wyro.");
+    EXPECT_TRUE(std::filesystem::exists(h.folder() / "station.wyro"));
+    click_in(h, TOOLBAR, "Save");
+    EXPECT_EQ(h.app().status_line, "Saved station.wyro.");
+    EXPECT_EQ(dialogs->proposed_names.size(), 1U);
+
+    // Open on the clean project replaces it at once.
+    dialogs->open_picks = {h.folder() / "station.wyro"};
+    click_in(h, TOOLBAR, "Open");
+    EXPECT_EQ(h.app().status_line, "Project transition completed.");
+    EXPECT_EQ(live.undo_count(), 0U);
+    EXPECT_EQ(live.document().components.size(), 1U);
+    EXPECT_FALSE(enabled(h, "Undo"));
 }
 
 TEST(Toolbar, NewStartsTheWizardOverWithItsDefaults) {
