@@ -154,11 +154,13 @@ TEST(Shortcuts, F5WaitsWhileWorkRunsAndEscapeCancelsIt) {
     ASSERT_TRUE(app::start_sweep_with_chosen_backend(h.app().analysis, h.app().session.live_document.document(),
                                                      '.', h.app().status_line));
     ASSERT_TRUE(app::is_analysis_work_running(h.app().analysis));
-    h.key(GLFW_KEY_F5);
+    // The shortcuts step alone: the worker poll later in a frame may report
+    // progress over the status.
+    shortcuts_only(h, {GLFW_KEY_F5});
     EXPECT_FALSE(h.app().analysis.calculation_worker.has_value());
     EXPECT_TRUE(h.app().analysis.sweep_worker.has_value());
     h.app().viewport.interaction = ViewportInteraction::AddWire;
-    h.key(GLFW_KEY_ESCAPE);
+    shortcuts_only(h, {GLFW_KEY_ESCAPE});
     EXPECT_EQ(h.app().status_line, canceling_text);
     EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 struct UserStep {
     bool message;  // the replace question, else the chooser
     std::function<void(GtkWidget*)> act;
+    // The user waits until the dialog shows this (the chooser loads folders
+    // in the background).
+    std::function<bool(GtkWidget*)> ready = nullptr;
 };
 
 struct ScriptedUser {
@@ -47,7 +50,7 @@ gboolean act_when_shown(gpointer data) {
     if (user->steps.empty()) return G_SOURCE_CONTINUE;
     UserStep& step = user->steps.front();
     GtkWidget* dialog = shown_dialog(step.message);
-    if (dialog == nullptr) return G_SOURCE_CONTINUE;
+    if (dialog == nullptr || (step.ready && !step.ready(dialog))) return G_SOURCE_CONTINUE;
     if (step.message) {
         gchar* text = nullptr;
         g_object_get(dialog, "text", &text, nullptr);
@@ -60,16 +63,29 @@ gboolean act_when_shown(gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
-std::function<void(GtkWidget*)> type_name(fs::path folder, std::string name) {
-    return [folder = std::move(folder), name = std::move(name)](GtkWidget* dialog) {
+std::function<void(GtkWidget*)> go_to(fs::path folder) {
+    return [folder = std::move(folder)](GtkWidget* dialog) {
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
     };
 }
 
-// The Save button, as a click would press it.
-void press_save(GtkWidget* dialog) {
+std::function<bool(GtkWidget*)> showing(fs::path folder) {
+    return [folder = std::move(folder)](GtkWidget* dialog) {
+        gchar* current = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        const bool there = current != nullptr && fs::path(current) == folder;
+        g_free(current);
+        return there;
+    };
+}
+
+// Types the name and presses Save, as a click would.
+void type_and_save(GtkWidget* dialog, const char* name) {
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name);
     gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)));
+}
+
+std::function<void(GtkWidget*)> save_as(const char* name) {
+    return [name](GtkWidget* dialog) { type_and_save(dialog, name); };
 }
 
 std::function<void(GtkWidget*)> respond(int response) {
@@ -103,11 +119,10 @@ protected:
 
 TEST_F(NativeSaveDialog, AsksAboutTheCompletedNameAndKeepsTheChooserOpenOnNo) {
     const fs::path folder = folder_->path();
-    user_.steps = {{false, type_name(folder, "design")},
-                   {false, press_save},
+    user_.steps = {{false, go_to(folder)},
+                   {false, save_as("design"), showing(folder)},
                    {true, respond(GTK_RESPONSE_CANCEL)},  // do not replace design.wyro
-                   {false, type_name(folder, "other")},
-                   {false, press_save}};
+                   {false, save_as("other"), showing(folder)}};
     const auto dialogs = make_native_file_dialogs();
     const auto chosen = dialogs->choose_file_to_save({"Orvex Antenna Editor project", "wyro"}, "antenna.wyro", completed);
     EXPECT_EQ(chosen, folder / "other.wyro");
@@ -118,7 +133,8 @@ TEST_F(NativeSaveDialog, AsksAboutTheCompletedNameAndKeepsTheChooserOpenOnNo) {
 
 TEST_F(NativeSaveDialog, ReplacingIsChosenOnlyWhenTheUserSaysSo) {
     const fs::path folder = folder_->path();
-    user_.steps = {{false, type_name(folder, "design")}, {false, press_save}, {true, respond(GTK_RESPONSE_ACCEPT)}};
+    user_.steps = {
+        {false, go_to(folder)}, {false, save_as("design"), showing(folder)}, {true, respond(GTK_RESPONSE_ACCEPT)}};
     const auto dialogs = make_native_file_dialogs();
     EXPECT_EQ(dialogs->choose_file_to_save({"Orvex Antenna Editor project", "wyro"}, "antenna.wyro", completed),
               folder / "design.wyro");
