@@ -1,5 +1,6 @@
 #include "orvex/app/analysis_commands.hpp"
 #include "orvex/app/background_poll.hpp"
+#include "orvex/app/command_availability.hpp"
 #include "orvex/editor/analysis_views.hpp"
 #include "orvex/editor/widgets.hpp"
 
@@ -40,9 +41,12 @@ void open_setup_window(EditorApp& app) {
                                        app.decimal_separator, preferred_frequency_unit(app));
 }
 
+// Shown while the pointer rests on the disabled entry above.
 void disabled_hover_text(std::string_view text) {
-    if (!text.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+    if (text.empty() || !ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    ImGui::BeginTooltip();
+    ui::label(text);
+    ImGui::EndTooltip();
 }
 
 }  // namespace
@@ -50,32 +54,28 @@ void disabled_hover_text(std::string_view text) {
 void show_simulation_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
     app::AnalysisRuntime& analysis = app.analysis;
-    const std::string_view busy_text = localized(language, "A calculation is already running.",
-                                                 "Розрахунок уже виконується.");
+    // Each entry reads the busy state after the entries above it have acted.
+    const auto busy = [&analysis] { return app::is_analysis_work_running(analysis); };
     if (app.ui_mode == UiMode::Basic) {
-        bool busy = app::is_analysis_work_running(analysis);
-        const bool packaged = analysis.packaged_opennec_path.has_value();
+        const app::CalculateBlock block =
+            app::calculate_block(true, busy(), analysis.packaged_opennec_path.has_value());
         if (ui::menu_item(localized(language, "Calculate Antenna", "Розрахувати антену"), "F5", false,
-                          !busy && packaged))
+                          block == app::CalculateBlock::None))
             calculate_for_mode(app);
-        if (busy || !packaged)
-            disabled_hover_text(busy ? busy_text
-                                     : localized(language, "Packaged OpenNEC is required for a physical Basic calculation.",
-                                                 "Для фізичного розрахунку Basic потрібен пакетний OpenNEC."));
-        busy = app::is_analysis_work_running(analysis);
-        if (ui::menu_item(localized(language, "Frequency Sweep…", "Частотний прохід…"), {}, false, !busy))
+        disabled_hover_text(app::calculate_block_text(block, language));
+        const bool sweep_blocked = busy();
+        if (ui::menu_item(localized(language, "Frequency Sweep…", "Частотний прохід…"), {}, false, !sweep_blocked))
             open_setup_window(app);
-        if (busy) disabled_hover_text(busy_text);
+        if (sweep_blocked) disabled_hover_text(app::calculate_block_text(app::CalculateBlock::Busy, language));
     } else {
         if (ui::menu_item(localized(language, "Calculation Setup…", "Налаштування розрахунку…")))
             open_setup_window(app);
-        if (ui::menu_item(localized(language, "Calculate Single", "Одиночний розрахунок"), "F5", false,
-                          !app::is_analysis_work_running(analysis)))
+        // The chosen backend decides about the engine; no hover text here.
+        if (ui::menu_item(localized(language, "Calculate Single", "Одиночний розрахунок"), "F5", false, !busy()))
             calculate_for_mode(app);
         if (ui::menu_item(localized(language, "Frequency Sweep…", "Частотний прохід…"))) open_setup_window(app);
     }
-    if (ui::menu_item(localized(language, "Cancel Calculation", "Скасувати розрахунок"), {}, false,
-                      app::is_analysis_work_running(analysis)))
+    if (ui::menu_item(localized(language, "Cancel Calculation", "Скасувати розрахунок"), {}, false, busy()))
         app::cancel_analysis_work(analysis, app.status_line);
     if (app.ui_mode == UiMode::Engineer) {
         ImGui::Separator();

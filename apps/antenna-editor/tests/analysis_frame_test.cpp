@@ -128,7 +128,10 @@ TEST(AnalysisFrame, EngineerFakeSolverShowsItsProvenanceAndTables) {
     h.frame();
     EXPECT_TRUE(h.item("14.200000000").has_value());
     EXPECT_TRUE(h.item("Available").has_value());
-    h.click_item("Feed · F1");
+    // The object tree lists the same Feed Point; this is the table's row.
+    const auto row = h.item_in("antenna_messages", "Feed · F1");
+    ASSERT_TRUE(row.has_value());
+    h.click(ImVec2((row->min.x + row->max.x) * 0.5F, (row->min.y + row->max.y) * 0.5F));
     EXPECT_EQ(h.app().analysis.result_cursor, (app::ResultCursor{h.app().session.live_document.document().feed_points[0].id,
                                                                 dipole_frequency}));
 }

@@ -199,6 +199,30 @@ std::vector<ui::RecordedItem> FrameHarness::items(std::string_view label) const 
     return found;
 }
 
+namespace {
+
+bool drawn_in(const ui::RecordedItem& item, std::string_view window) {
+    const std::string_view name = item.window;
+    return name == window || (name.starts_with(window) && name.size() > window.size() && name[window.size()] == '/');
+}
+
+}  // namespace
+
+std::optional<ui::RecordedItem> FrameHarness::item_in(std::string_view window, std::string_view label) const {
+    for (const ui::RecordedItem& recorded : recorder_.items()) {
+        if (recorded.label == label && drawn_in(recorded, window)) return recorded;
+    }
+    return std::nullopt;
+}
+
+std::vector<ui::RecordedItem> FrameHarness::items_in(std::string_view window) const {
+    std::vector<ui::RecordedItem> found;
+    for (const ui::RecordedItem& recorded : recorder_.items()) {
+        if (drawn_in(recorded, window)) found.push_back(recorded);
+    }
+    return found;
+}
+
 void FrameHarness::click_item(std::string_view label) {
     const auto found = item(label);
     ASSERT_TRUE(found.has_value()) << "no widget labelled \"" << label << "\" in the last frame";

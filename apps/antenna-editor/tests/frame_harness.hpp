@@ -67,6 +67,11 @@ public:
     [[nodiscard]] std::optional<ui::RecordedItem> item(std::string_view label) const;
     // Every widget with this visible label in the last frame.
     [[nodiscard]] std::vector<ui::RecordedItem> items(std::string_view label) const;
+    // The same within one panel: its ImGui window or a child window of it
+    // ("antenna_messages" also finds the results scroll area).
+    [[nodiscard]] std::optional<ui::RecordedItem> item_in(std::string_view window, std::string_view label) const;
+    // Every widget of the last frame drawn in that panel, in drawing order.
+    [[nodiscard]] std::vector<ui::RecordedItem> items_in(std::string_view window) const;
     // Every widget of the last frame, in drawing order.
     [[nodiscard]] const std::vector<ui::RecordedItem>& recorded_items() const noexcept { return recorder_.items(); }
     // Clicks the middle of that widget; fails the test when it is missing.
