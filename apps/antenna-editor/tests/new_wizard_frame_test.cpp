@@ -256,7 +256,7 @@ TEST(NewWizardFrame, CancelAndTheCloseButtonKeepTheProject) {
             const float button = ImGui::GetFontSize();
             h.click(ImVec2(title.Max.x - ImGui::GetStyle().FramePadding.x - button * 0.5F, title.GetCenter().y));
         } else {
-            h.click_item(localized(c.language, "Cancel", "Скасувати"));
+            h.click_item_in(localized(c.language, "New Antenna", "Нова антена"), localized(c.language, "Cancel", "Скасувати"));
         }
         h.frame();
         EXPECT_FALSE(h.app().wizard);

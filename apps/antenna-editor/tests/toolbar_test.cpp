@@ -196,6 +196,7 @@ TEST(Toolbar, MeasureIsEngineerOnlyAndStartsAFreshMeasurement) {
 
 TEST(Toolbar, FitAsksTheWorkspaceToFrameTheScene) {
     FrameHarness h;
+    open_fed_dipole(h);
     h.frames(2);
     h.app().viewport.fit_requested = false;
     h.app().viewport.camera.distance *= 7.0;

@@ -54,16 +54,16 @@ app::SnappedPoint pending_at(double x) {
 TEST(ViewportToolStrip, BasicModeShowsSelectMoveAndCancel) {
     FrameHarness h;
     draw_tool_strip(h);
-    ASSERT_TRUE(h.item("Select").has_value());
-    EXPECT_FALSE(h.item("Add Wire").has_value());
-    EXPECT_FALSE(h.item("Measure").has_value());
-    ASSERT_TRUE(h.item("Move").has_value());
-    EXPECT_FALSE(h.item("Move")->enabled);  // the Project is selected
-    ASSERT_TRUE(h.item("Cancel").has_value());
-    EXPECT_LE(h.item("Select")->max.x, h.item("Move")->min.x);
-    EXPECT_LE(h.item("Move")->max.x, h.item("Cancel")->min.x);
+    ASSERT_TRUE(h.item_in("tool_strip_test", "Select").has_value());
+    EXPECT_FALSE(h.item_in("tool_strip_test", "Add Wire").has_value());
+    EXPECT_FALSE(h.item_in("tool_strip_test", "Measure").has_value());
+    ASSERT_TRUE(h.item_in("tool_strip_test", "Move").has_value());
+    EXPECT_FALSE(h.item_in("tool_strip_test", "Move")->enabled);  // the Project is selected
+    ASSERT_TRUE(h.item_in("tool_strip_test", "Cancel").has_value());
+    EXPECT_LE(h.item_in("tool_strip_test", "Select")->max.x, h.item_in("tool_strip_test", "Move")->min.x);
+    EXPECT_LE(h.item_in("tool_strip_test", "Move")->max.x, h.item_in("tool_strip_test", "Cancel")->min.x);
 
-    h.click_item("Move");
+    h.click_item_in("tool_strip_test", "Move");
     EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
 }
 
@@ -71,22 +71,22 @@ TEST(ViewportToolStrip, EngineerToolsInOrderAndSwitchingDropsThePendingPoint) {
     FrameHarness h(settings_in(UiLanguage::Ukrainian));
     set_ui_mode(h.app(), UiMode::Engineer);
     draw_tool_strip(h);
-    const auto add_wire = h.item("Додати провід");
-    const auto measure = h.item("Виміряти");
-    ASSERT_TRUE(add_wire && measure && h.item("Вибір") && h.item("Перемістити") && h.item("Скасувати"));
-    EXPECT_LE(h.item("Вибір")->max.x, add_wire->min.x);
+    const auto add_wire = h.item_in("tool_strip_test", "Додати провід");
+    const auto measure = h.item_in("tool_strip_test", "Виміряти");
+    ASSERT_TRUE(add_wire && measure && h.item_in("tool_strip_test", "Вибір") && h.item_in("tool_strip_test", "Перемістити") && h.item_in("tool_strip_test", "Скасувати"));
+    EXPECT_LE(h.item_in("tool_strip_test", "Вибір")->max.x, add_wire->min.x);
     EXPECT_LE(add_wire->max.x, measure->min.x);
-    EXPECT_LE(measure->max.x, h.item("Перемістити")->min.x);
+    EXPECT_LE(measure->max.x, h.item_in("tool_strip_test", "Перемістити")->min.x);
 
     h.app().viewport.interaction = ViewportInteraction::AddWire;
     h.app().viewport.pending_point = pending_at(1.0);
-    h.click_item("Виміряти");
+    h.click_item_in("tool_strip_test", "Виміряти");
     EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
     EXPECT_FALSE(h.app().viewport.pending_point.has_value());
 
     // Choosing the tool in use keeps its first point.
     h.app().viewport.pending_point = pending_at(2.0);
-    h.click_item("Виміряти");
+    h.click_item_in("tool_strip_test", "Виміряти");
     EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
     EXPECT_TRUE(h.app().viewport.pending_point.has_value());
 }
@@ -96,9 +96,9 @@ TEST(ViewportToolStrip, MoveNeedsASelectedComponentOfTheDocument) {
     const domain::ObjectId dipole = add_dipole(h.app());
     h.app().selection = EditorSelection{EditorSelection::Component{dipole}};
     draw_tool_strip(h);
-    ASSERT_TRUE(h.item("Move").has_value());
-    EXPECT_TRUE(h.item("Move")->enabled);
-    h.click_item("Move");
+    ASSERT_TRUE(h.item_in("tool_strip_test", "Move").has_value());
+    EXPECT_TRUE(h.item_in("tool_strip_test", "Move")->enabled);
+    h.click_item_in("tool_strip_test", "Move");
     EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::MoveComponent);
 
     // The component is gone: Move is disabled again.
@@ -106,7 +106,7 @@ TEST(ViewportToolStrip, MoveNeedsASelectedComponentOfTheDocument) {
     emptied.components.clear();
     ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, std::move(emptied), true));
     h.frame();
-    EXPECT_FALSE(h.item("Move")->enabled);
+    EXPECT_FALSE(h.item_in("tool_strip_test", "Move")->enabled);
 }
 
 TEST(ViewportToolStrip, CancelDuringAHandleDragReturnsToSelectWithoutAnEdit) {
@@ -119,7 +119,7 @@ TEST(ViewportToolStrip, CancelDuringAHandleDragReturnsToSelectWithoutAnEdit) {
     viewport.handle_drag_active = true;
     viewport.dragged_feed_point = dipole;
     viewport.pending_point = pending_at(3.0);
-    h.click_item("Cancel");
+    h.click_item_in("tool_strip_test", "Cancel");
     EXPECT_EQ(viewport.interaction, ViewportInteraction::Select);
     EXPECT_FALSE(viewport.handle_drag_active);
     EXPECT_FALSE(viewport.dragged_feed_point.has_value());
@@ -276,7 +276,7 @@ TEST(MeasureTool, TwoClicksOpenTheMeasurementWindowInTheSuiteUnit) {
     h.app().applied_suite_settings.length_unit = suite::SettingsLengthUnit::Centimeter;
     h.app().decimal_separator = ',';
     h.frames(2);
-    h.click_item("Measure");
+    h.click_item_in("antenna_workspace", "Measure");
     ASSERT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
 
     const std::string status = h.app().status_line;
@@ -311,7 +311,7 @@ TEST(MeasureTool, TwoClicksOpenTheMeasurementWindowInTheSuiteUnit) {
     // Switching to Select drops a half-finished next measurement.
     h.click(on_canvas(h, 0, 0, 0));
     EXPECT_TRUE(h.app().viewport.pending_point.has_value());
-    h.click_item("Select");
+    h.click_item_in("antenna_workspace", "Select");
     EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
     EXPECT_FALSE(h.app().viewport.pending_point.has_value());
 }
