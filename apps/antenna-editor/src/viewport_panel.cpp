@@ -332,8 +332,8 @@ void show_viewport(EditorApp& app, PanelRect) {
     draw_scene(painter, projected, state.hovered, move_anchor, selected, dipole_handles);
 
     std::optional<app::ScreenPoint> pointer;
-    if (hover_position && !over_cube) {
-        pointer = app::workspace_point(hover_position->x, hover_position->y, canvas.min.x, canvas.min.y);
+    if (canvas.hovered && !over_cube) {
+        pointer = app::workspace_point(io.MousePos.x, io.MousePos.y, canvas.min.x, canvas.min.y);
     }
     app::PickHit hover_hit;
     if (pointer) hover_hit = app::pick_at_pointer(projected, pointer->x, pointer->y);

@@ -104,8 +104,10 @@ std::string nec2c_executable() {
     return configured != nullptr && *configured != '\0' ? std::string(configured) : std::string(DEFAULT_NEC2C);
 }
 
-std::string describe_failure(const Nec2cExit& exit, std::string_view diagnostics, std::string_view listing) {
-    if (exit.signaled && exit.code == SIGXFSZ)
+std::string describe_failure(const Nec2cExit& exit) {
+    const std::string_view diagnostics = exit.diagnostics;
+    const std::string_view listing = exit.listing;
+    if (exit.listing_overflowed || (exit.signaled && exit.code == SIGXFSZ))
         return "nec2c wrote more than " + decimal(static_cast<long long>(FILE_LIMIT)) + " bytes and was stopped";
     if (exit.signaled) return "nec2c was ended by signal " + decimal(exit.code);
     std::string detail = one_line(diagnostics.substr(0, 4096), 300);
@@ -132,34 +134,21 @@ Outcome<void> run(const CommandLine& command) {
         if (!created) return std::unexpected(created.error());
         deck_file.emplace(std::move(*created));
     }
-    auto listing_file = TempFile::create(directory, "listing");
-    if (!listing_file) return std::unexpected(listing_file.error());
-    auto diagnostics_file = TempFile::create(directory, "stderr");
-    if (!diagnostics_file) return std::unexpected(diagnostics_file.error());
-    listing_file->close();
-    diagnostics_file->close();
     if (deck_file)
         if (auto written = deck_file->write_and_close(*prepared); !written) return written;
     const std::string& deck_path = deck_file ? deck_file->path() : command.input_path;
 
     const std::string executable = nec2c_executable();
-    auto exit = run_nec2c(executable, {"-i" + deck_path, "-o" + listing_file->path()}, diagnostics_file->path());
+    auto exit = run_nec2c(executable, deck_path);
     if (!exit) return std::unexpected(exit.error());
     if (!exit->started) return std::unexpected("nec2c could not be started (" + executable + "): " + exit->start_error);
-
-    auto listing = read_file_limited(listing_file->path(), FILE_LIMIT);
-    if (exit->signaled || exit->code != 0) {
-        const auto diagnostics = read_file_limited(diagnostics_file->path(), FILE_LIMIT);
-        const std::string_view diagnostic_text = diagnostics ? std::string_view(*diagnostics) : std::string_view();
-        const std::string_view listing_text = listing ? std::string_view(*listing) : std::string_view();
-        return std::unexpected(describe_failure(*exit, diagnostic_text, listing_text));
-    }
-    if (!listing) return std::unexpected("cannot read the nec2c listing: " + listing.error());
+    if (exit->listing_overflowed || exit->signaled || exit->code != 0)
+        return std::unexpected(describe_failure(*exit));
 
     auto output_file = TempFile::create(directory, "output");
     if (!output_file) return std::unexpected(output_file.error());
     if (auto shared = output_file->use_default_mode(); !shared) return shared;
-    if (auto written = output_file->write_and_close(convert_listing(*listing)); !written) return written;
+    if (auto written = output_file->write_and_close(convert_listing(exit->listing)); !written) return written;
     if (::rename(output_file->path().c_str(), command.output_path.c_str()) != 0)
         return std::unexpected("cannot write " + command.output_path + ": " + system_error(errno));
     output_file->keep();

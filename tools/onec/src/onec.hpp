@@ -62,18 +62,24 @@ std::string one_line(std::string_view text, std::size_t max_bytes);
 // Largest deck, nec2c listing or nec2c diagnostic file the adapter handles.
 inline constexpr std::uint64_t FILE_LIMIT = 64ull * 1024 * 1024;
 
+// nec2c's listing goes to this descriptor, named to it as /dev/fd/3.
+inline constexpr int LISTING_DESCRIPTOR = 3;
+// The part of nec2c's standard error kept for a failure's explanation.
+inline constexpr std::uint64_t DIAGNOSTICS_LIMIT = 64 * 1024;
+
 struct Nec2cExit {
     bool started = false;        // false: exec failed, start_error says why
     std::string start_error;
     bool signaled = false;
     int code = 0;                // exit code, or the signal number when signaled
+    bool listing_overflowed = false;  // the listing passed FILE_LIMIT and nec2c was stopped
+    std::string listing;
+    std::string diagnostics;     // the start of its standard error
 };
 
-// Runs nec2c with the given arguments (argv[0] excluded), standard input from
-// /dev/null, standard error to stderr_path; its files are capped at FILE_LIMIT
-// and it dies with the adapter.
-Outcome<Nec2cExit> run_nec2c(const std::string& executable, const std::vector<std::string>& arguments,
-                             const std::string& stderr_path);
+// Runs nec2c on the deck, standard input from /dev/null, and collects its
+// listing and standard error until it ends; it dies with the adapter.
+Outcome<Nec2cExit> run_nec2c(const std::string& executable, const std::string& deck_path);
 
 // Whole-file read refused above limit bytes.
 Outcome<std::string> read_file_limited(const std::string& path, std::uint64_t limit);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     if (child == 0) {
         ::close(pipe_fds[0]);
         ::dup2(pipe_fds[1], STDERR_FILENO);
+        if (pipe_fds[1] != STDERR_FILENO) ::close(pipe_fds[1]);  // only standard error reaches the adapter
         const int null_fd = ::open("/dev/null", O_RDWR);
         ::dup2(null_fd, STDIN_FILENO);
         ::dup2(null_fd, STDOUT_FILENO);
@@ -456,6 +458,22 @@ TEST_F(OnecRun, Nec2cGetsPlainArgumentsAndTheCLocale) {
     EXPECT_EQ(run.exit_code, 0) << run.error_output;
     EXPECT_TRUE(fs::exists(run_dir_ / "output.out"));
     EXPECT_EQ(leftovers(), std::set<std::string>{});
+}
+
+TEST_F(OnecRun, EndsWhenNec2cEndsThoughAProgramItLeftHoldsItsOutputs) {
+    fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+    const fs::path pid_file = root_ / "left.pid";
+    const fs::path fake = write_script("leaves-a-program",
+                                       "#!/bin/sh\ncp \"${1#-i}\" \"${2#-o}\"\nsleep 60 >/dev/null &\necho $! > " +
+                                           pid_file.string() + "\nexit 0\n");
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramRun run = run_onec(EDITOR_COMMAND, fake.string());
+    const auto took = std::chrono::steady_clock::now() - started;
+    const pid_t left = static_cast<pid_t>(std::stol(read_text(pid_file)));
+    ::kill(left, SIGKILL);
+    EXPECT_EQ(run.exit_code, 0) << run.error_output;
+    EXPECT_TRUE(fs::exists(run_dir_ / "output.out"));
+    EXPECT_LT(took, std::chrono::seconds(30));  // not held until the program left behind ends
 }
 
 // Running, or a zombie waiting for its reaper: a zombie runs nothing any more.
