@@ -88,6 +88,26 @@ void BM_OpenNecCalculation(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments);
 }
 
+// nec2c alone on a prepared deck in `dir`, started the way the editor starts its engine.
+bool run_raw_nec2c(const std::filesystem::path& dir) {
+    std::filesystem::remove(dir / "listing.out");
+    auto out = platform::create_file_exclusively(dir / "stdout.txt");
+    auto err = platform::create_file_exclusively(dir / "stderr.txt");
+    if (!out || !err) return false;
+    auto child = platform::spawn_process("/usr/bin/nec2c", {"-ideck.nec", "-olisting.out"}, dir, *out, *err);
+    if (!child) return false;
+    for (;;) {
+        auto status = child->try_wait();
+        if (!status || status->has_value()) break;
+        (void)child->wait_for_exit(std::chrono::milliseconds(20));
+    }
+    out->close();
+    err->close();
+    std::filesystem::remove(dir / "stdout.txt");
+    std::filesystem::remove(dir / "stderr.txt");
+    return true;
+}
+
 // Baseline: nec2c alone on the deck the adapter gives it, started the same way.
 void BM_RawNec2c(benchmark::State& state) {
     const OpenNecBackend backend = make_opennec_backend(ORVEX_ONEC_EXECUTABLE).value();
@@ -102,27 +122,54 @@ void BM_RawNec2c(benchmark::State& state) {
     std::ofstream(dir->path() / "deck.nec", std::ios::binary) << *prepared;
     const double before = processor_ms();
     for (auto _ : state) {
-        std::filesystem::remove(dir->path() / "listing.out");
-        auto out = platform::create_file_exclusively(dir->path() / "stdout.txt");
-        auto err = platform::create_file_exclusively(dir->path() / "stderr.txt");
-        auto child = platform::spawn_process("/usr/bin/nec2c", {"-ideck.nec", "-olisting.out"}, dir->path(), *out,
-                                             *err);
-        if (!child) {
-            state.SkipWithError("nec2c did not start");
+        if (!run_raw_nec2c(dir->path())) {
+            state.SkipWithError("nec2c did not run");
             return;
         }
-        for (;;) {
-            auto status = child->try_wait();
-            if (!status || status->has_value())
-                break;
-            (void)child->wait_for_exit(std::chrono::milliseconds(20));
-        }
-        out->close();
-        err->close();
-        std::filesystem::remove(dir->path() / "stdout.txt");
-        std::filesystem::remove(dir->path() / "stderr.txt");
     }
     state.counters["cpu_ms_with_children"] = (processor_ms() - before) / static_cast<double>(state.iterations());
+    state.counters["segments"] = static_cast<double>(deck.segments.size());
+}
+
+// The two side by side, one after the other in every iteration: on a shared
+// machine whose speed drifts, their ratio holds better than two separate runs.
+void BM_CalculationOverRawNec2c(benchmark::State& state) {
+    const OpenNecBackend backend = make_opennec_backend(ORVEX_ONEC_EXECUTABLE).value();
+    const auto model = dipole_model(backend, static_cast<std::uint32_t>(state.range(0)));
+    const NecDeck deck = write_nec_deck(*model, impedance_only(), 1 << 26).value();
+    const auto prepared = onec::prepare_nec2c_deck(deck.text);
+    auto dir = platform::create_temp_dir({}, "orvex-bench-");
+    if (!prepared || !dir) {
+        state.SkipWithError("no deck");
+        return;
+    }
+    std::ofstream(dir->path() / "deck.nec", std::ios::binary) << *prepared;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration raw{};
+    Clock::duration whole{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!run_raw_nec2c(dir->path())) {
+            state.SkipWithError("nec2c did not run");
+            return;
+        }
+        const auto middle = Clock::now();
+        auto output = backend.calculate(*model, impedance_only(), std::nullopt);
+        if (!output) {
+            state.SkipWithError(output.error().display().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(output);
+        raw += middle - start;
+        whole += Clock::now() - middle;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const auto ms = [iterations](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / iterations;
+    };
+    state.counters["raw_ms"] = ms(raw);
+    state.counters["calculation_ms"] = ms(whole);
+    state.counters["ratio"] = ms(whole) / ms(raw);
     state.counters["segments"] = static_cast<double>(deck.segments.size());
 }
 
@@ -135,6 +182,13 @@ BENCHMARK(BM_OpenNecCalculation)
     ->Arg(80)
     ->Arg(400)
     ->MinTime(4.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CalculationOverRawNec2c)
+    ->Arg(10)
+    ->Arg(80)
+    ->Arg(400)
+    ->MinTime(6.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
