@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "bench_documents.hpp"
 #include "orvex/app/project_session.hpp"
 #include "orvex/domain/attachment.hpp"
 #include "orvex/domain/basic_components.hpp"
@@ -42,44 +43,10 @@ using namespace orvex::domain;
 
 constexpr std::uint32_t COMPONENTS = 1000;
 
-ObjectId bench_id(std::uint64_t n) {
-    std::string text = "00000000-0000-4000-8000-000000000000";
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n + 0x1000, 16).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    text.replace(text.size() - length, length, digits, length);
-    return *parse_object_id(text);
-}
+using bench::bench_id;
+using bench::checked;
 
-template <class T>
-T checked(Result<T> value) {
-    if (!value) {
-        std::fputs(value.error().display().c_str(), stderr);
-        std::abort();
-    }
-    return std::move(*value);
-}
-
-// A 40 x 25 field of radial systems, 20 radials each, with a Feed Point
-// halfway along every first radial.
-AntennaDocument radial_field() {
-    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
-    const ObjectId copper = new_builtin_copper().id;
-    for (std::uint32_t i = 0; i < COMPONENTS; ++i) {
-        const ObjectId id = bench_id(i);
-        const Transform placement{Rotation::identity(),
-                                  checked(new_vector3(static_cast<double>(i % 40) * 25.0,
-                                                      static_cast<double>(i / 40) * 25.0, 0.0))};
-        d.components.push_back(std::make_shared<const RadialSystemComponent>(checked(new_radial_system_component(
-            id, "Radials", placement, 20, checked(new_length(10.0)), checked(new_angle(0.0)),
-            checked(new_angle(-0.2)), checked(new_length(0.002)), copper, checked(new_manual_segmentation(5)),
-            std::nullopt))));
-        d.feed_points.push_back(checked(new_feed_point(bench_id(100'000 + i), "Feed", true,
-                                                       checked(new_normalized_conductor_location(id, "Radial/0", 0.5)),
-                                                       checked(new_voltage(1)), checked(new_angle(0)))));
-    }
-    return d;
-}
+AntennaDocument radial_field() { return bench::radial_field(COMPONENTS, 20); }
 
 // 1,000 half-wave dipoles for 20 m in a 40 x 25 grid, each fed at its centre.
 AntennaDocument dipole_field() {

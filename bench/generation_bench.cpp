@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_documents.hpp"
 #include "orvex/domain/basic_components.hpp"
 #include "orvex/domain/document.hpp"
 #include "orvex/domain/generation.hpp"
@@ -22,24 +23,8 @@ namespace {
 
 using namespace orvex::domain;
 
-// Clear of the built-in material identities at the bottom of the range.
-ObjectId bench_id(std::uint64_t n) {
-    std::string text = "00000000-0000-4000-8000-000000000000";
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n + 0x1000, 16).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    text.replace(text.size() - length, length, digits, length);
-    return *parse_object_id(text);
-}
-
-template <class T>
-T checked(Result<T> value) {
-    if (!value) {
-        std::fputs(value.error().display().c_str(), stderr);
-        std::abort();
-    }
-    return std::move(*value);
-}
+using orvex::bench::bench_id;
+using orvex::bench::checked;
 
 template <class T>
 ComponentPtr share(Result<T> component) {

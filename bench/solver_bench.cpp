@@ -88,6 +88,15 @@ void BM_OpenNecCalculation(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments);
 }
 
+// A directory holding the deck as the adapter would hand it to nec2c.
+std::expected<platform::TempDir, std::error_code> raw_run_directory(const NecDeck& deck) {
+    const auto prepared = onec::prepare_nec2c_deck(deck.text);
+    auto dir = platform::create_temp_dir({}, "orvex-bench-");
+    if (!prepared || !dir) return std::unexpected(std::make_error_code(std::errc::io_error));
+    std::ofstream(dir->path() / "deck.nec", std::ios::binary) << *prepared;
+    return dir;
+}
+
 // nec2c alone on a prepared deck in `dir`, started the way the editor starts its engine.
 bool run_raw_nec2c(const std::filesystem::path& dir) {
     std::filesystem::remove(dir / "listing.out");
@@ -113,13 +122,11 @@ void BM_RawNec2c(benchmark::State& state) {
     const OpenNecBackend backend = make_opennec_backend(ORVEX_ONEC_EXECUTABLE).value();
     const auto model = dipole_model(backend, static_cast<std::uint32_t>(state.range(0)));
     const NecDeck deck = write_nec_deck(*model, impedance_only(), 1 << 26).value();
-    const auto prepared = onec::prepare_nec2c_deck(deck.text);
-    auto dir = platform::create_temp_dir({}, "orvex-bench-");
-    if (!prepared || !dir) {
+    auto dir = raw_run_directory(deck);
+    if (!dir) {
         state.SkipWithError("no deck");
         return;
     }
-    std::ofstream(dir->path() / "deck.nec", std::ios::binary) << *prepared;
     const double before = processor_ms();
     for (auto _ : state) {
         if (!run_raw_nec2c(dir->path())) {
@@ -137,13 +144,11 @@ void BM_CalculationOverRawNec2c(benchmark::State& state) {
     const OpenNecBackend backend = make_opennec_backend(ORVEX_ONEC_EXECUTABLE).value();
     const auto model = dipole_model(backend, static_cast<std::uint32_t>(state.range(0)));
     const NecDeck deck = write_nec_deck(*model, impedance_only(), 1 << 26).value();
-    const auto prepared = onec::prepare_nec2c_deck(deck.text);
-    auto dir = platform::create_temp_dir({}, "orvex-bench-");
-    if (!prepared || !dir) {
+    auto dir = raw_run_directory(deck);
+    if (!dir) {
         state.SkipWithError("no deck");
         return;
     }
-    std::ofstream(dir->path() / "deck.nec", std::ios::binary) << *prepared;
     using Clock = std::chrono::steady_clock;
     Clock::duration raw{};
     Clock::duration whole{};

@@ -26,19 +26,6 @@ using app::WizardTemplate;
 
 constexpr float window_width_points = 720.0F;
 
-// Error text that reads on both themes.
-ImVec4 error_colour() {
-    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-    const bool dark = background.x + background.y + background.z < 1.5F;
-    return dark ? ImVec4(1.0F, 0.42F, 0.42F, 1.0F) : ImVec4(0.75F, 0.1F, 0.1F, 1.0F);
-}
-
-void wrapped(std::string_view text) {
-    ImGui::PushTextWrapPos(0.0F);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-    ui::record_item(text);
-}
 
 bool button(std::string_view label, bool enabled = true) {
     const std::string text(label);
@@ -68,7 +55,7 @@ constexpr std::array<WizardTemplate, 3> beam_templates{WizardTemplate::DeltaBeam
 
 WizardOutcome show_template_step(NewAntennaWizardState& state, UiLanguage language) {
     ui::heading(localized(language, "Choose an antenna template", "Виберіть шаблон антени"));
-    wrapped(localized(language, "Choose one starting geometry. Nothing changes until Create Antenna.",
+    ui::wrapped_label(localized(language, "Choose one starting geometry. Nothing changes until Create Antenna.",
                       "Виберіть одну початкову геометрію. До натискання «Створити антену» нічого не зміниться."));
     ImGui::Dummy(ImVec2(0.0F, 8.0F));
     if (ImGui::BeginTable("new_antenna_templates", 3, ImGuiTableFlags_SizingStretchSame)) {
@@ -92,7 +79,7 @@ WizardOutcome show_template_step(NewAntennaWizardState& state, UiLanguage langua
 
 WizardOutcome show_element_count_step(NewAntennaWizardState& state, UiLanguage language) {
     ui::heading(localized(language, "Choose the element count", "Виберіть кількість елементів"));
-    wrapped(localized(language, "The total includes one reflector, one driven element and the remaining directors.",
+    ui::wrapped_label(localized(language, "The total includes one reflector, one driven element and the remaining directors.",
                       "Загальна кількість включає один рефлектор, один активний елемент і решту директорів."));
     const std::string_view label = localized(language, "Total elements", "Усього елементів");
     int count = static_cast<int>(std::min<std::uint32_t>(state.element_count, app::WIZARD_MAX_ELEMENTS));
@@ -137,12 +124,12 @@ WizardOutcome show_frequency_step(NewAntennaWizardState& state, UiLanguage langu
     }
     ImGui::PopStyleVar();
 
-    wrapped(localized(language,
+    ui::wrapped_label(localized(language,
                       "Enter an explicit unit such as MHz and m. A range uses its arithmetic midpoint for initial "
                       "geometry and preserves both endpoints for Frequency Sweep.",
                       "Укажіть одиниці, наприклад MHz і m. Для початкової геометрії використовується середина "
                       "діапазону, а обидві межі зберігаються для Frequency Sweep."));
-    wrapped(localized(language,
+    ui::wrapped_label(localized(language,
                       "Dimensions are only a wavelength-based starting point, not an optimized or resonant antenna.",
                       "Розміри є лише початковою оцінкою за довжиною хвилі, а не оптимізованою чи гарантовано "
                       "резонансною антеною."));
@@ -150,8 +137,8 @@ WizardOutcome show_frequency_step(NewAntennaWizardState& state, UiLanguage langu
         const std::string line =
             std::string(localized(language, "Cannot create antenna", "Неможливо створити антену")) + ": " +
             *state.error_text;
-        ImGui::PushStyleColor(ImGuiCol_Text, error_colour());
-        wrapped(line);
+        ImGui::PushStyleColor(ImGuiCol_Text, ui::error_colour());
+        ui::wrapped_label(line);
         ImGui::PopStyleColor();
     }
 

@@ -13,30 +13,17 @@ using app::CardTextStyle;
 
 const ImVec4 pure_yellow{1.0F, 1.0F, 0.0F, 1.0F};
 
-// Error text that reads on both themes.
-ImVec4 error_colour() {
-    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-    const bool dark = background.x + background.y + background.z < 1.5F;
-    return dark ? ImVec4(1.0F, 0.42F, 0.42F, 1.0F) : ImVec4(0.75F, 0.1F, 0.1F, 1.0F);
-}
-
-void wrapped(std::string_view text) {
-    ImGui::PushTextWrapPos(0.0F);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-    ui::record_item(text);
-}
 
 void strong(std::string_view text) {
     ImFont* bold = current_fonts().bold;
     if (bold != nullptr) ImGui::PushFont(bold);
-    wrapped(text);
+    ui::wrapped_label(text);
     if (bold != nullptr) ImGui::PopFont();
 }
 
 void coloured(const ImVec4& colour, std::string_view text) {
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
-    wrapped(text);
+    ui::wrapped_label(text);
     ImGui::PopStyleColor();
 }
 
@@ -49,7 +36,7 @@ void show_card_text(CardTextStyle style, std::string_view text) {
             strong(text);
             return;
         case CardTextStyle::Plain:
-            wrapped(text);
+            ui::wrapped_label(text);
             return;
         case CardTextStyle::Weak:
             coloured(ImGui::GetStyle().Colors[ImGuiCol_TextDisabled], text);
@@ -58,7 +45,7 @@ void show_card_text(CardTextStyle style, std::string_view text) {
             coloured(pure_yellow, text);
             return;
         case CardTextStyle::Error:
-            coloured(error_colour(), text);
+            coloured(ui::error_colour(), text);
             return;
     }
 }

@@ -49,6 +49,19 @@ void label(std::string_view text) {
     record_item(text);
 }
 
+void wrapped_label(std::string_view text) {
+    ImGui::PushTextWrapPos(0.0F);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+    record_item(text);
+}
+
+ImVec4 error_colour() {
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    const bool dark = background.x + background.y + background.z < 1.5F;
+    return dark ? ImVec4(1.0F, 0.42F, 0.42F, 1.0F) : ImVec4(0.75F, 0.1F, 0.1F, 1.0F);
+}
+
 void heading(std::string_view text) {
     ImFont* bold = current_fonts().bold;
     if (bold != nullptr) ImGui::PushFont(bold);

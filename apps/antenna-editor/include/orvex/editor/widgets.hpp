@@ -45,6 +45,12 @@ bool menu_item(std::string_view label, std::string_view shortcut = {}, bool sele
 
 void label(std::string_view text);
 
+// A label that wraps at the window's edge.
+void wrapped_label(std::string_view text);
+
+// Error text that reads on both themes.
+[[nodiscard]] ImVec4 error_colour();
+
 void heading(std::string_view text);
 
 }  // namespace orvex::editor::ui
