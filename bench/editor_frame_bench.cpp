@@ -112,8 +112,8 @@ struct EditorWindow {
     }
 };
 
-void BM_EditorFrameWithDipoleField(benchmark::State& state) {
-    EditorWindow window(dipole_field());
+// Frames of one window until the benchmark has its figure.
+void run_frames(benchmark::State& state, EditorWindow& window) {
     int vertices = 0;
     for (auto _ : state) {
         vertices = window.frame();
@@ -122,29 +122,23 @@ void BM_EditorFrameWithDipoleField(benchmark::State& state) {
     state.counters["vertices"] = vertices;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_EditorFrameWithDipoleField(benchmark::State& state) {
+    EditorWindow window(dipole_field());
+    run_frames(state, window);
+}
 BENCHMARK(BM_EditorFrameWithDipoleField)->Unit(benchmark::kMillisecond);
 
 void BM_EditorFrameWithLargeDocument(benchmark::State& state) {
     EditorWindow window(radial_field());
-    int vertices = 0;
-    for (auto _ : state) {
-        vertices = window.frame();
-        benchmark::DoNotOptimize(vertices);
-    }
-    state.counters["vertices"] = vertices;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    run_frames(state, window);
 }
 BENCHMARK(BM_EditorFrameWithLargeDocument)->Unit(benchmark::kMillisecond);
 
 void BM_EditorFrameWithLargeDocumentSelected(benchmark::State& state) {
     EditorWindow window(radial_field());
     window.app.selection = editor::EditorSelection{editor::EditorSelection::Component{bench_id(500)}};
-    int vertices = 0;
-    for (auto _ : state) {
-        vertices = window.frame();
-        benchmark::DoNotOptimize(vertices);
-    }
-    state.counters["vertices"] = vertices;
+    run_frames(state, window);
 }
 BENCHMARK(BM_EditorFrameWithLargeDocumentSelected)->Unit(benchmark::kMillisecond);
 

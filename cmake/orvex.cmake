@@ -13,6 +13,7 @@ function(orvex_library target)
         if(test_sources)
             add_executable(${target}_tests ${test_sources})
             target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+            target_include_directories(${target}_tests PRIVATE "${PROJECT_SOURCE_DIR}/testing/include")
             target_compile_definitions(${target}_tests PRIVATE
                 ORVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
             gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)

@@ -20,6 +20,9 @@
 #include <cstdlib>
 #include <string>
 
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
 namespace orvex::editor {
 namespace {
 
@@ -64,7 +67,7 @@ TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
             return;
         }
         if (!app::is_analysis_work_running(app.analysis) && ++frames_after_result == 30) {
-            shot = std::system(("import -window root '" + std::string(path) + "'").c_str()) == 0;
+            shot = testing::take_screenshot(path);
             context.send_close();
         }
     });

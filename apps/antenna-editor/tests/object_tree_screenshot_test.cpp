@@ -19,6 +19,9 @@
 #include <string>
 #include <string_view>
 
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
 namespace orvex::editor {
 namespace {
 
@@ -80,7 +83,7 @@ TEST(ObjectTreeScreenshot, TreeAndToolbarOfASmallStation) {
         update_editor_frame(app, context);
         context.request_repaint(std::chrono::milliseconds(16));
         if (++frames == 30) {
-            shot = std::system(("import -window root '" + std::string(path) + "'").c_str()) == 0;
+            shot = testing::take_screenshot(path);
             context.send_close();
         }
     });

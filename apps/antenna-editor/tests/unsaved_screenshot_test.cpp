@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <string>
 
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
 namespace orvex::editor {
 namespace {
 
@@ -60,7 +63,7 @@ TEST(UnsavedScreenshot, ApplicationMenuOverTheUnsavedChangesWindow) {
         if (frame == 14) ImGui_ImplGlfw_MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
         if (frame > 14 && find_item(recorder, "Recover newest snapshot…")) menu_open = true;
         if (frame == 40) {
-            shot = std::system(("import -window root '" + std::string(path) + "'").c_str()) == 0;
+            shot = testing::take_screenshot(path);
             context.send_close();
         }
     });

@@ -24,6 +24,9 @@
 #include <memory>
 #include <string>
 
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
 namespace orvex::editor {
 namespace {
 
@@ -54,8 +57,6 @@ domain::AntennaDocument dipole_over_ground(bool with_wire) {
     return d;
 }
 
-bool take_shot(const std::string& path) { return std::system(("import -window root '" + path + "'").c_str()) == 0; }
-
 TEST(ViewportScreenshot, DefaultViewTopViewAndASelectedWire) {
     const char* folder_text = std::getenv("ORVEX_VIEWPORT_SHOT_DIR");
     if (folder_text == nullptr || *folder_text == '\0') GTEST_SKIP() << "ORVEX_VIEWPORT_SHOT_DIR is not set";
@@ -80,7 +81,7 @@ TEST(ViewportScreenshot, DefaultViewTopViewAndASelectedWire) {
             ImGui_ImplGlfw_CursorEnterCallback(window, GLFW_TRUE);
             glfwSetCursorPos(window, 5.0, 790.0);  // away from the workspace: no hover highlight
         }
-        if (frame == 30) shots += take_shot(folder + "/dipole-default.png");
+        if (frame == 30) shots += testing::take_screenshot(folder + "/dipole-default.png");
         if (frame == 31) {
             // Click the cube's TOP face as a user would.
             for (const ui::RecordedItem& item : recorder.items()) {
@@ -107,18 +108,18 @@ TEST(ViewportScreenshot, DefaultViewTopViewAndASelectedWire) {
         }
         if (frame == 60) {
             top_status = app.status_line;
-            shots += take_shot(folder + "/dipole-top.png");
+            shots += testing::take_screenshot(folder + "/dipole-top.png");
             (void)domain::replace_live_document(app.session.live_document, dipole_over_ground(true), true);
             app.selection = EditorSelection{EditorSelection::Component{WIRE}};
             app.viewport.camera = app::ViewportCamera{};
             app.viewport.fit_requested = true;
         }
         if (frame == 90) {
-            shots += take_shot(folder + "/wire-selected.png");
+            shots += testing::take_screenshot(folder + "/wire-selected.png");
             app.selection = EditorSelection{EditorSelection::Component{DIPOLE}};
         }
         if (frame == 100) {
-            shots += take_shot(folder + "/dipole-selected.png");
+            shots += testing::take_screenshot(folder + "/dipole-selected.png");
             context.send_close();
         }
     });

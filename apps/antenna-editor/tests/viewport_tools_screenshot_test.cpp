@@ -24,6 +24,9 @@
 #include <memory>
 #include <string>
 
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
 namespace orvex::editor {
 namespace {
 
@@ -38,8 +41,6 @@ domain::AntennaDocument dipole_document() {
             .value())};
     return d;
 }
-
-bool take_shot(const std::string& path) { return std::system(("import -window root '" + path + "'").c_str()) == 0; }
 
 TEST(ViewportToolsScreenshot, ToolsMeasurementSceneTableAndViewMenu) {
     const char* folder_text = std::getenv("ORVEX_VIEWPORT_TOOLS_SHOT_DIR");
@@ -70,7 +71,7 @@ TEST(ViewportToolsScreenshot, ToolsMeasurementSceneTableAndViewMenu) {
             ImGui_ImplGlfw_CursorEnterCallback(window, GLFW_TRUE);
             glfwSetCursorPos(window, 5.0, 790.0);
         }
-        if (frame == 30) shots += take_shot(folder + "/tools-measurement-table.png");
+        if (frame == 30) shots += testing::take_screenshot(folder + "/tools-measurement-table.png");
         if (frame == 31) {
             for (const ui::RecordedItem& item : recorder.items())
                 if (item.label == "View")
@@ -79,7 +80,7 @@ TEST(ViewportToolsScreenshot, ToolsMeasurementSceneTableAndViewMenu) {
         if (frame == 34) ImGui_ImplGlfw_MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
         if (frame == 36) ImGui_ImplGlfw_MouseButtonCallback(window, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
         if (frame == 50) {
-            shots += take_shot(folder + "/view-menu.png");
+            shots += testing::take_screenshot(folder + "/view-menu.png");
             context.send_close();
         }
     });

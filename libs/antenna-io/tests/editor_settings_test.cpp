@@ -1,4 +1,5 @@
 #include "orvex/io/editor_settings.hpp"
+#include "orvex/testing/scoped_env.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,29 +42,7 @@ constexpr auto UNSUPPORTED = DomainErrorCode::UnsupportedApplicationSettings;
 constexpr auto READ_FAILED = DomainErrorCode::ApplicationSettingsReadFailed;
 constexpr auto WRITE_FAILED = DomainErrorCode::ApplicationSettingsWriteFailed;
 
-// Sets or clears one environment variable and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        apply(value);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() { apply(old_); }
-
-private:
-    void apply(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using orvex::testing::ScopedEnv;
 
 class FailAt : public AtomicWriteFaultHook {
 public:

@@ -1,4 +1,5 @@
 #include "orvex/platform/folders.hpp"
+#include "orvex/testing/scoped_env.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,7 @@
 namespace orvex::platform {
 namespace {
 
-// Sets or clears one environment variable and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        apply(value);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() { apply(old_); }
-
-private:
-    void apply(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using orvex::testing::ScopedEnv;
 
 using Locator = std::expected<std::filesystem::path, std::string> (*)();
 
