@@ -185,19 +185,26 @@ void ChildProcess::release() noexcept {
     pidfd_ = -1;
 }
 
-std::expected<std::optional<int>, std::error_code> ChildProcess::try_wait() {
-    if (pid_ < 0)
-        return std::unexpected(std::make_error_code(std::errc::no_child_process));
-    // Look without reaping: while the child is a zombie its group id cannot
-    // be taken by anyone else, so the group can still be killed safely.
+// Looks without reaping: while the child is a zombie its group id cannot be
+// taken by anyone else, so the group can still be killed safely.
+static std::expected<bool, std::error_code> has_exited(pid_t pid) {
     siginfo_t info{};
     int rc = 0;
     do {
-        rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
     } while (rc < 0 && errno == EINTR);
     if (rc < 0)
         return std::unexpected(last_error());
-    if (info.si_pid == 0)
+    return info.si_pid != 0;
+}
+
+std::expected<std::optional<int>, std::error_code> ChildProcess::try_wait() {
+    if (pid_ < 0)
+        return std::unexpected(std::make_error_code(std::errc::no_child_process));
+    const auto exited = has_exited(pid_);
+    if (!exited)
+        return std::unexpected(exited.error());
+    if (!*exited)
         return std::optional<int>{};
     ::kill(-pid_, SIGKILL);
     int status = 0;
@@ -225,8 +232,7 @@ std::expected<bool, std::error_code> ChildProcess::wait_for_exit(std::chrono::na
         // Without process descriptors: look again every millisecond.
         const auto until = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
+            if (const auto exited = has_exited(pid_); exited && *exited)
                 return true;
             const auto now = std::chrono::steady_clock::now();
             if (now >= until)
@@ -235,14 +241,7 @@ std::expected<bool, std::error_code> ChildProcess::wait_for_exit(std::chrono::na
                                                                                        std::chrono::milliseconds(1)));
         }
     }
-    siginfo_t info{};
-    int rc = 0;
-    do {
-        rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
-    } while (rc < 0 && errno == EINTR);
-    if (rc < 0)
-        return std::unexpected(last_error());
-    return info.si_pid != 0;
+    return has_exited(pid_);
 }
 
 void ChildProcess::kill_and_wait() noexcept {
