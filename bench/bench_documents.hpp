@@ -2,9 +2,9 @@
 
 // Document builders shared by the benchmarks.
 
-#include "orvex/domain/attachment.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/document.hpp"
+#include "orvex/domain/components/attachment.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/document.hpp"
 
 #include <charconv>
 #include <cstdint>

@@ -3,12 +3,12 @@
 // only one worker of either kind runs at a time). The baseline is exactly
 // that, one try_receive on an empty channel.
 
-#include "orvex/app/calculation_dispatch.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/settings.hpp"
-#include "orvex/domain/validation.hpp"
-#include "orvex/solver/channel.hpp"
-#include "orvex/solver/fake_solver.hpp"
+#include "orvex/app/analysis/calculation_dispatch.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/settings.hpp"
+#include "orvex/domain/document/validation.hpp"
+#include "orvex/solver/backends/fake_solver.hpp"
+#include "orvex/solver/session/channel.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/validation.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/validation.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // every frame replaces one component. The baseline is one validate_document of
 // the same document, which every component replacement must pay at least once.
 
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/editing.hpp"
-#include "orvex/domain/validation.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/domain/document/validation.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench_documents.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/document.hpp"
-#include "orvex/domain/generation.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/generation/generation.hpp"
 
 // Generation must grow linearly with the generated nodes: each benchmark runs
 // at several sizes and reports its fitted complexity, so a quadratic lookup

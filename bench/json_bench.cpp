@@ -1,7 +1,7 @@
 // Strict bounded JSON reading against a plain nlohmann parse of the same bytes.
 // Goal: parse_json_with_limits stays within 1.5x of the plain parse.
 
-#include "orvex/io/json_limits.hpp"
+#include "orvex/io/storage/json_limits.hpp"
 
 #include <benchmark/benchmark.h>
 

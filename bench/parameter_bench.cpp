@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orvex/domain/parameter.hpp"
+#include "orvex/domain/parameters/parameter.hpp"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "orvex/app/display_names.hpp"
-#include "orvex/app/property_sections.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/editing.hpp"
-#include "orvex/domain/yagi.hpp"
+#include "orvex/app/properties/property_sections.hpp"
+#include "orvex/app/text/display_names.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/yagi.hpp"
+#include "orvex/domain/document/editing.hpp"
 
 namespace {
 

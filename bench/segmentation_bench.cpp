@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "orvex/domain/segmentation.hpp"
+#include "orvex/domain/values/segmentation.hpp"
 
 namespace {
 

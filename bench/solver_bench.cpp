@@ -1,13 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/validation.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/validation.hpp"
 #include "orvex/platform/process.hpp"
 #include "orvex/platform/temp_dir.hpp"
-#include "orvex/solver/model.hpp"
-#include "orvex/solver/opennec.hpp"
-#include "orvex/solver/opennec_deck.hpp"
-#include "orvex/solver/segmentation.hpp"
+#include "orvex/solver/backends/opennec.hpp"
+#include "orvex/solver/backends/opennec_deck.hpp"
+#include "orvex/solver/contract/model.hpp"
+#include "orvex/solver/contract/segmentation.hpp"
 
 #include "onec.hpp"
 

@@ -2,12 +2,12 @@
 // straight wires as the structural limit admits (a 2.4 MB file). The save
 // includes the check that the text will open again and the syncs to disk.
 
-#include "orvex/io/encoder.hpp"
-#include "orvex/io/json_limits.hpp"
-#include "orvex/io/project_file.hpp"
+#include "orvex/io/project_file/encoder.hpp"
+#include "orvex/io/project_file/project_file.hpp"
+#include "orvex/io/storage/json_limits.hpp"
 
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/segmentation.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/values/segmentation.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "bench_documents.hpp"
-#include "orvex/app/viewport_camera.hpp"
-#include "orvex/app/viewport_picking.hpp"
-#include "orvex/app/viewport_scene.hpp"
-#include "orvex/app/viewport_snapping.hpp"
-#include "orvex/domain/attachment.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/document.hpp"
-#include "orvex/domain/generation.hpp"
+#include "orvex/app/viewport/viewport_camera.hpp"
+#include "orvex/app/viewport/viewport_picking.hpp"
+#include "orvex/app/viewport/viewport_scene.hpp"
+#include "orvex/app/viewport/viewport_snapping.hpp"
+#include "orvex/domain/components/attachment.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/generation/generation.hpp"
 
 // The 3-D workspace rebuilds its scene, projects it and picks under the
 // pointer every frame, without a cache. These runs time that pipeline on a

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "orvex/editor/heap_tuning.hpp"
-#include "orvex/editor/startup.hpp"
+#include "orvex/editor/shell/heap_tuning.hpp"
+#include "orvex/editor/shell/startup.hpp"
 
 int main(int argc, char** argv) {
     orvex::editor::keep_freed_memory_between_frames();

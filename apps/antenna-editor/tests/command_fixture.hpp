@@ -6,11 +6,11 @@
 
 #include "frame_harness.hpp"
 
-#include "orvex/app/analysis_commands.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/editing.hpp"
-#include "orvex/domain/electrical.hpp"
-#include "orvex/domain/material.hpp"
+#include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/electrical.hpp"
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/domain/document/material.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "frame_harness.hpp"
 
-#include "orvex/app/project_session.hpp"
-#include "orvex/io/recovery.hpp"
-#include "orvex/editor/fonts.hpp"
-#include "orvex/editor/frame.hpp"
+#include "orvex/app/project/project_session.hpp"
+#include "orvex/editor/shell/fonts.hpp"
+#include "orvex/editor/shell/frame.hpp"
+#include "orvex/io/recovery/recovery.hpp"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvex/platform/file_dialog.hpp"
+#include "orvex/dialogs/file_dialog.hpp"
 
 #include <deque>
 #include <filesystem>
@@ -14,29 +14,29 @@ namespace orvex::editor::testing {
 // the next scripted pick (none once the script is used up, as if the user
 // cancelled). Saving runs the platform's own save road, so the replace
 // question comes exactly when the native chooser would ask it.
-class ScriptedFileDialogs final : public platform::FileDialogs {
+class ScriptedFileDialogs final : public dialogs::FileDialogs {
 public:
     std::deque<std::optional<std::filesystem::path>> open_picks;
     std::deque<std::optional<std::filesystem::path>> save_picks;
     std::deque<bool> replace_answers;  // none left: the user declines
 
-    std::vector<platform::FileNameFilter> filters;  // every chooser shown
+    std::vector<dialogs::FileNameFilter> filters;  // every chooser shown
     std::vector<std::string> proposed_names;       // every save chooser shown
     std::vector<std::filesystem::path> replace_questions;
 
     std::optional<std::filesystem::path> choose_file_to_open() override { return next(open_picks); }
 
-    std::optional<std::filesystem::path> choose_filtered_file_to_open(const platform::FileNameFilter& filter) override {
+    std::optional<std::filesystem::path> choose_filtered_file_to_open(const dialogs::FileNameFilter& filter) override {
         filters.push_back(filter);
         return next(open_picks);
     }
 
-    std::optional<std::filesystem::path> choose_file_to_save(const platform::FileNameFilter& filter,
+    std::optional<std::filesystem::path> choose_file_to_save(const dialogs::FileNameFilter& filter,
                                                              std::string_view proposed_name,
-                                                             const platform::SaveNameCompletion& complete) override {
+                                                             const dialogs::SaveNameCompletion& complete) override {
         filters.push_back(filter);
         proposed_names.emplace_back(proposed_name);
-        return platform::settle_save_choice([this] { return next(save_picks); }, complete,
+        return dialogs::settle_save_choice([this] { return next(save_picks); }, complete,
                                             [this](const std::filesystem::path& path) {
                                                 replace_questions.push_back(path);
                                                 if (replace_answers.empty()) return false;

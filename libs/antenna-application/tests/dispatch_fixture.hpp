@@ -2,11 +2,11 @@
 
 // A half-wave dipole in free space and a poll loop for the dispatch tests.
 
-#include "orvex/app/calculation_dispatch.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/document.hpp"
-#include "orvex/domain/settings.hpp"
-#include "orvex/domain/validation.hpp"
+#include "orvex/app/analysis/calculation_dispatch.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/document/settings.hpp"
+#include "orvex/domain/document/validation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // Small documents for the Properties tests: a Dipole, a three-element Yagi and
 // a Straight Wire, with a Feed Point on the Dipole's conductor.
 
-#include "orvex/domain/attachment.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/conductor_labels.hpp"
-#include "orvex/domain/document.hpp"
-#include "orvex/domain/editing.hpp"
-#include "orvex/domain/electrical.hpp"
-#include "orvex/domain/geometry.hpp"
-#include "orvex/domain/material.hpp"
-#include "orvex/domain/segmentation.hpp"
-#include "orvex/domain/yagi.hpp"
+#include "orvex/domain/components/attachment.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/conductor_labels.hpp"
+#include "orvex/domain/components/electrical.hpp"
+#include "orvex/domain/components/yagi.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/domain/document/material.hpp"
+#include "orvex/domain/values/geometry.hpp"
+#include "orvex/domain/values/segmentation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // a backend "test.backend" version "1.2", a 50 ohm reference, and results
 // computed at revision 7 in the analysis context CONTEXT_ID.
 
-#include "orvex/domain/object_id.hpp"
-#include "orvex/solver/backend.hpp"
-#include "orvex/solver/results.hpp"
-#include "orvex/solver/sweep.hpp"
+#include "orvex/domain/values/object_id.hpp"
+#include "orvex/solver/contract/backend.hpp"
+#include "orvex/solver/contract/results.hpp"
+#include "orvex/solver/session/sweep.hpp"
 
 #include <cstdint>
 #include <optional>

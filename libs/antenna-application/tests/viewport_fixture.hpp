@@ -2,14 +2,14 @@
 
 // Small documents and hand-made geometry for the viewport tests.
 
-#include "orvex/domain/attachment.hpp"
-#include "orvex/domain/basic_components.hpp"
-#include "orvex/domain/document.hpp"
-#include "orvex/domain/electrical.hpp"
-#include "orvex/domain/generation.hpp"
-#include "orvex/domain/material.hpp"
-#include "orvex/domain/object_id.hpp"
-#include "orvex/domain/segmentation.hpp"
+#include "orvex/domain/components/attachment.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/electrical.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/document/material.hpp"
+#include "orvex/domain/generation/generation.hpp"
+#include "orvex/domain/values/object_id.hpp"
+#include "orvex/domain/values/segmentation.hpp"
 
 #include <charconv>
 #include <memory>

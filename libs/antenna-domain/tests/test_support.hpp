@@ -3,16 +3,16 @@
 // Shorthands and assertions shared by the domain tests. The shorthands unwrap
 // values the test knows to be valid, so a bad literal fails the test at once.
 
-#include "orvex/domain/attachment.hpp"
-#include "orvex/domain/document.hpp"
-#include "orvex/domain/error.hpp"
-#include "orvex/domain/generation.hpp"
-#include "orvex/domain/geometry.hpp"
-#include "orvex/domain/material.hpp"
-#include "orvex/domain/object_id.hpp"
-#include "orvex/domain/quantity.hpp"
-#include "orvex/domain/segmentation.hpp"
-#include "orvex/domain/yagi.hpp"
+#include "orvex/domain/components/attachment.hpp"
+#include "orvex/domain/components/yagi.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/document/material.hpp"
+#include "orvex/domain/generation/generation.hpp"
+#include "orvex/domain/values/error.hpp"
+#include "orvex/domain/values/geometry.hpp"
+#include "orvex/domain/values/object_id.hpp"
+#include "orvex/domain/values/quantity.hpp"
+#include "orvex/domain/values/segmentation.hpp"
 
 #include <gtest/gtest.h>
 

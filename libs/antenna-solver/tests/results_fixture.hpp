@@ -9,12 +9,12 @@
 //
 // Feeds A (node 1) and B (node 3); revision 7; 50 ohm reference.
 
-#include "orvex/domain/attachment.hpp"
-#include "orvex/domain/geometry.hpp"
-#include "orvex/domain/object_id.hpp"
-#include "orvex/solver/backend.hpp"
-#include "orvex/solver/model.hpp"
-#include "orvex/solver/results.hpp"
+#include "orvex/domain/components/attachment.hpp"
+#include "orvex/domain/values/geometry.hpp"
+#include "orvex/domain/values/object_id.hpp"
+#include "orvex/solver/contract/backend.hpp"
+#include "orvex/solver/contract/model.hpp"
+#include "orvex/solver/contract/results.hpp"
 
 #include <gtest/gtest.h>
 

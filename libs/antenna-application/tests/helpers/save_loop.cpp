@@ -1,7 +1,7 @@
 // Saves and autosaves one project over and over until it is killed.
 // Arguments: project path, recovery folder, first version number.
 
-#include "orvex/app/project_session.hpp"
+#include "orvex/app/project/project_session.hpp"
 
 #include <charconv>
 #include <cstdint>

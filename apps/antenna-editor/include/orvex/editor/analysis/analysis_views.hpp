@@ -1,0 +1,49 @@
+#pragma once
+
+#include "orvex/app/analysis/analysis_runtime.hpp"
+#include "orvex/app/analysis/result_card.hpp"
+#include "orvex/app/analysis/rf_projection.hpp"
+#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/shell/window_shell.hpp"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace orvex::editor {
+
+// The analysis side of every frame: drains the workers into the status line
+// and keeps the frames coming quickly while work runs.
+void poll_analysis_work(EditorApp& app, FrameContext& context);
+
+// F5, the toolbar and the Simulation menu: the calculation of the mode.
+void calculate_for_mode(EditorApp& app);
+
+// The unit of the analysis area's frequency texts, from the suite settings.
+[[nodiscard]] app::FrequencyTextUnit preferred_frequency_unit(const EditorApp& app) noexcept;
+
+// The Simulation menu's entries for the mode.
+void show_simulation_menu(EditorApp& app);
+
+// The analysis area inside the messages panel: tabs, then the chosen view.
+void show_analysis_panel(EditorApp& app);
+void show_analysis_tabs(bool basic, UiLanguage language, app::AnalysisTab& selected);
+void show_basic_result_card(const app::RfResultView& view, const std::vector<app::FeedLabel>& labels,
+                            char separator, UiLanguage language);
+void show_result_views(EditorApp& app, app::AnalysisTab tab, const app::RfResultView& view,
+                       const std::vector<app::FeedLabel>& labels);
+
+// Blocks of text as the card and the summary build them.
+void show_card_blocks(const std::vector<app::CardBlock>& blocks, const char* facts_grid_id);
+
+// One caption and value row of a two-column grid.
+void show_fact_row(std::string_view caption, std::string_view value);
+void show_exact_result_table(UiLanguage language, const std::vector<app::ResultRow>& rows,
+                             std::optional<app::ResultCursor>& cursor);
+void show_power_table(UiLanguage language, const std::vector<app::PowerBudgetRow>& rows,
+                      const std::vector<app::FeedLabel>& labels);
+
+// The Calculation setup window ("Frequency sweep" in Basic mode), while open.
+void show_calculation_setup_window(EditorApp& app);
+
+}  // namespace orvex::editor

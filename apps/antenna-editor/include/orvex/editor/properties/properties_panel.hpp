@@ -1,0 +1,38 @@
+#pragma once
+
+#include "orvex/app/properties/property_model.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/suite/settings.hpp"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace orvex::editor {
+
+// The Properties view of one frame: built once, filtered for Basic mode, and
+// each section's occurrence among sections of the same title.
+struct PropertiesFrame {
+    app::PropertySelection selection;
+    app::PropertyView view;
+    std::vector<std::size_t> occurrences;
+};
+
+// The document units the preferred suite units give: automatic length is
+// metres, automatic frequency hertz.
+[[nodiscard]] domain::DisplayUnits property_display_units(const suite::ApplicationSettingsFile& settings) noexcept;
+
+[[nodiscard]] app::PropertySelection property_selection_of(const EditorSelection& selection);
+
+[[nodiscard]] PropertiesFrame prepare_properties_frame(const EditorApp& app, bool matching_networks_supported);
+
+// The panel's heading, the fold buttons and one collapsible block per section.
+void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame, std::string_view collapse_caption,
+                                std::string_view expand_caption);
+
+// The rows of one section; commits and actions go to the commit routing as
+// they happen.
+void show_properties_panel(EditorApp& app, const std::vector<app::PropertyRow>& rows);
+
+}  // namespace orvex::editor

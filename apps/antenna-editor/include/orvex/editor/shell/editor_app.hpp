@@ -1,0 +1,139 @@
+#pragma once
+
+#include "orvex/app/analysis/analysis_runtime.hpp"
+#include "orvex/app/project/new_wizard_state.hpp"
+#include "orvex/app/project/project_session.hpp"
+#include "orvex/app/project/project_transition.hpp"
+#include "orvex/app/properties/property_panel_state.hpp"
+#include "orvex/dialogs/file_dialog.hpp"
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/domain/values/object_id.hpp"
+#include "orvex/editor/viewport/viewport_ui_state.hpp"
+#include "orvex/io/settings/editor_settings.hpp"
+#include "orvex/suite/settings.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace orvex::editor {
+
+using io::ThemePreference;
+using io::UiLanguage;
+
+// Basic is every run's start; the mode is never stored.
+enum class UiMode : std::uint8_t {
+    Basic = 0,
+    Engineer = 1,
+};
+
+// What the object tree, the workspace and the Properties panel show as
+// selected. `Component` carries any selectable document object (component,
+// group, element, Feed Point, load, junction, parameter) by identity alone.
+struct EditorSelection {
+    struct Project {
+        bool operator==(const Project&) const = default;
+    };
+    struct Environment {
+        bool operator==(const Environment&) const = default;
+    };
+    struct Simulation {
+        bool operator==(const Simulation&) const = default;
+    };
+    struct Component {
+        domain::ObjectId id;
+        bool operator==(const Component&) const = default;
+    };
+
+    std::variant<Project, Environment, Simulation, Component> value;
+
+    bool operator==(const EditorSelection&) const = default;
+
+    // The identity of a selected document object, else none.
+    [[nodiscard]] std::optional<domain::ObjectId> object_id() const {
+        if (const auto* component = std::get_if<Component>(&value)) return component->id;
+        return std::nullopt;
+    }
+};
+
+// A project transition waiting for the Unsaved changes window.
+using PendingProjectAction = app::ProjectTransition;
+
+// The one application object of the editor window: the project and all the
+// interface remembers between frames. Lives on the main thread only.
+struct EditorApp {
+    app::ProjectSession session;
+    ViewportUiState viewport;
+    app::AnalysisRuntime analysis;
+    // The Properties texts being typed, one per field.
+    std::vector<app::PropertyEditBuffer> property_edit_buffers;
+    std::string status_line;
+    // The newest parked transition; parking another drops it.
+    std::optional<PendingProjectAction> pending_action;
+    // The open New Antenna wizard.
+    std::optional<app::NewAntennaWizardState> wizard;
+    std::chrono::steady_clock::time_point last_recovery_attempt;
+    suite::ApplicationSettingsFile applied_suite_settings;
+    std::unordered_set<std::uint64_t> section_open_state;
+    domain::ObjectId inspected_material;
+    char decimal_separator = '.';
+    UiMode ui_mode = UiMode::Basic;
+    bool exit_confirmed = false;
+    bool settings_window_open = false;
+    UiLanguage settings_draft_language = UiLanguage::English;
+    bool about_window_open = false;
+    bool licences_window_open = false;
+    ThemePreference settings_draft_theme = ThemePreference::System;
+    EditorSelection selection{EditorSelection::Project{}};
+    // The file chooser of Browse; the native one when none was given.
+    std::shared_ptr<dialogs::FileDialogs> file_dialogs{};
+    // A command without the frame's context asked the window to close.
+    bool window_close_requested = false;
+};
+
+// Builds the application object around the session; never fails, every
+// start-up problem ends up in the status line.
+[[nodiscard]] EditorApp create_editor_app(app::ProjectSession session);
+
+// Opens the command-line project (the untitled one was never edited); the
+// outcome is the status line.
+void open_startup_project(EditorApp& app, const std::filesystem::path& path);
+
+// Brings the interface in line with a project that has just replaced the
+// previous one.
+void reset_editor_state_after_transition(EditorApp& app);
+
+// The file name of the path as text; "project" when the path has none.
+[[nodiscard]] std::string project_display_name(const std::filesystem::path& path);
+
+[[nodiscard]] const domain::LiveDocument& live_document(const EditorApp& app) noexcept;
+[[nodiscard]] const io::EditorSettings& editor_settings(const EditorApp& app) noexcept;
+[[nodiscard]] UiLanguage interface_language(const EditorApp& app) noexcept;
+
+// Switches the interface mode; clears the half-typed Properties texts and the
+// section memory and says so in the status line. Nothing when unchanged.
+void set_ui_mode(EditorApp& app, UiMode mode);
+
+// The English or the Ukrainian text, by the interface language.
+[[nodiscard]] inline std::string_view localized(UiLanguage language, std::string_view english,
+                                                std::string_view ukrainian) noexcept {
+    return language == UiLanguage::Ukrainian ? ukrainian : english;
+}
+
+// The first status line: the recovery count or the ready text, then at most
+// one start-up problem of the session (the recovery folder's first), then the
+// suite settings' load error.
+[[nodiscard]] std::string startup_status_text(std::size_t recovery_candidate_count,
+                                              const std::optional<std::string>& recovery_problem,
+                                              const std::optional<std::string>& editor_settings_problem,
+                                              const std::optional<std::string>& suite_settings_error);
+
+}  // namespace orvex::editor

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "orvex/app/viewport/measurement_text.hpp"
+#include "orvex/app/viewport/viewport_scene.hpp"
+#include "orvex/app/viewport/viewport_snapping.hpp"
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/values/object_id.hpp"
+#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/viewport/viewport_ui_state.hpp"
+#include "orvex/suite/settings.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace orvex::editor {
+
+// The tool buttons under the workspace heading, drawn into the current row.
+// Returns true when it changed the tool; the pending tool point is then
+// already dropped.
+bool show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
+                              const EditorSelection& selection, const domain::AntennaDocument& document);
+
+// Suffix and scale of the suite's length unit; the automatic unit is metres.
+[[nodiscard]] app::LengthDisplayUnit measurement_length_unit(suite::SettingsLengthUnit unit) noexcept;
+
+// The body of the Measurement window: distance and the three differences.
+void show_measurement_overlay(const app::Measurement& measurement, char separator, suite::SettingsLengthUnit unit,
+                              UiLanguage language);
+
+// One labelled value of the Measurement window.
+void show_measurement_row(std::string_view value, std::string_view english, std::string_view ukrainian,
+                          UiLanguage language);
+
+// "Measurement" in the interface language.
+[[nodiscard]] std::string_view measurement_window_title(UiLanguage language) noexcept;
+
+// The Measurement window while the state holds a measurement; its close box
+// drops the measurement.
+void show_measurement_window(ViewportUiState& state, char separator, suite::SettingsLengthUnit unit,
+                             UiLanguage language);
+
+// The exact scene table floating over the lower left of the central area.
+void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene& scene, app::ViewportView view,
+                                   const std::optional<domain::ObjectId>& selected);
+
+}  // namespace orvex::editor

@@ -1,0 +1,64 @@
+#include "orvex/editor/analysis/analysis_views.hpp"
+#include "orvex/editor/shell/widgets.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace orvex::editor {
+
+void show_analysis_tabs(bool basic, UiLanguage language, app::AnalysisTab& selected) {
+    const float right_edge = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    bool first = true;
+    for (const app::AnalysisTab tab : app::offered_analysis_tabs(basic)) {
+        const std::string_view label = app::analysis_tab_label(tab, basic, language);
+        const std::string text = std::string(label) + "##analysis_tab_" + std::to_string(static_cast<int>(tab));
+        const ImVec2 size = ImGui::CalcTextSize(label.data(), label.data() + label.size());
+        // Wraps onto the next line when the tab would not fit.
+        if (!first) {
+            ImGui::SameLine();
+            if (ImGui::GetCursorScreenPos().x + size.x > right_edge) ImGui::NewLine();
+        }
+        first = false;
+        if (ImGui::Selectable(text.c_str(), selected == tab, 0, size) && selected != tab) selected = tab;
+        ui::record_item(label);
+    }
+}
+
+namespace {
+
+void show_optimization_section(UiLanguage language) {
+    // The optimizer's section (parameter, limits, run controls, candidates)
+    // is drawn here once it exists; until then the tab says so.
+    const std::string_view text =
+        localized(language, "Optimization is not available in this version.",
+                  "Оптимізація недоступна в цій версії.");
+    ImGui::TextDisabled("%.*s", static_cast<int>(text.size()), text.data());
+    ui::record_item(text);
+}
+
+}  // namespace
+
+void show_analysis_panel(EditorApp& app) {
+    app::AnalysisRuntime& analysis = app.analysis;
+    const UiLanguage language = interface_language(app);
+    const bool basic = app.ui_mode == UiMode::Basic;
+    const app::RfResultView view = app::build_shown_result_view(analysis, live_document(app).document().revision);
+    const std::vector<app::FeedLabel> labels = app::feed_display_labels(live_document(app).document());
+
+    analysis.selected_tab = app::effective_analysis_tab(analysis.selected_tab, basic);
+    show_analysis_tabs(basic, language, analysis.selected_tab);
+    ImGui::Separator();
+
+    if (basic && analysis.selected_tab == app::AnalysisTab::Summary) {
+        show_basic_result_card(view, labels, app.decimal_separator, language);
+        return;
+    }
+    if (analysis.selected_tab == app::AnalysisTab::Optimization) {
+        show_optimization_section(language);
+        return;
+    }
+    show_result_views(app, analysis.selected_tab, view, labels);
+}
+
+}  // namespace orvex::editor

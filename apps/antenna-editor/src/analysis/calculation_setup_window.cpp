@@ -1,0 +1,173 @@
+#include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/analysis/calculation_setup.hpp"
+#include "orvex/editor/analysis/analysis_views.hpp"
+#include "orvex/editor/shell/fonts.hpp"
+#include "orvex/editor/shell/widgets.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace orvex::editor {
+
+namespace {
+
+const ImVec4 pure_yellow{1.0F, 1.0F, 0.0F, 1.0F};
+
+int grow_string(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+// A one-line field editing the text in place; any text is accepted.
+void text_field(const char* id, std::string& text, float width) {
+    ImGui::SetNextItemWidth(width);
+    ImGui::InputText(id, text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+    ui::record_item(id);
+}
+
+// The caption in strong text directly followed by the value.
+void show_caption_value_row(std::string_view caption, std::string_view value) {
+    ImFont* bold = current_fonts().bold;
+    if (bold != nullptr) ImGui::PushFont(bold);
+    ImGui::TextUnformatted(caption.data(), caption.data() + caption.size());
+    if (bold != nullptr) ImGui::PopFont();
+    ui::record_item(caption);
+    ImGui::SameLine(0.0F, 0.0F);
+    ImGui::TextUnformatted(value.data(), value.data() + value.size());
+    ui::record_item(value);
+}
+
+bool button(std::string_view label, bool enabled, std::optional<std::string_view> disabled_tooltip = std::nullopt) {
+    const std::string text(label);
+    if (!enabled) ImGui::BeginDisabled();
+    const bool clicked = ImGui::Button(text.c_str());
+    if (!enabled) ImGui::EndDisabled();
+    ui::record_item(label, enabled);
+    if (!enabled && disabled_tooltip && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%.*s", static_cast<int>(disabled_tooltip->size()), disabled_tooltip->data());
+    return clicked && enabled;
+}
+
+void show_opennec_path_row(EditorApp& app, const app::CalculationSetupTexts& texts) {
+    ImGui::TextUnformatted(texts.path_label.data(), texts.path_label.data() + texts.path_label.size());
+    ui::record_item(texts.path_label);
+    ImGui::SameLine();
+    text_field("##opennec_path", app.analysis.opennec_path_text, ImGui::GetFontSize() * 22.0F);
+    ImGui::SameLine();
+    if (button(texts.browse, true)) {
+        if (!app.file_dialogs) app.file_dialogs = dialogs::make_native_file_dialogs();
+        app::apply_browsed_opennec_path(app.analysis, app.file_dialogs->choose_file_to_open());
+    }
+}
+
+void show_sweep_definition_grid(EditorApp& app, const app::CalculationSetupTexts& texts) {
+    if (!ImGui::BeginTable("antenna_sweep_definition", 2, ImGuiTableFlags_SizingFixedFit)) return;
+    const struct {
+        std::string_view label;
+        const char* id;
+        std::string* text;
+    } rows[] = {
+        {texts.start, "##sweep_start", &app.analysis.sweep_start_text},
+        {texts.stop, "##sweep_stop", &app.analysis.sweep_stop_text},
+        {texts.points, "##sweep_points", &app.analysis.sweep_points_text},
+    };
+    for (const auto& row : rows) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(row.label.data(), row.label.data() + row.label.size());
+        ui::record_item(row.label);
+        ImGui::TableNextColumn();
+        text_field(row.id, *row.text, ImGui::GetFontSize() * 10.0F);
+    }
+    ImGui::EndTable();
+}
+
+void show_calculation_controls(EditorApp& app, const app::CalculationSetupView& view) {
+    app::AnalysisRuntime& analysis = app.analysis;
+    const app::CalculationSetupTexts& texts = view.texts;
+    if (view.show_calculate_single) {
+        if (button(texts.calculate_single, view.calculate_single_enabled))
+            (void)app::start_single_calculation(analysis, live_document(app).document(), app.status_line);
+        ImGui::SameLine();
+    }
+    if (button(texts.start_sweep, view.start_sweep_enabled, view.start_sweep_tooltip)) {
+        if (view.basic)
+            (void)app::start_physical_sweep(analysis, live_document(app).document(), app.decimal_separator, app.status_line);
+        else
+            (void)app::start_sweep_with_chosen_backend(analysis, live_document(app).document(), app.decimal_separator,
+                                                       app.status_line);
+    }
+    ImGui::SameLine();
+    // Judged after the start buttons: a sweep started now can be cancelled now.
+    if (button(texts.cancel_work, app::is_analysis_work_running(analysis)))
+        app::cancel_analysis_work(analysis, app.status_line);
+}
+
+void show_calculation_setup_body(EditorApp& app, const app::CalculationSetupView& view) {
+    const app::CalculationSetupTexts& texts = view.texts;
+    if (view.basic) {
+        show_caption_value_row(texts.backend_caption, view.packaged_value);
+        if (!view.packaged_path.empty()) show_caption_value_row(texts.engine_path_caption, view.packaged_path);
+        if (!view.packaged_problem.empty()) {
+            ImGui::PushTextWrapPos(0.0F);
+            ImGui::TextDisabled("%s", view.packaged_problem.c_str());
+            ImGui::PopTextWrapPos();
+            ui::record_item(view.packaged_problem);
+        }
+    } else {
+        ImGui::TextUnformatted(texts.backend_label.data(), texts.backend_label.data() + texts.backend_label.size());
+        ui::record_item(texts.backend_label);
+        bool opennec = app.analysis.backend_choice == app::BackendChoice::OpenNec;
+        const std::string fake_label(texts.fake_solver_choice);
+        if (ImGui::RadioButton(fake_label.c_str(), !opennec)) opennec = false;
+        ui::record_item(texts.fake_solver_choice);
+        const std::string opennec_label(texts.opennec_choice);
+        if (ImGui::RadioButton(opennec_label.c_str(), opennec)) opennec = true;
+        ui::record_item(texts.opennec_choice);
+        app.analysis.backend_choice = opennec ? app::BackendChoice::OpenNec : app::BackendChoice::FakeSolver;
+        if (opennec) {
+            show_opennec_path_row(app, texts);
+        } else {
+            ImGui::PushStyleColor(ImGuiCol_Text, pure_yellow);
+            ImGui::PushTextWrapPos(0.0F);
+            ImGui::TextUnformatted(texts.fake_solver_warning.data(),
+                                   texts.fake_solver_warning.data() + texts.fake_solver_warning.size());
+            ImGui::PopTextWrapPos();
+            ImGui::PopStyleColor();
+            ui::record_item(texts.fake_solver_warning);
+        }
+    }
+    ImGui::Separator();
+    show_caption_value_row(texts.active_frequency_caption, view.active_frequency);
+    show_sweep_definition_grid(app, texts);
+    show_calculation_controls(app, view);
+    ImGui::PushTextWrapPos(0.0F);
+    ImGui::TextDisabled("%.*s", static_cast<int>(texts.sweep_note.size()), texts.sweep_note.data());
+    ImGui::PopTextWrapPos();
+    ui::record_item(texts.sweep_note);
+}
+
+}  // namespace
+
+void show_calculation_setup_window(EditorApp& app) {
+    if (!app.analysis.setup_window_open) return;
+    const bool basic = app.ui_mode == UiMode::Basic;
+    const app::CalculationSetupView view = app::build_calculation_setup_view(
+        app.analysis, live_document(app).document().simulation.active_frequency.hertz(), app.decimal_separator, basic,
+        preferred_frequency_unit(app), interface_language(app));
+    bool open = true;
+    const std::string title = std::string(view.texts.title) + "###antenna_calculation_setup";
+    ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 36.0F, 0.0F), ImGuiCond_FirstUseEver);
+    const bool shown = ImGui::Begin(title.c_str(), &open);
+    ui::record_item(view.texts.title);  // the title bar
+    if (shown) show_calculation_setup_body(app, view);
+    ImGui::End();
+    app.analysis.setup_window_open = open;
+}
+
+}  // namespace orvex::editor

@@ -1,0 +1,114 @@
+#include "orvex/app/analysis/result_tables.hpp"
+#include "orvex/domain/values/text.hpp"
+#include "orvex/editor/analysis/analysis_views.hpp"
+#include "orvex/editor/shell/fonts.hpp"
+#include "orvex/editor/shell/widgets.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace orvex::editor {
+
+namespace {
+
+void cell(std::string_view text) {
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ui::record_item(text);
+}
+
+template <std::size_t N>
+void header_row(const std::array<std::string_view, N>& headers) {
+    ImGui::TableNextRow();
+    ImFont* bold = current_fonts().bold;
+    if (bold != nullptr) ImGui::PushFont(bold);
+    for (std::string_view header : headers) cell(header);
+    if (bold != nullptr) ImGui::PopFont();
+}
+
+void wrapped_selectable_text(std::string_view text) {
+    ImGui::PushTextWrapPos(0.0F);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+    ui::record_item(text);
+}
+
+constexpr ImGuiTableFlags grid_flags =
+    ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_BordersInnerV;
+
+}  // namespace
+
+void show_exact_result_table(UiLanguage language, const std::vector<app::ResultRow>& rows,
+                             std::optional<app::ResultCursor>& cursor) {
+    const auto headers = app::exact_result_table_headers(language);
+    if (!ImGui::BeginTable("antenna_exact_result_table", static_cast<int>(headers.size()), grid_flags)) return;
+    header_row(headers);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const app::ExactResultRowTexts texts = app::exact_result_row_texts(rows[i], cursor);
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        const std::string id = texts.feed_label + "##exact_row_" + std::to_string(i);
+        if (ImGui::Selectable(id.c_str(), texts.selected)) cursor = app::cursor_for_row(rows[i]);
+        ui::record_item(texts.feed_label);
+        for (const std::string* text :
+             {&texts.mhz, &texts.resistance, &texts.reactance, &texts.magnitude, &texts.swr, &texts.state})
+            cell(*text);
+    }
+    ImGui::EndTable();
+}
+
+void show_power_table(UiLanguage language, const std::vector<app::PowerBudgetRow>& rows,
+                      const std::vector<app::FeedLabel>& labels) {
+    const auto headers = app::power_table_headers(language);
+    if (!ImGui::BeginTable("antenna_power_table", static_cast<int>(headers.size()), grid_flags)) return;
+    header_row(headers);
+    for (const app::PowerBudgetRow& row : rows) {
+        const app::PowerRowTexts texts = app::power_row_texts(row, labels);
+        ImGui::TableNextRow();
+        for (const std::string* text : {&texts.feed_label, &texts.mhz, &texts.accepted, &texts.radiated,
+                                        &texts.conductor, &texts.ground, &texts.network, &texts.efficiency})
+            cell(*text);
+    }
+    ImGui::EndTable();
+}
+
+void show_result_views(EditorApp& app, app::AnalysisTab tab, const app::RfResultView& view,
+                       const std::vector<app::FeedLabel>& labels) {
+    const UiLanguage language = interface_language(app);
+    switch (tab) {
+        case app::AnalysisTab::Summary:
+            show_card_blocks(app::build_result_summary(view, language), "antenna_summary_facts");
+            return;
+        case app::AnalysisTab::ExactTable: {
+            wrapped_selectable_text(localized(language, "Exact result rows (select one to synchronize every chart cursor):",
+                                              "Точні рядки результату (виберіть один, щоб узгодити курсор усіх графіків):"));
+            ImGui::BeginChild("antenna_exact_result_scroll", ImVec2(0.0F, 0.0F), false,
+                              ImGuiWindowFlags_HorizontalScrollbar);
+            show_exact_result_table(language, app::build_result_rows(view, labels), app.analysis.result_cursor);
+            ImGui::EndChild();
+            return;
+        }
+        case app::AnalysisTab::Power: {
+            const std::vector<app::PowerBudgetRow> rows = app::build_published_feed_rows(view);
+            const float footer = ImGui::GetTextLineHeightWithSpacing() * 3.0F;
+            ImGui::BeginChild("antenna_power_scroll", ImVec2(0.0F, -footer), false,
+                              ImGuiWindowFlags_HorizontalScrollbar);
+            show_power_table(language, rows, labels);
+            ImGui::EndChild();
+            const std::string count = domain::decimal_text(rows.size());
+            wrapped_selectable_text(
+                language == UiLanguage::Ukrainian
+                    ? "Точна альтернатива потужності/ефективності: рядків " + count +
+                          ". Відсутні складові втрат залишаються недоступними й ніколи не виводяться."
+                    : "Power/efficiency exact alternative: " + count +
+                          " row(s). Missing loss terms remain unavailable and are never inferred.");
+            return;
+        }
+        default:
+            // Charts, patterns, currents and measurements come with their views.
+            return;
+    }
+}
+
+}  // namespace orvex::editor

@@ -1,0 +1,334 @@
+#include "orvex/editor/properties/properties_panel.hpp"
+
+#include "orvex/app/properties/property_commit.hpp"
+#include "orvex/app/properties/property_panel_state.hpp"
+#include "orvex/app/properties/property_sections.hpp"
+#include "orvex/editor/shell/fonts.hpp"
+#include "orvex/editor/shell/widgets.hpp"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <variant>
+
+namespace orvex::editor {
+
+namespace {
+
+using app::PropertyEditor;
+using app::PropertyRow;
+
+const ImVec4 error_colour{0.90F, 0.22F, 0.20F, 1.0F};
+constexpr float icon_slot = 10.0F;
+
+void push_strong_font() {
+    ImFont* bold = current_fonts().bold;
+    ImGui::PushFont(bold != nullptr ? bold : ImGui::GetFont());
+}
+void pop_strong_font() { ImGui::PopFont(); }
+
+// The widget identity of a section: its key as hexadecimal text.
+std::string key_text(std::uint64_t key) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(key));
+    return buffer;
+}
+
+app::PropertyCommitContext commit_context(EditorApp& app) {
+    return app::PropertyCommitContext{app.session.live_document,
+                                      app.property_edit_buffers,
+                                      app.inspected_material,
+                                      app.status_line,
+                                      app.decimal_separator,
+                                      property_display_units(app.applied_suite_settings),
+                                      interface_language(app),
+                                      std::nullopt};
+}
+
+void commit(EditorApp& app, app::PropertyCommit value) {
+    app::PropertyCommitContext context = commit_context(app);
+    app::dispatch_property_commit(context, value);
+}
+
+void perform(EditorApp& app, const app::PropertyAction& action) {
+    app::PropertyCommitContext context = commit_context(app);
+    app::perform_property_action(context, action);
+    if (context.select_component)
+        app.selection = EditorSelection{EditorSelection::Component{*context.select_component}};
+}
+
+bool enter_pressed() {
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+}
+
+void weak_wrapped(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::PushTextWrapPos(0.0F);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    ui::record_item(text);
+}
+
+// The value as wrapping text; a right click copies it.
+void read_only_value(const PropertyRow& row) {
+    ImGui::PushTextWrapPos(0.0F);
+    ImGui::TextUnformatted(row.value.c_str());
+    ImGui::PopTextWrapPos();
+    ui::record_item(row.value);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right))
+        ImGui::SetClipboardText(row.value.c_str());
+    if (!row.unit.empty()) {
+        ImGui::SameLine();
+        ui::label(row.unit);
+    }
+}
+
+// One text field on the row's buffer; commits on Enter or focus loss when
+// the text differs from the value the buffer last followed.
+void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text& editor) {
+    app::PropertyEditBuffer& buffer =
+        app::find_or_create_edit_buffer(app.property_edit_buffers, editor.field, row.value);
+    std::string text = buffer.text;  // the list may change before the commit
+    const std::string id = "##" + row.label;
+    if (editor.multiline) {
+        ImGui::InputTextMultiline(id.c_str(), &text,
+                                  ImVec2(-FLT_MIN, ImGui::GetTextLineHeight() * 3.0F +
+                                                       ImGui::GetStyle().FramePadding.y * 2.0F));
+    } else {
+        const float unit_room = row.unit.empty() ? 0.0F : 48.0F;
+        ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - unit_room, 80.0F));
+        ImGui::InputText(id.c_str(), &text);
+    }
+    ui::record_item(row.label);
+    const bool requested = (ImGui::IsItemActive() && enter_pressed()) || ImGui::IsItemDeactivated();
+    if (!editor.multiline && !row.unit.empty()) {
+        ImGui::SameLine();
+        ui::label(row.unit);
+    }
+    app::PropertyEditBuffer* current = app::find_edit_buffer(app.property_edit_buffers, editor.field);
+    current->text = text;
+    if (auto due = app::due_text_commit(*current, requested))
+        commit(app, std::move(*due));
+}
+
+void adjust_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Adjust& editor) {
+    app::PropertyEditBuffer& buffer =
+        app::find_or_create_edit_buffer(app.property_edit_buffers, editor.field, row.value);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float unit_room = row.unit.empty() ? 0.0F : 48.0F;
+    ImGui::SetNextItemWidth(
+        std::max(ImGui::GetContentRegionAvail().x - 64.0F - unit_room - style.ItemSpacing.x, 48.0F));
+    ImGui::InputText(("##" + row.label).c_str(), &buffer.text);
+    ui::record_item(row.label);
+    if (!row.unit.empty()) {
+        ImGui::SameLine();
+        ui::label(row.unit);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button(editor.caption.c_str(), ImVec2(64.0F, ImGui::GetFrameHeight()))) {
+        std::string text = buffer.text;
+        commit(app, app::PropertyCommit{editor.field, std::move(text)});
+    }
+    ui::record_item(editor.caption);
+}
+
+void toggle_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Toggle& editor) {
+    bool checked = editor.checked;
+    if (ImGui::Checkbox(row.value.c_str(), &checked))
+        commit(app, app::PropertyCommit{editor.field, checked ? "true" : "false"});
+    ui::record_item(row.value);
+}
+
+void choice_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Choice& editor) {
+    const std::string id = "##property-choice:" + app::property_field_text(editor.field);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    if (ImGui::BeginCombo(id.c_str(), row.value.c_str())) {
+        for (std::size_t i = 0; i < editor.choices.size(); ++i) {
+            const app::PropertyChoice& choice = editor.choices[i];
+            ImGui::PushID(static_cast<int>(i));
+            const bool current = choice.key == editor.current;
+            if (ImGui::Selectable(choice.label.c_str(), current) && !current)
+                commit(app, app::PropertyCommit{editor.field, choice.key});
+            ui::record_item(choice.label);
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    ui::record_item(row.label + " choice");
+}
+
+void action_row(EditorApp& app, const PropertyEditor::Action& editor) {
+    ImGui::BeginDisabled(!editor.enabled);
+    const bool pressed = ImGui::Button(editor.caption.c_str());
+    ImGui::EndDisabled();
+    ui::record_item(editor.caption, editor.enabled);
+    if (!editor.enabled && editor.disabled_reason && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", editor.disabled_reason->c_str());
+    if (pressed && editor.enabled)
+        perform(app, editor.action);
+}
+
+// Up (close) or down (open), painted into the icon slot.
+bool fold_all_button(bool enabled, std::string_view caption, bool down) {
+    ImGui::BeginDisabled(!enabled);
+    const std::string label = "    " + std::string{caption};
+    const bool pressed = ImGui::Button(label.c_str());
+    ImGui::EndDisabled();
+    ui::record_item(caption, enabled);
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float size = std::min(icon_slot, ImGui::GetFontSize());
+    const float cx = min.x + style.FramePadding.x + size * 0.5F;
+    const float cy = (min.y + ImGui::GetItemRectMax().y) * 0.5F;
+    const float r = 0.38F * size;
+    const float q = down ? r : -r;
+    ImU32 stroke = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddLine(ImVec2(cx, cy - q), ImVec2(cx, cy + q), stroke, 1.5F);
+    draw->AddLine(ImVec2(cx, cy + q), ImVec2(cx - 0.65F * r, cy + 0.2F * q), stroke, 1.5F);
+    draw->AddLine(ImVec2(cx, cy + q), ImVec2(cx + 0.65F * r, cy + 0.2F * q), stroke, 1.5F);
+    return pressed && enabled;
+}
+
+void fold_all_buttons(const std::vector<std::uint64_t>& keys, app::OpenPropertySections& open,
+                      std::string_view collapse, std::string_view expand) {
+    const app::FoldAllState state = app::fold_all_state(keys, open);
+    if (fold_all_button(state.any_open, collapse, false))
+        app::collapse_all_sections(keys, open);
+    const float expand_width = ImGui::CalcTextSize(expand.data(), expand.data() + expand.size()).x +
+                               ImGui::GetStyle().FramePadding.x * 2.0F + icon_slot * 2.0F;
+    if (ImGui::GetContentRegionAvail().x - ImGui::GetItemRectSize().x > expand_width)
+        ImGui::SameLine();
+    if (fold_all_button(state.any_closed, expand, true))
+        app::expand_all_sections(keys, open);
+}
+
+}  // namespace
+
+domain::DisplayUnits property_display_units(const suite::ApplicationSettingsFile& settings) noexcept {
+    domain::DisplayUnits units;
+    switch (settings.length_unit) {
+        case suite::SettingsLengthUnit::Automatic:
+        case suite::SettingsLengthUnit::Meter: units.length = domain::LengthUnit::Meter; break;
+        case suite::SettingsLengthUnit::Millimeter: units.length = domain::LengthUnit::Millimeter; break;
+        case suite::SettingsLengthUnit::Centimeter: units.length = domain::LengthUnit::Centimeter; break;
+        case suite::SettingsLengthUnit::Kilometer: units.length = domain::LengthUnit::Kilometer; break;
+        case suite::SettingsLengthUnit::Inch: units.length = domain::LengthUnit::Inch; break;
+        case suite::SettingsLengthUnit::Foot: units.length = domain::LengthUnit::Foot; break;
+    }
+    switch (settings.frequency_unit) {
+        case suite::SettingsFrequencyUnit::Automatic:
+        case suite::SettingsFrequencyUnit::Hertz: units.frequency = domain::FrequencyUnit::Hertz; break;
+        case suite::SettingsFrequencyUnit::Kilohertz: units.frequency = domain::FrequencyUnit::Kilohertz; break;
+        case suite::SettingsFrequencyUnit::Megahertz: units.frequency = domain::FrequencyUnit::Megahertz; break;
+        case suite::SettingsFrequencyUnit::Gigahertz: units.frequency = domain::FrequencyUnit::Gigahertz; break;
+    }
+    units.angle = settings.angle_unit == suite::SettingsAngleUnit::Radians ? domain::AngleUnit::Radian
+                                                                           : domain::AngleUnit::Degree;
+    return units;
+}
+
+app::PropertySelection property_selection_of(const EditorSelection& selection) {
+    if (std::holds_alternative<EditorSelection::Environment>(selection.value))
+        return app::PropertySelection::environment();
+    if (std::holds_alternative<EditorSelection::Simulation>(selection.value))
+        return app::PropertySelection::simulation();
+    if (const auto id = selection.object_id())
+        return app::PropertySelection::object(*id);
+    return app::PropertySelection::project();
+}
+
+PropertiesFrame prepare_properties_frame(const EditorApp& app, bool matching_networks_supported) {
+    PropertiesFrame frame;
+    frame.selection = property_selection_of(app.selection);
+    frame.view = app::build_property_sections_in_display_units(
+        live_document(app), frame.selection, app.decimal_separator, app.inspected_material,
+        matching_networks_supported, property_display_units(app.applied_suite_settings));
+    if (app.ui_mode == UiMode::Basic)
+        app::remove_engineering_sections(frame.view);
+    frame.occurrences = app::section_occurrences(frame.view.sections);
+    return frame;
+}
+
+void show_properties_panel(EditorApp& app, const std::vector<PropertyRow>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PropertyRow& row = rows[i];
+        ImGui::PushID(static_cast<int>(i));
+        ui::label(row.label);
+        std::visit(
+            [&](const auto& editor) {
+                using E = std::decay_t<decltype(editor)>;
+                if constexpr (std::is_same_v<E, PropertyEditor::ReadOnly>)
+                    read_only_value(row);
+                else if constexpr (std::is_same_v<E, PropertyEditor::Text>)
+                    text_row(app, row, editor);
+                else if constexpr (std::is_same_v<E, PropertyEditor::Adjust>)
+                    adjust_row(app, row, editor);
+                else if constexpr (std::is_same_v<E, PropertyEditor::Toggle>)
+                    toggle_row(app, row, editor);
+                else if constexpr (std::is_same_v<E, PropertyEditor::Choice>)
+                    choice_row(app, row, editor);
+                else
+                    action_row(app, editor);
+            },
+            row.editor.value);
+        const app::PropertyField* field = nullptr;
+        if (const auto* text = row.editor.get<PropertyEditor::Text>())
+            field = &text->field;
+        else if (const auto* adjust = row.editor.get<PropertyEditor::Adjust>())
+            field = &adjust->field;
+        if (field)
+            if (const app::PropertyEditBuffer* buffer = app::find_edit_buffer(app.property_edit_buffers, *field);
+                buffer && buffer->error) {
+                ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
+                ImGui::PushTextWrapPos(0.0F);
+                ImGui::TextUnformatted(buffer->error->c_str());
+                ImGui::PopTextWrapPos();
+                ImGui::PopStyleColor();
+                ui::record_item(*buffer->error);
+            }
+        if (row.note)
+            weak_wrapped(*row.note);
+        ImGui::PopID();
+    }
+}
+
+void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame, std::string_view collapse,
+                                std::string_view expand) {
+    ui::heading(localized(interface_language(app), "Properties", "Властивості"));
+    ImGui::BeginChild("antenna_properties_scroll");
+    push_strong_font();
+    ImGui::TextUnformatted(frame.view.heading.c_str());
+    pop_strong_font();
+    ui::record_item(frame.view.heading);
+
+    std::vector<std::uint64_t> keys;
+    keys.reserve(frame.view.sections.size());
+    for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
+        keys.push_back(app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
+    fold_all_buttons(keys, app.section_open_state, collapse, expand);
+
+    for (std::size_t i = 0; i < frame.view.sections.size(); ++i) {
+        const app::PropertySection& section = frame.view.sections[i];
+        ImGui::Separator();
+        ImGui::PushID(key_text(keys[i]).c_str());
+        ImGui::SetNextItemOpen(app.section_open_state.contains(keys[i]), ImGuiCond_Always);
+        push_strong_font();
+        const bool open = ImGui::CollapsingHeader((section.title + "##section").c_str());
+        pop_strong_font();
+        ui::record_item(section.title);
+        if (ImGui::IsItemToggledOpen())
+            app::toggle_section(keys[i], app.section_open_state);
+        if (open)
+            show_properties_panel(app, section.rows);
+        ImGui::PopID();
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace orvex::editor

@@ -1,0 +1,54 @@
+#include "orvex/editor/analysis/analysis_views.hpp"
+#include "orvex/editor/shell/panels.hpp"
+#include "orvex/editor/shell/widgets.hpp"
+#include "shell/panel_layout.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+namespace orvex::editor {
+
+namespace {
+
+constexpr float messages_default_height = 300.0F;
+constexpr float messages_min_height = 96.0F;
+
+}  // namespace
+
+std::string_view messages_heading(UiMode mode, UiLanguage language) noexcept {
+    return mode == UiMode::Basic ? localized(language, "Results", "Результати")
+                                 : localized(language, "Messages / Results", "Повідомлення / Результати");
+}
+
+void show_messages_panel(EditorApp& app) {
+    ui::heading(messages_heading(app.ui_mode, interface_language(app)));
+    ui::label(app.status_line);
+    ImGui::BeginChild("antenna_results_scroll", ImVec2(0.0F, 0.0F), false);
+    show_analysis_panel(app);
+    ImGui::EndChild();
+}
+
+void show_central_area(EditorApp& app, PanelRect area, float zoom) {
+    // The messages panel spans only the central width; the user drags its
+    // top edge, never below the minimum height.
+    const float min_height = std::min(messages_min_height * zoom, area.height());
+    const float remembered =
+        layout::remembered_size("antenna_messages", ImVec2(0.0F, messages_default_height * zoom)).y;
+    const float max_height = std::max(min_height, area.height());
+    const PanelRect messages = layout::take_bottom(area, std::clamp(remembered, min_height, max_height));
+    layout::place_next_panel(messages);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(messages.width(), min_height), ImVec2(messages.width(), max_height));
+    ImGui::Begin("antenna_messages", nullptr, layout::panel_flags);
+    show_messages_panel(app);
+    ImGui::End();
+
+    layout::place_next_panel(area);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0F * zoom, 8.0F * zoom));
+    ImGui::Begin("antenna_workspace", nullptr, layout::panel_flags | ImGuiWindowFlags_NoResize);
+    ImGui::PopStyleVar();
+    show_viewport(app, area);
+    ImGui::End();
+}
+
+}  // namespace orvex::editor

@@ -1,0 +1,123 @@
+#include "orvex/editor/shell/editor_app.hpp"
+
+#include "orvex/app/analysis/calculation_dispatch.hpp"
+#include "orvex/app/text/number_text.hpp"
+#include "orvex/domain/document/material.hpp"
+#include "orvex/domain/values/text.hpp"
+#include "orvex/editor/shell/startup.hpp"
+#include "orvex/platform/languages.hpp"
+
+#include <utility>
+#include <variant>
+
+namespace orvex::editor {
+
+namespace {
+
+std::optional<std::string> detail_of(const std::optional<domain::DomainError>& error) {
+    if (!error) return std::nullopt;
+    return error->detail;
+}
+
+char decimal_separator_of_user() {
+    const std::vector<std::string> languages = platform::preferred_ui_languages();
+    return app::decimal_separator_for_language(languages.empty() ? std::optional<std::string_view>{}
+                                                                 : std::optional<std::string_view>{languages.front()});
+}
+
+}  // namespace
+
+EditorApp create_editor_app(app::ProjectSession session) {
+    app::AnalysisRuntime analysis = app::create_analysis_runtime(session.live_document);
+    const std::size_t recovery_count = app::list_recovery_candidates(session).candidates.size();
+    // The suite settings file is not read yet: its defaults apply.
+    std::string status = startup_status_text(recovery_count, detail_of(session.recovery_problem),
+                                             detail_of(session.settings_problem), std::nullopt);
+    const io::EditorSettings& settings = session.editor_settings;
+    const UiLanguage language = settings.language();
+    const ThemePreference theme = settings.theme();
+    EditorApp app{
+        .session = std::move(session),
+        .viewport = {},
+        .analysis = std::move(analysis),
+        .property_edit_buffers = {},
+        .status_line = std::move(status),
+        .pending_action = std::nullopt,
+        .wizard = std::nullopt,
+        .last_recovery_attempt = std::chrono::steady_clock::now(),
+        .applied_suite_settings = {},
+        .section_open_state = {},
+        .inspected_material = domain::new_builtin_copper().id,
+        .decimal_separator = decimal_separator_of_user(),
+    };
+    app.settings_draft_language = language;
+    app.settings_draft_theme = theme;
+    return app;
+}
+
+void open_startup_project(EditorApp& app, const std::filesystem::path& path) {
+    const app::TransitionResult opened =
+        app::open_project_file(app.session, path, app::UnsavedChangesDecision::discard());
+    if (!opened) {
+        app.status_line =
+            "Startup project was rejected; the current project was preserved: " + opened.error().detail;
+        return;
+    }
+    if (app::requires_decision(opened)) return;  // cannot happen with Discard
+    reset_editor_state_after_transition(app);
+    app.status_line = "Opened " + project_display_name(path) + ".";
+}
+
+void reset_editor_state_after_transition(EditorApp& app) {
+    app.selection = EditorSelection{EditorSelection::Project{}};
+    app.property_edit_buffers.clear();
+    app.inspected_material = domain::new_builtin_copper().id;
+    app.last_recovery_attempt = std::chrono::steady_clock::now();
+    cancel_viewport_interaction(app.viewport);
+    app.viewport.fit_requested = true;
+    app::reset_analysis_for_new_context(app.analysis, app.session.live_document);
+}
+
+std::string project_display_name(const std::filesystem::path& path) {
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") return "project";
+    return lossy_utf8(name.native());
+}
+
+const domain::LiveDocument& live_document(const EditorApp& app) noexcept { return app.session.live_document; }
+
+const io::EditorSettings& editor_settings(const EditorApp& app) noexcept { return app.session.editor_settings; }
+
+UiLanguage interface_language(const EditorApp& app) noexcept { return editor_settings(app).language(); }
+
+void set_ui_mode(EditorApp& app, UiMode mode) {
+    if (app.ui_mode == mode) return;
+    app.ui_mode = mode;
+    app.property_edit_buffers.clear();
+    app.section_open_state.clear();
+    if (mode == UiMode::Basic) app.analysis.setup_window_open = false;
+    app.status_line = mode == UiMode::Basic ? "Basic mode selected." : "Engineer mode selected.";
+}
+
+std::string startup_status_text(std::size_t recovery_candidate_count,
+                                const std::optional<std::string>& recovery_problem,
+                                const std::optional<std::string>& editor_settings_problem,
+                                const std::optional<std::string>& suite_settings_error) {
+    std::string text = recovery_candidate_count > 0
+                           ? domain::decimal_text(recovery_candidate_count) + " recovery snapshot(s) are available."
+                           : std::string("Ready. Create or open a semantic antenna project.");
+    if (recovery_problem) {
+        text += ' ';
+        text += *recovery_problem;
+    } else if (editor_settings_problem) {
+        text += ' ';
+        text += *editor_settings_problem;
+    }
+    if (suite_settings_error) {
+        text += ' ';
+        text += *suite_settings_error;
+    }
+    return text;
+}
+
+}  // namespace orvex::editor

@@ -1,0 +1,222 @@
+#include "orvex/editor/shell/frame.hpp"
+
+#include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/domain/document/material.hpp"
+#include "orvex/editor/analysis/analysis_views.hpp"
+#include "orvex/editor/properties/properties_panel.hpp"
+#include "orvex/editor/shell/panels.hpp"
+#include "orvex/editor/shell/startup.hpp"
+#include "shell/panel_layout.hpp"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace orvex::editor {
+
+namespace {
+
+constexpr ImU32 rgb(unsigned value) {
+    return IM_COL32((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, 0xFF);
+}
+
+constexpr EditorPalette light{
+    {rgb(0xF0F2F5), rgb(0xB8BEC7)}, {rgb(0xDAE1EB), rgb(0x78879B)}, {rgb(0xC6D6EA), rgb(0x4B6991)},
+    {rgb(0xB0C7E4), rgb(0x37557D)}, {rgb(0xCCDAEC), rgb(0x556E91)},
+};
+
+constexpr EditorPalette dark{
+    {rgb(0x242930), rgb(0x404954)}, {rgb(0x323D4B), rgb(0x5C6F86)}, {rgb(0x3E4F64), rgb(0x799DC7)},
+    {rgb(0x2D435D), rgb(0x98BCE4)}, {rgb(0x38485B), rgb(0x708EB2)},
+};
+
+// Logical sizes of the side panels, before the zoom factor.
+constexpr float object_tree_default_width = 250.0F;
+constexpr float object_tree_min_width = 190.0F;
+constexpr float object_tree_max_width = 380.0F;
+constexpr float properties_default_width = 290.0F;
+constexpr float properties_min_width = 200.0F;
+constexpr float properties_max_width = 480.0F;
+
+void show_top_and_bottom_panels(EditorApp& app, PanelRect& space) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+
+    // The menu bar alone fills its panel.
+    const PanelRect menu = layout::take_top(space, ImGui::GetFontSize() + 2.0F * style.FramePadding.y);
+    layout::place_next_panel(menu);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0F, 0.0F));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0F);
+    ImGui::Begin("antenna_menu", nullptr,
+                 layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar |
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    if (ImGui::BeginMenuBar()) {
+        show_menu_bar(app);
+        ImGui::EndMenuBar();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+
+    const PanelRect toolbar = layout::take_top(space, layout::single_row_panel_height());
+    layout::place_next_panel(toolbar);
+    ImGui::Begin("antenna_toolbar", nullptr, layout::panel_flags | ImGuiWindowFlags_NoResize);
+    show_toolbar(app);
+    ImGui::End();
+
+    const PanelRect status = layout::take_bottom(space, layout::single_row_panel_height());
+    layout::place_next_panel(status);
+    ImGui::Begin("antenna_status", nullptr,
+                 layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                     ImGuiWindowFlags_NoScrollWithMouse);
+    show_status_text(app);
+    ImGui::End();
+}
+
+// A side panel whose inner edge the user may drag within [min, max].
+PanelRect side_panel_rect(PanelRect& space, const char* id, bool left, float default_width, float min_width,
+                          float max_width, float zoom) {
+    min_width *= zoom;
+    max_width *= zoom;
+    const float remembered = layout::remembered_size(id, ImVec2(default_width * zoom, 0.0F)).x;
+    const float width = std::clamp(remembered, min_width, max_width);
+    const PanelRect rect = left ? layout::take_left(space, width) : layout::take_right(space, width);
+    layout::place_next_panel(rect);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, rect.height()), ImVec2(max_width, rect.height()));
+    return rect;
+}
+
+// A snapshot of unsaved work once per autosave interval; a failure waits a
+// full interval before the next try.
+void run_autosave_tick(EditorApp& app, FrameContext::Clock::time_point now) {
+    if (!app.session.recovery_storage) return;
+    if (!domain::has_unsaved_changes(live_document(app))) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - app.last_recovery_attempt);
+    const auto interval = std::chrono::minutes(editor_settings(app).autosave_interval_minutes());
+    if (elapsed < interval) return;
+    if (auto snapshot = app::autosave_recovery_snapshot(app.session); !snapshot) {
+        app.status_line = "Recovery warning: " + snapshot.error().detail;
+    }
+    app.last_recovery_attempt = now;
+}
+
+}  // namespace
+
+std::string editor_window_title(const domain::AntennaDocument& document, bool unsaved_changes) {
+    std::string title = document.name;
+    if (unsaved_changes) title += '*';
+    title += " \xE2\x80\x94 ";  // em dash
+    title += application_title;
+    return title;
+}
+
+const EditorPalette& light_palette() noexcept { return light; }
+const EditorPalette& dark_palette() noexcept { return dark; }
+
+bool theme_is_dark(ThemePreference theme, std::optional<bool> system_prefers_dark) noexcept {
+    switch (theme) {
+        case ThemePreference::Light:
+            return false;
+        case ThemePreference::Dark:
+            return true;
+        case ThemePreference::System:
+            break;
+    }
+    return system_prefers_dark.value_or(true);  // ImGui's own look is dark
+}
+
+void apply_editor_theme(ImGuiStyle& style, bool dark_theme) {
+    if (dark_theme) {
+        ImGui::StyleColorsDark(&style);
+    } else {
+        ImGui::StyleColorsLight(&style);
+    }
+    const EditorPalette& palette = dark_theme ? dark : light;
+    const auto colour = [&style](ImGuiCol slot, ImU32 value) { style.Colors[slot] = ImGui::ColorConvertU32ToFloat4(value); };
+    colour(ImGuiCol_WindowBg, palette.noninteractive.fill);
+    colour(ImGuiCol_ChildBg, palette.noninteractive.fill);
+    colour(ImGuiCol_MenuBarBg, palette.noninteractive.fill);
+    colour(ImGuiCol_Border, palette.noninteractive.border);
+    colour(ImGuiCol_Separator, palette.noninteractive.border);
+    colour(ImGuiCol_Button, palette.inactive.fill);
+    colour(ImGuiCol_FrameBg, palette.inactive.fill);
+    colour(ImGuiCol_ButtonHovered, palette.hovered.fill);
+    colour(ImGuiCol_FrameBgHovered, palette.hovered.fill);
+    colour(ImGuiCol_HeaderHovered, palette.hovered.fill);
+    colour(ImGuiCol_SeparatorHovered, palette.hovered.border);
+    colour(ImGuiCol_ResizeGripHovered, palette.hovered.border);
+    colour(ImGuiCol_ButtonActive, palette.active.fill);
+    colour(ImGuiCol_FrameBgActive, palette.active.fill);
+    colour(ImGuiCol_HeaderActive, palette.active.fill);
+    colour(ImGuiCol_SeparatorActive, palette.active.border);
+    colour(ImGuiCol_ResizeGripActive, palette.active.border);
+    colour(ImGuiCol_Header, palette.open.fill);
+    // Panels resize from their edges; the corner grip would only clutter.
+    style.Colors[ImGuiCol_ResizeGrip] = ImVec4(0.0F, 0.0F, 0.0F, 0.0F);
+    style.FrameBorderSize = 1.0F;
+}
+
+void update_editor_frame(EditorApp& app, FrameContext& context) {
+    // Keeps polls, autosave and workers going while the user is idle.
+    context.request_repaint(idle_repaint_interval);
+
+    context.set_gui_zoom_factor(app.applied_suite_settings.ui_scale);
+
+    apply_editor_theme(ImGui::GetStyle(), theme_is_dark(editor_settings(app).theme(), context.system_prefers_dark()));
+
+    const domain::LiveDocument& live = live_document(app);
+    const bool unsaved = domain::has_unsaved_changes(live);
+    context.set_title(editor_window_title(live.document(), unsaved));
+
+    // Unsaved work keeps the window open and asks first.
+    if (context.close_requested() && !app.exit_confirmed && unsaved) {
+        context.refuse_close();
+        app.pending_action = PendingProjectAction{PendingProjectAction::Close{}};
+    }
+
+    handle_keyboard_shortcuts(app);
+
+    run_autosave_tick(app, context.now());
+
+    // Work in progress keeps the frames coming until it ends.
+    poll_analysis_work(app, context);
+
+    const ImGuiIO& io = ImGui::GetIO();
+    const float zoom = context.zoom_factor();
+    PanelRect space{ImVec2(0.0F, 0.0F), io.DisplaySize};
+    show_top_and_bottom_panels(app, space);
+
+    side_panel_rect(space, "antenna_object_tree", true, object_tree_default_width, object_tree_min_width,
+                    object_tree_max_width, zoom);
+    ImGui::Begin("antenna_object_tree", nullptr, layout::panel_flags);
+    show_object_tree(app);
+    ImGui::End();
+
+    // The inspected material may have left the document with an edit.
+    const auto& materials = live.document().materials;
+    if (std::none_of(materials.begin(), materials.end(),
+                     [&app](const domain::Material& m) { return m.id == app.inspected_material; })) {
+        app.inspected_material = domain::new_builtin_copper().id;
+    }
+
+    side_panel_rect(space, "antenna_properties", false, properties_default_width, properties_min_width,
+                    properties_max_width, zoom);
+    // No backend offers two-terminal networks to the panel until the analysis
+    // runtime chooses one.
+    const PropertiesFrame properties = prepare_properties_frame(app, false);
+    const UiLanguage language = interface_language(app);
+    ImGui::Begin("antenna_properties", nullptr, layout::panel_flags);
+    show_properties_panel_body(app, properties, localized(language, "Collapse all", "Згорнути все"),
+                               localized(language, "Expand all", "Розгорнути все"));
+    ImGui::End();
+
+    show_central_area(app, space, zoom);
+
+    show_new_antenna_wizard_step(app);
+    show_unsaved_changes_window(app, context);
+    show_calculation_setup_window(app);
+
+    if (std::exchange(app.window_close_requested, false)) context.send_close();
+}
+
+}  // namespace orvex::editor

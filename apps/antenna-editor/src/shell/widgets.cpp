@@ -1,0 +1,73 @@
+#include "orvex/editor/shell/widgets.hpp"
+
+#include "orvex/editor/shell/fonts.hpp"
+
+#include <imgui_internal.h>
+
+namespace orvex::editor::ui {
+
+namespace {
+
+ItemRecorder* active_recorder = nullptr;
+
+std::string with_id(std::string_view title, std::string_view id) {
+    std::string text(title);
+    text += "###";
+    text += id;
+    return text;
+}
+
+}  // namespace
+
+void set_item_recorder(ItemRecorder* recorder) noexcept { active_recorder = recorder; }
+
+void record_item(std::string_view label, bool enabled) {
+    if (active_recorder == nullptr) return;
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    active_recorder->add(RecordedItem{std::string(label), window != nullptr ? window->Name : std::string(),
+                                      ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), enabled});
+}
+
+bool begin_menu(std::string_view title, std::string_view id, bool enabled) {
+    const bool open = ImGui::BeginMenu(with_id(title, id).c_str(), enabled);
+    record_item(title, enabled);
+    return open;
+}
+
+void end_menu() { ImGui::EndMenu(); }
+
+bool menu_item(std::string_view label, std::string_view shortcut, bool selected, bool enabled) {
+    const std::string text(label);
+    const std::string keys(shortcut);
+    const bool clicked = ImGui::MenuItem(text.c_str(), keys.empty() ? nullptr : keys.c_str(), selected, enabled);
+    record_item(label, enabled);
+    return clicked;
+}
+
+void label(std::string_view text) {
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    record_item(text);
+}
+
+void wrapped_label(std::string_view text) {
+    ImGui::PushTextWrapPos(0.0F);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+    record_item(text);
+}
+
+ImVec4 error_colour() {
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    const bool dark = background.x + background.y + background.z < 1.5F;
+    return dark ? ImVec4(1.0F, 0.42F, 0.42F, 1.0F) : ImVec4(0.75F, 0.1F, 0.1F, 1.0F);
+}
+
+void heading(std::string_view text) {
+    ImFont* bold = current_fonts().bold;
+    if (bold != nullptr) ImGui::PushFont(bold);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    if (bold != nullptr) ImGui::PopFont();
+    record_item(text);
+}
+
+}  // namespace orvex::editor::ui

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "orvex/app/viewport/orientation_cube.hpp"
+#include "orvex/app/viewport/orientation_cube_view.hpp"
+#include "orvex/domain/values/error.hpp"
+#include "viewport/viewport_painter.hpp"
+
+namespace orvex::editor {
+
+// Fills, outlines, face labels and the cube's own axis tripod.
+domain::Status paint_orientation_cube(WorkspacePainter& painter, const app::CubeLayout& layout, app::CubeHit hit,
+                                      bool tabs_active, bool dark);
+
+}  // namespace orvex::editor

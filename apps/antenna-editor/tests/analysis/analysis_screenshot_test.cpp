@@ -1,0 +1,80 @@
+// A picture of the result card after a real calculation, in the real window
+// under a virtual display. Runs only when ORVEX_SCREENSHOT_PATH names the
+// PNG to write (ImageMagick's import takes it).
+
+#include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/editor/analysis/analysis_views.hpp"
+#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/shell/startup.hpp"
+#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/platform/temp_dir.hpp"
+
+#include "frame_harness.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdlib>
+#include <string>
+
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
+namespace orvex::editor {
+namespace {
+
+domain::AntennaDocument screenshot_dipole() {
+    using namespace domain;
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    d.name = "Half-wave dipole 20 m";
+    d.simulation.active_frequency = new_frequency(14'200'000.0).value();
+    const ObjectId dipole = parse_object_id("00000000-0000-4000-8000-0000000000a4").value();
+    const ObjectId feed = parse_object_id("00000000-0000-4000-8000-00000000f0a1").value();
+    d.components = {std::make_shared<const DipoleComponent>(
+        new_dipole_component(dipole, "Dipole", new_vector3(0, 0, 10).value(),
+                             new_length(299'792'458.0 / 14'200'000.0 / 2.0).value(), new_length(0.002).value(),
+                             new_builtin_copper().id, DipoleGeometryMode::Straight, new_angle(2.0).value(),
+                             Rotation::identity(), new_manual_segmentation(21).value())
+            .value())};
+    d.feed_points = {new_feed_point(feed, "Feed", true, new_named_attachment_reference(dipole, "Center").value(),
+                                    new_voltage(1).value(), new_angle(0).value())
+                         .value()};
+    return d;
+}
+
+TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
+    const char* path = std::getenv("ORVEX_SCREENSHOT_PATH");
+    if (path == nullptr || *path == '\0') GTEST_SKIP() << "ORVEX_SCREENSHOT_PATH is not set";
+    const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
+    EditorApp app = testing::make_test_editor_app(folder.path(), {});
+    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, screenshot_dipole(), true));
+    app.exit_confirmed = true;
+    int frames_after_result = -1;
+    bool shot = false;
+    WindowOptions options{"Orvex Antenna Editor", "org.orvex.AntennaEditor", 1280, 800, 800, 600};
+    const auto shell = run_window_shell(options, [&](FrameContext& context) {
+        // As the user would drag it: a taller results panel shows the whole card.
+        if (ImGui::FindWindowByName("antenna_messages") != nullptr)
+            ImGui::SetWindowSize("antenna_messages", ImVec2(0.0F, 560.0F));
+        update_editor_frame(app, context);
+        context.request_repaint(std::chrono::milliseconds(16));
+        if (frames_after_result < 0 && !app::is_analysis_work_running(app.analysis) &&
+            app.analysis.result_source == app::AnalysisOperation::None) {
+            calculate_for_mode(app);
+            return;
+        }
+        if (!app::is_analysis_work_running(app.analysis) && ++frames_after_result == 30) {
+            shot = testing::take_screenshot(path);
+            context.send_close();
+        }
+    });
+    ASSERT_TRUE(shell.has_value()) << shell.error();
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(app.status_line, "single-frequency result published.");
+}
+
+}  // namespace
+}  // namespace orvex::editor

@@ -1,0 +1,99 @@
+#include "frame_harness.hpp"
+
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/domain/document/material.hpp"
+#include "orvex/editor/menus/add_menu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace orvex::editor {
+namespace {
+
+using testing::FrameHarness;
+
+io::EditorSettings settings_in(UiLanguage language) {
+    return io::make_editor_settings(language, ThemePreference::System, io::EditorScale::Percent100, 5, {}).value();
+}
+
+// Opens Add and walks the submenus down to the entry, clicking as a user does.
+void click_add_entry(FrameHarness& h, std::initializer_list<std::string_view> path) {
+    h.frame();
+    h.click_item(h.item("Add") ? "Add" : "Додати");
+    h.frame();
+    for (const std::string_view label : path) {
+        h.click_item(label);
+        h.frame();
+    }
+}
+
+TEST(AddMenu, TemplateThenUndoRestoresTheDocumentInOneStep) {
+    FrameHarness h;
+    h.frame();
+    const domain::AntennaDocument before = domain::clone_document(h.app().session.live_document.document());
+
+    click_add_entry(h, {"Antenna Templates", "Simple", "Half-Wave Dipole"});
+    EXPECT_EQ(h.app().status_line, "Antenna template added as one undoable semantic edit.");
+    ASSERT_EQ(h.app().session.live_document.document().components.size(), 1u);
+    const domain::ObjectId dipole = h.app().session.live_document.document().components[0]->id();
+    EXPECT_EQ(h.app().selection.object_id(), dipole);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1u);
+    // The menu closed behind the click.
+    EXPECT_FALSE(h.item("Half-Wave Dipole").has_value());
+
+    const auto undone = domain::undo_edit(h.app().session.live_document);
+    ASSERT_TRUE(undone) << undone.error().display();
+    EXPECT_EQ(undone->description, "Add antenna template");
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 0u);
+    EXPECT_EQ(h.app().session.live_document.document().components, before.components);
+    EXPECT_EQ(h.app().session.live_document.document().feed_points, before.feed_points);
+}
+
+TEST(AddMenu, UkrainianYagiThenFeedPoint) {
+    FrameHarness h{settings_in(UiLanguage::Ukrainian)};
+    click_add_entry(h, {"Шаблони антен", "Спрямовані", "Ягі"});
+    EXPECT_EQ(h.app().status_line, "Yagi added as one undoable semantic edit.");
+    ASSERT_EQ(h.app().session.live_document.document().components.size(), 1u);
+    EXPECT_EQ(h.app().selection.object_id(), h.app().session.live_document.document().components[0]->id());
+
+    h.frame();
+    h.click_item("Додати");
+    h.frame();
+    ASSERT_TRUE(h.item("Точка живлення").has_value());
+    EXPECT_TRUE(h.item("Точка живлення")->enabled);
+    h.click_item("Точка живлення");
+    h.frame();
+    EXPECT_EQ(h.app().status_line, "Точку живлення додано; доступне скасування.");
+    ASSERT_EQ(h.app().session.live_document.document().feed_points.size(), 1u);
+    EXPECT_EQ(h.app().selection.object_id(), h.app().session.live_document.document().feed_points[0].id);
+}
+
+TEST(AddMenu, FeedPointNeedsAComponentAndStraightWireNeedsEngineerMode) {
+    FrameHarness h;
+    h.frame();
+    h.click_item("Add");
+    h.frame();
+    ASSERT_TRUE(h.item("Feed Point").has_value());
+    EXPECT_FALSE(h.item("Feed Point")->enabled);
+    const auto reason = feed_attachment_for_selection(h.app());
+    ASSERT_FALSE(reason);
+    EXPECT_EQ(reason.error().detail, "Select one conductive component to add a Feed Point");
+
+    h.click_item("Antenna Templates");
+    h.frame();
+    h.click_item("Simple");
+    h.frame();
+    EXPECT_FALSE(h.item("Straight Wire").has_value());
+    EXPECT_TRUE(h.item("Half-Wave Dipole").has_value());
+
+    FrameHarness engineer;
+    engineer.app().ui_mode = UiMode::Engineer;
+    click_add_entry(engineer, {"Antenna Templates", "Simple", "Straight Wire"});
+    EXPECT_EQ(engineer.app().viewport.interaction, ViewportInteraction::AddWire);
+    EXPECT_TRUE(engineer.app().session.live_document.document().components.empty());
+}
+
+}  // namespace
+}  // namespace orvex::editor

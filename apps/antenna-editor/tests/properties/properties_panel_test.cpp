@@ -1,0 +1,133 @@
+#include "frame_harness.hpp"
+
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/editor/properties/properties_panel.hpp"
+#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/shell/panels.hpp"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace orvex::editor {
+namespace {
+
+using testing::FrameHarness;
+
+constexpr std::string_view committed = "Property committed; Undo is available.";
+constexpr std::string_view not_a_number = "Property input must contain one finite number";
+
+ImVec2 middle(const ui::RecordedItem& item) {
+    return ImVec2((item.min.x + item.max.x) * 0.5F, (item.min.y + item.max.y) * 0.5F);
+}
+
+// The text field of a row: recorded after the row's label.
+ui::RecordedItem field_of(const FrameHarness& h, std::string_view label) {
+    const auto found = h.items(label);
+    EXPECT_EQ(found.size(), 2U) << label;
+    return found.empty() ? ui::RecordedItem{} : found.back();
+}
+
+// Clicks into the field, removes what it shows and types `text`.
+void retype(FrameHarness& h, std::string_view label, std::string_view text) {
+    h.click(middle(field_of(h, label)));
+    h.key(GLFW_KEY_END);
+    // A key held over two frames in a row would be one press.
+    for (int i = 0; i < 12; ++i) {
+        h.frame();
+        h.key(GLFW_KEY_BACKSPACE);
+    }
+    h.type_text(text);
+}
+
+double active_frequency(FrameHarness& h) { return h.app().session.live_document.document().simulation.active_frequency.hertz(); }
+
+TEST(PropertiesPanel, TypedFrequencyIsOneUndoStepAndBadTextStaysUnderTheField) {
+    FrameHarness h;
+    h.app().selection = EditorSelection{EditorSelection::Simulation{}};
+    h.frame();
+    ASSERT_TRUE(h.item("Simulation").has_value());
+    EXPECT_FALSE(h.item("Active frequency").has_value());  // sections start closed
+    h.click_item("Electrical");
+    h.frame();
+
+    retype(h, "Active frequency", "7.1");
+    h.key(GLFW_KEY_ENTER);
+    h.frame();
+    EXPECT_EQ(h.app().status_line, committed);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
+    EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);  // the shown unit, MHz, completed the bare number
+
+    retype(h, "Active frequency", "abc");
+    h.key(GLFW_KEY_ENTER);
+    h.frame();
+    EXPECT_EQ(h.app().status_line, committed);  // unchanged: the failure shows under the field
+    const auto failure = h.item(not_a_number);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_GE(failure->min.y, field_of(h, "Active frequency").max.y);
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
+    EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
+    // Focus loss after a failed Enter commits nothing more.
+    // (on the messages heading: a click in the workspace would select the Project)
+    h.click_item(messages_heading(h.app().ui_mode, interface_language(h.app())));
+    EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
+
+    ASSERT_TRUE(domain::undo_edit(h.app().session.live_document));
+    h.app().property_edit_buffers.clear();
+    h.frame();
+    EXPECT_DOUBLE_EQ(active_frequency(h), 14.2e6);
+    EXPECT_FALSE(h.item(not_a_number).has_value());
+    ASSERT_EQ(h.app().property_edit_buffers.size(), 2U);
+    EXPECT_EQ(h.app().property_edit_buffers[0].text, "14.2");
+}
+
+TEST(PropertiesPanel, BasicModeHidesConductorMaterialsAndSectionsRememberTheirState) {
+    FrameHarness h;
+    h.frame();
+    EXPECT_TRUE(h.item("Metadata").has_value());
+    EXPECT_FALSE(h.item("Conductor Materials").has_value());
+    ASSERT_TRUE(h.item("Collapse all").has_value());
+    EXPECT_FALSE(h.item("Collapse all")->enabled);
+    h.click_item("Expand all");
+    h.frame();
+    EXPECT_TRUE(h.item("Name").has_value());
+    EXPECT_FALSE(h.item("Expand all")->enabled);
+
+    h.app().ui_mode = UiMode::Engineer;
+    h.frame();
+    ASSERT_TRUE(h.item("Conductor Materials").has_value());
+    EXPECT_TRUE(h.item("Expand all")->enabled);  // the new section is closed
+    h.click_item("Conductor Materials");
+    h.frame();
+    EXPECT_TRUE(h.item("Built-in materials are read-only and cannot be removed").has_value());
+    EXPECT_FALSE(h.item("Remove Selected Material")->enabled);
+
+    // Another selection has its own sections; coming back finds them open.
+    h.app().selection = EditorSelection{EditorSelection::Environment{}};
+    h.frame();
+    EXPECT_FALSE(h.item("Ground model").has_value());
+    h.app().selection = EditorSelection{EditorSelection::Project{}};
+    h.frame();
+    EXPECT_TRUE(h.item("Solver interpretation").has_value());
+}
+
+TEST(PropertiesPanel, DisplayUnitsFollowTheSuiteSettings) {
+    suite::ApplicationSettingsFile settings;
+    settings.length_unit = suite::SettingsLengthUnit::Automatic;
+    settings.frequency_unit = suite::SettingsFrequencyUnit::Automatic;
+    settings.angle_unit = suite::SettingsAngleUnit::Radians;
+    EXPECT_EQ(property_display_units(settings),
+              (domain::DisplayUnits{domain::LengthUnit::Meter, domain::FrequencyUnit::Hertz,
+                                    domain::AngleUnit::Radian}));
+    settings.length_unit = suite::SettingsLengthUnit::Foot;
+    settings.frequency_unit = suite::SettingsFrequencyUnit::Kilohertz;
+    settings.angle_unit = suite::SettingsAngleUnit::Degrees;
+    EXPECT_EQ(property_display_units(settings),
+              (domain::DisplayUnits{domain::LengthUnit::Foot, domain::FrequencyUnit::Kilohertz,
+                                    domain::AngleUnit::Degree}));
+}
+
+}  // namespace
+}  // namespace orvex::editor

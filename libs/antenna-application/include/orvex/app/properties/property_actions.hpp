@@ -1,0 +1,22 @@
+#pragma once
+
+// The add and remove buttons of the Properties panel.
+
+#include "orvex/app/properties/property_model.hpp"
+#include "orvex/domain/document/editing.hpp"
+#include "orvex/domain/values/error.hpp"
+#include "orvex/domain/values/object_id.hpp"
+
+namespace orvex::app {
+
+// The edit outcome and the object the panel follows afterwards: the new
+// material, Copper after a removal, or the component of an element action.
+struct PropertyActionOutcome {
+    domain::EditOutcome outcome;
+    domain::ObjectId follow_id;
+};
+
+domain::Result<PropertyActionOutcome> apply_properties_action(domain::LiveDocument& live,
+                                                              const PropertyAction& action);
+
+}  // namespace orvex::app

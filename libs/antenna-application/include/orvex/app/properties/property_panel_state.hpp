@@ -1,0 +1,72 @@
+#pragma once
+
+// What the Properties panel decides without drawing: which sections Basic mode
+// hides, the keys that remember open sections, and the text buffers that keep
+// a typed value between frames and decide when it is committed.
+
+#include "orvex/app/properties/property_model.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace orvex::app {
+
+// The text being typed in one field, found again by field equality.
+struct PropertyEditBuffer {
+    std::string text;        // what the field shows and the user edits
+    std::string last_value;  // the row value when the buffer last followed the document
+    std::optional<std::string> error;  // failure of the last rejected commit
+    PropertyField field;
+    friend bool operator==(const PropertyEditBuffer&, const PropertyEditBuffer&) = default;
+};
+
+using OpenPropertySections = std::unordered_set<std::uint64_t>;
+
+// False for the engineering-only titles that Basic mode hides.
+[[nodiscard]] bool is_regular_section_title(std::string_view title) noexcept;
+
+// Drops the sections whose titles are not regular; the rest keep their order.
+void remove_engineering_sections(PropertyView& view);
+
+// For each section, how many earlier sections have exactly the same title.
+[[nodiscard]] std::vector<std::size_t> section_occurrences(std::span<const PropertySection> sections);
+
+// Equal (selection, title, occurrence) give equal keys within a run.
+[[nodiscard]] std::uint64_t property_section_key(const PropertySelection& selection, std::string_view title,
+                                                 std::size_t occurrence) noexcept;
+
+struct FoldAllState {
+    bool any_open = false;
+    bool any_closed = false;
+};
+[[nodiscard]] FoldAllState fold_all_state(std::span<const std::uint64_t> keys, const OpenPropertySections& open);
+// Closes or opens exactly the given keys; keys of other selections stay.
+void collapse_all_sections(std::span<const std::uint64_t> keys, OpenPropertySections& open);
+void expand_all_sections(std::span<const std::uint64_t> keys, OpenPropertySections& open);
+// A header click: open becomes closed and the other way round.
+void toggle_section(std::uint64_t key, OpenPropertySections& open);
+
+// The first buffer of the field, or null.
+[[nodiscard]] PropertyEditBuffer* find_edit_buffer(std::vector<PropertyEditBuffer>& buffers,
+                                                   const PropertyField& field) noexcept;
+
+// Lets an untouched buffer follow the document; a buffer the user changed
+// keeps its text and error.
+void sync_edit_buffer(PropertyEditBuffer& buffer, std::string_view value);
+
+// The field's buffer, appended with the row value when missing, then synced.
+// The reference is valid until the list changes.
+PropertyEditBuffer& find_or_create_edit_buffer(std::vector<PropertyEditBuffer>& buffers, const PropertyField& field,
+                                               std::string_view value);
+
+// The commit of a text field once Enter was pressed in it or it lost focus:
+// only when the typed text differs from the value the buffer last followed.
+[[nodiscard]] std::optional<PropertyCommit> due_text_commit(const PropertyEditBuffer& buffer, bool commit_requested);
+
+}  // namespace orvex::app

@@ -1,0 +1,41 @@
+#include "orvex/app/properties/property_sections.hpp"
+
+namespace orvex::app {
+
+namespace {
+
+template <class List>
+const std::string* name_in(const List& list, const domain::ObjectId& id) {
+    for (const auto& object : list)
+        if (object.id == id)
+            return &object.name;
+    return nullptr;
+}
+
+}  // namespace
+
+// Heading only until the object sections are built; the panel host already
+// draws whatever sections arrive here.
+PropertyView build_component_property_sections(const domain::AntennaDocument& document, const domain::ObjectId& id,
+                                               char, bool, const ObjectDisplayNames& names) {
+    const std::string* name = nullptr;
+    for (const domain::Parameter& parameter : document.parameters)
+        if (parameter.id() == id)
+            name = &parameter.name();
+    if (!name)
+        if (const domain::SemanticComponent* component = domain::find_component_by_id(document, id))
+            name = &component->name();
+    if (!name)
+        name = name_in(document.feed_points, id);
+    if (!name)
+        name = name_in(document.lumped_loads, id);
+    if (!name)
+        name = name_in(document.junctions, id);
+    if (!name)
+        name = name_in(document.component_groups, id);
+    if (!name)
+        return PropertyView{"Unavailable selection", {}};
+    return PropertyView{*name + " \u00b7 " + std::string{names.reference(id)}, {}};
+}
+
+}  // namespace orvex::app

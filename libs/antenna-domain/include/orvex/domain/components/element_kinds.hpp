@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvex::domain {
+
+// The small enumerations that name elements and their parts, apart from the
+// components, so that conductor labels can spell them without the components.
+
+// Role of an element in a beam (Loop Array or Yagi); one byte, values fixed.
+enum class ElementRole : std::uint8_t {
+    Reflector = 0,
+    Driven = 1,
+    Director = 2,
+};
+
+// Stored in project files through the type identifiers; values fixed.
+enum class LoopShape : std::uint8_t {
+    Delta = 0,
+    Quad = 1,
+};
+
+// Left is local -X, right local +X.
+enum class YagiSide : std::uint8_t {
+    Left,
+    Right,
+};
+
+}  // namespace orvex::domain

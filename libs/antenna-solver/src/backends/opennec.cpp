@@ -1,0 +1,380 @@
+#include "orvex/solver/backends/opennec.hpp"
+
+#include "orvex/domain/values/text.hpp"
+#include "orvex/platform/executable.hpp"
+#include "orvex/platform/process.hpp"
+#include "orvex/platform/temp_dir.hpp"
+#include "orvex/solver/backends/opennec_deck.hpp"
+#include "orvex/solver/backends/opennec_output.hpp"
+#include "orvex/solver/contract/model.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace orvex::solver {
+
+using domain::DomainErrorCode;
+using domain::fail;
+
+namespace {
+
+constexpr std::string_view RUN_DIRECTORY_PREFIX = "orvex-antenna-opennec-";
+constexpr std::string_view LIMIT_EXCEEDED = "OpenNEC process output exceeded a configured byte limit";
+constexpr std::size_t EXCERPT_BYTES = 512;
+constexpr std::uint32_t NANOS_PER_SECOND = 1'000'000'000;
+
+const std::vector<std::string>& opennec_arguments() {
+    static const std::vector<std::string> arguments{"-f", "original", "-l", "lf", "-o", "output.out",
+                                                    "-e", "error.txt", "input.nec"};
+    return arguments;
+}
+
+// Leftover run directories are looked for once per root and process: at
+// start-up, when the backend is first made.
+void remove_abandoned_run_directories_once(const std::optional<std::filesystem::path>& root) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> cleaned;
+    const std::filesystem::path key = root.value_or(std::filesystem::path{});
+    const std::scoped_lock lock(mutex);
+    if (cleaned.insert(key).second)
+        platform::remove_abandoned_temp_dirs(key, RUN_DIRECTORY_PREFIX);
+}
+
+bool valid_duration(const OpenNecDuration& d) { return !d.is_zero() && d.nanoseconds < NANOS_PER_SECOND; }
+
+std::chrono::nanoseconds to_chrono(const OpenNecDuration& d) {
+    // Saturate instead of overflowing: such a wait is "forever" anyway.
+    constexpr std::uint64_t MAX_SECONDS = 9'000'000'000ULL;
+    const std::uint64_t seconds = std::min(d.seconds, MAX_SECONDS);
+    return std::chrono::seconds(static_cast<std::int64_t>(seconds)) + std::chrono::nanoseconds(d.nanoseconds);
+}
+
+bool reached(std::chrono::steady_clock::duration elapsed, const OpenNecDuration& limit) {
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    const auto whole = static_cast<std::uint64_t>(nanos / NANOS_PER_SECOND);
+    const auto rest = static_cast<std::uint32_t>(nanos % NANOS_PER_SECOND);
+    return whole > limit.seconds || (whole == limit.seconds && rest >= limit.nanoseconds);
+}
+
+const BackendIdentity& opennec_identity() {
+    static const BackendIdentity identity = [] {
+        auto built = validate_backend_identity("opennec.onec", "OpenNEC", "2.2.0+193bbdae.openblas-0.3.33",
+                                               domain::ResultNature::PhysicalCalculation);
+        if (!built) {
+            std::fputs("Orvex Antenna Editor: static OpenNEC identity\n", stderr);
+            std::abort();
+        }
+        return *std::move(built);
+    }();
+    return identity;
+}
+
+Result<BackendCapabilities> opennec_capabilities() {
+    SolverFeatureSet features;
+    for (std::size_t i = 0; i < SOLVER_FEATURE_COUNT; ++i) {
+        const auto feature = static_cast<SolverFeature>(i);
+        if (feature != SolverFeature::QualityFactorLoads && feature != SolverFeature::FrequencySweep)
+            features.insert(feature);
+    }
+    return new_backend_capabilities(std::nullopt, 100'000, 100'000, std::nullopt, std::nullopt, std::move(features),
+                                    CurrentDetails{true, true});
+}
+
+// Decodes one UTF-8 sequence at text[i]; returns the code point, or none for
+// an invalid (or cut) sequence, and the bytes consumed (the maximal subpart).
+std::pair<std::optional<char32_t>, std::size_t> decode_one(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return {lead, 1};
+    std::size_t length = 0;
+    char32_t cp = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return {std::nullopt, 1};
+    }
+    std::size_t used = 1;
+    for (; used < length; ++used) {
+        if (i + used >= text.size())
+            return {std::nullopt, used};
+        const unsigned char b = byte(i + used);
+        if (b < low || b > high)
+            return {std::nullopt, used};
+        low = 0x80;
+        high = 0xBF;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return {cp, length};
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool is_white_space(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+}  // namespace
+
+OpenNecConfig default_opennec_config(std::filesystem::path executable) {
+    OpenNecConfig config;
+    config.executable = std::move(executable);
+    return config;
+}
+
+std::optional<std::filesystem::path> locate_opennec_executable() {
+    if (const char* value = std::getenv("ORVEX_ANTENNA_OPENNEC_EXECUTABLE"); value != nullptr && *value != '\0')
+        return std::filesystem::path(value);
+    const std::optional<std::filesystem::path> program = platform::running_program_path();
+    if (!program || !program->has_parent_path())
+        return std::nullopt;
+    std::filesystem::path candidate = program->parent_path() / "solver" / "opennec" / "onec";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(candidate, ec))
+        return std::nullopt;
+    return candidate;
+}
+
+Result<OpenNecBackend> new_opennec_backend(OpenNecConfig config) {
+    const bool valid = config.executable.is_absolute() && (!config.temp_root || config.temp_root->is_absolute()) &&
+                       valid_duration(config.spare_duration_1) && valid_duration(config.calculation_timeout) &&
+                       valid_duration(config.spare_duration_2) && valid_duration(config.poll_interval) &&
+                       config.deck_limit != 0 && config.output_limit != 0 && config.stdout_limit != 0 &&
+                       config.stderr_limit != 0;
+    if (!valid)
+        return fail(DomainErrorCode::InvalidSolverSettings,
+                    "OpenNEC paths must be absolute and limits must be positive");
+    const BackendIdentity& identity = opennec_identity();
+    BackendCapabilities capabilities = ORVEX_TRY(opennec_capabilities());
+    remove_abandoned_run_directories_once(config.temp_root);
+    return OpenNecBackend(std::move(capabilities), std::move(config), identity);
+}
+
+Result<OpenNecBackend> make_opennec_backend(std::filesystem::path executable) {
+    return new_opennec_backend(default_opennec_config(std::move(executable)));
+}
+
+Result<BackendOutput> OpenNecBackend::calculate(const SolverModel& model, const RunSettings& settings,
+                                                const std::optional<CancelFlag>& cancel) const {
+    return run_opennec_backend(*this, model, settings, cancel);
+}
+
+Status write_opennec_input_file(const std::filesystem::path& path, std::string_view bytes) {
+    auto file = platform::create_file_exclusively(path);
+    if (!file)
+        return fail(DomainErrorCode::SolverTemporaryStorageFailed, "OpenNEC input file could not be created exclusively");
+    if (platform::write_all(*file, bytes) || file->close())
+        return fail(DomainErrorCode::SolverTemporaryStorageFailed, "OpenNEC input file could not be written");
+    return {};
+}
+
+Result<std::string> read_limited_output_file(const std::filesystem::path& path, std::uint64_t limit, bool required) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) || ec) {
+        if (required)
+            return fail(DomainErrorCode::SolverOutputMalformed, "OpenNEC completed without its required output file");
+        return std::string{};
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return fail(DomainErrorCode::SolverOutputMalformed, "OpenNEC output metadata cannot be read");
+    if (size > limit)
+        return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return fail(DomainErrorCode::SolverOutputMalformed, "OpenNEC output file cannot be read");
+    std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (in.bad())
+        return fail(DomainErrorCode::SolverOutputMalformed, "OpenNEC output file cannot be read");
+    // A file that grew past the limit after its size was taken is still refused.
+    if (bytes.size() > limit)
+        return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
+    return bytes;
+}
+
+Status check_running_output_size(const std::filesystem::path& path, std::uint64_t limit,
+                                 platform::ChildProcess& process) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size <= limit)
+        return {};
+    kill_opennec_process(process);
+    return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
+}
+
+Status check_running_engine_files(const std::filesystem::path& directory, std::uint64_t limit,
+                                  platform::ChildProcess& process) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(directory, ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const std::string name = entries->path().filename().string();
+        if (name == "input.nec" || name == "stdout.txt" || name == "stderr.txt")
+            continue;
+        ORVEX_CHECK(check_running_output_size(entries->path(), limit, process));
+    }
+    return {};
+}
+
+void kill_opennec_process(platform::ChildProcess& process) noexcept { process.kill_and_wait(); }
+
+std::string make_stderr_excerpt(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, std::min(bytes.size(), EXCERPT_BYTES));
+    std::vector<char32_t> chars;
+    for (std::size_t i = 0; i < head.size();) {
+        const auto [cp, used] = decode_one(head, i);
+        char32_t c = cp.value_or(U'\uFFFD');
+        if ((c <= 0x1F && c != 0x09) || (c >= 0x7F && c <= 0x9F))
+            c = U' ';
+        chars.push_back(c);
+        i += used;
+    }
+    std::size_t first = 0;
+    std::size_t last = chars.size();
+    while (first < last && is_white_space(chars[first]))
+        ++first;
+    while (last > first && is_white_space(chars[last - 1]))
+        --last;
+    std::string out;
+    for (std::size_t i = first; i < last; ++i)
+        append_utf8(out, chars[i]);
+    return out;
+}
+
+Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const SolverModel& model,
+                                          const RunSettings& settings, const std::optional<CancelFlag>& cancel) {
+    const OpenNecConfig& config = backend.config();
+    if (cancel && cancel->is_raised())
+        return fail(DomainErrorCode::SolverCanceled, "OpenNEC calculation was canceled before start");
+    if (!(model.identity == backend.identity() && model.capabilities == backend.capabilities()))
+        return fail(DomainErrorCode::SolverExecutionFailed,
+                    "OpenNEC received a Solver Model built for a different backend contract");
+    const NecDeck deck = ORVEX_TRY(write_nec_deck(model, settings, config.deck_limit));
+
+    // The program must be a file this system can start.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(config.executable, ec))
+        return fail(DomainErrorCode::SolverExecutableUnavailable, "The configured OpenNEC executable is unavailable");
+    {
+        std::ifstream in(config.executable, std::ios::binary);
+        std::array<char, 2> head{};
+        if (!in || !in.read(head.data(), head.size()))
+            return fail(DomainErrorCode::SolverExecutableUnavailable,
+                        "The configured OpenNEC executable cannot be read");
+    }
+    if (!platform::is_runnable_program(config.executable))
+        return fail(DomainErrorCode::SolverProcessStartFailed,
+                    "The configured OpenNEC file is not an executable program");
+
+    auto run_dir = platform::create_temp_dir(config.temp_root.value_or(std::filesystem::path{}), RUN_DIRECTORY_PREFIX);
+    if (!run_dir)
+        return fail(DomainErrorCode::SolverTemporaryStorageFailed,
+                    "A unique OpenNEC temporary directory could not be created");
+    const std::filesystem::path& dir = run_dir->path();
+
+    ORVEX_CHECK(write_opennec_input_file(dir / "input.nec", deck.text));
+
+    auto stdout_file = platform::create_file_exclusively(dir / "stdout.txt");
+    if (!stdout_file)
+        return fail(DomainErrorCode::SolverTemporaryStorageFailed, "OpenNEC process output file could not be created");
+    auto stderr_file = platform::create_file_exclusively(dir / "stderr.txt");
+    if (!stderr_file)
+        return fail(DomainErrorCode::SolverTemporaryStorageFailed, "OpenNEC process output file could not be created");
+
+    auto child = platform::spawn_process(config.executable, opennec_arguments(), dir, *stdout_file, *stderr_file);
+    if (!child)
+        return fail(DomainErrorCode::SolverProcessStartFailed, "The configured OpenNEC process could not be started");
+    // The child holds its own copies now.
+    stdout_file->close();
+    stderr_file->close();
+
+    const auto started = std::chrono::steady_clock::now();
+    int exit_code = 0;
+    for (;;) {
+        auto status = child->try_wait();
+        if (!status) {
+            kill_opennec_process(*child);
+            return fail(DomainErrorCode::SolverProcessFailed, "OpenNEC process status could not be read");
+        }
+        if (status->has_value()) {
+            exit_code = **status;
+            break;
+        }
+        if (cancel && cancel->is_raised()) {
+            kill_opennec_process(*child);
+            return fail(DomainErrorCode::SolverCanceled, "OpenNEC calculation was canceled");
+        }
+        if (reached(std::chrono::steady_clock::now() - started, config.calculation_timeout)) {
+            kill_opennec_process(*child);
+            return fail(DomainErrorCode::SolverProcessTimedOut, "OpenNEC exceeded the configured calculation timeout");
+        }
+        // output.out and whatever else the engine writes as it goes (a listing
+        // it renames to output.out at the end) count against the output limit.
+        ORVEX_CHECK(check_running_engine_files(dir, config.output_limit, *child));
+        ORVEX_CHECK(check_running_output_size(dir / "stdout.txt", config.stdout_limit, *child));
+        ORVEX_CHECK(check_running_output_size(dir / "stderr.txt", config.stderr_limit, *child));
+        // Woken at once when the engine ends; else the checks come round again.
+        if (!child->wait_for_exit(to_chrono(config.poll_interval))) {
+            kill_opennec_process(*child);
+            return fail(DomainErrorCode::SolverProcessFailed, "OpenNEC process status could not be read");
+        }
+    }
+
+    const std::string error_text = ORVEX_TRY(read_limited_output_file(dir / "error.txt", config.stderr_limit, false));
+    const std::string stderr_text = ORVEX_TRY(read_limited_output_file(dir / "stderr.txt", config.stderr_limit, false));
+    if (exit_code != 0) {
+        const std::string excerpt = make_stderr_excerpt(error_text.empty() ? stderr_text : error_text);
+        std::string message = "OpenNEC process exited unsuccessfully";
+        if (!excerpt.empty())
+            message += ": " + excerpt;
+        return fail(DomainErrorCode::SolverProcessFailed, std::move(message));
+    }
+    const std::string listing = ORVEX_TRY(read_limited_output_file(dir / "output.out", config.output_limit, true));
+    if (!domain::is_valid_utf8(listing))
+        return fail(DomainErrorCode::SolverOutputMalformed, "OpenNEC output is not valid UTF-8/ASCII text");
+    return parse_opennec_output(listing, deck.feed_ports, settings, deck.segments, &model,
+                                deck.extra_current_samples);
+}
+
+}  // namespace orvex::solver

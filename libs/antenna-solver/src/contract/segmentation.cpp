@@ -1,0 +1,343 @@
+#include "orvex/solver/contract/segmentation.hpp"
+
+#include "orvex/domain/components/component.hpp"
+#include "orvex/domain/values/quantity.hpp"
+#include "orvex/domain/values/segmentation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <compare>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <unordered_map>
+#include <utility>
+
+namespace orvex::solver {
+
+using domain::DomainErrorCode;
+using domain::fail;
+using domain::GeneratedGeometry;
+using domain::GeneratedNode;
+using domain::GeneratedWire;
+using domain::ObjectId;
+using domain::Point3;
+using domain::SemanticComponent;
+
+namespace {
+
+constexpr const char* POLICY_INVALID = "Segmentation policy settings are invalid";
+constexpr const char* REVISION_MISMATCH = "Generated geometry revision does not match the document";
+constexpr const char* START_NODE_MISSING = "Generated wire start node is missing";
+constexpr const char* END_NODE_MISSING = "Generated wire end node is missing";
+constexpr const char* COMPONENT_MISSING = "Generated wire component is missing";
+constexpr const char* NON_CONDUCTIVE = "Generated wire belongs to a non-conductive component";
+constexpr const char* DEGENERATE = "Generated conductor is degenerate";
+constexpr const char* MANUAL_COUNT_TOO_SMALL = "Manual count is smaller than required generated pieces";
+constexpr const char* ABOVE_SAFETY_MAXIMUM = "Segmentation exceeds the safety maximum";
+constexpr const char* ORDINAL_OVERFLOW = "Segment ordinal overflow";
+
+// A boundary this close to a joint between pieces is that joint.
+constexpr double JOINT_TOLERANCE_FRACTION = 1e-12;
+
+std::unexpected<DomainError> segmentation_failed(const char* detail) {
+    return fail(DomainErrorCode::SegmentationFailed, detail);
+}
+
+// One generated wire as planning sees it.
+struct WireRecord {
+    const GeneratedWire* wire = nullptr;
+    Point3 start;
+    Point3 end;
+    double length = 0.0;
+    std::vector<double> boundaries;  // local to the wire: 0, ..., exactly 1
+};
+
+// The wires of one component that share one source label, by their place in
+// the geometry.
+struct Conductor {
+    const SemanticComponent* component = nullptr;
+    std::vector<std::size_t> pieces;
+};
+
+// Ordered by the identity bytes, then the label bytes.
+using ConductorKey = std::pair<ObjectId, std::string>;
+
+const GeneratedNode* node_at(const GeneratedGeometry& geometry, std::uint32_t index) {
+    if (index >= geometry.nodes.size() || geometry.nodes[index].index != index)
+        return nullptr;
+    return &geometry.nodes[index];
+}
+
+double largest_magnitude(const Point3& p) {
+    return std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(p.z())});
+}
+
+// k equal local segments: i / k, then exactly 1.
+std::vector<double> uniform_boundaries(std::uint64_t count) {
+    std::vector<double> boundaries;
+    boundaries.reserve(count + 1);
+    const auto denominator = static_cast<double>(count);
+    for (std::uint64_t i = 0; i < count; ++i)
+        boundaries.push_back(static_cast<double>(i) / denominator);
+    boundaries.push_back(1.0);
+    return boundaries;
+}
+
+// A manual count spread over the pieces: one each, the rest shared by length
+// with the largest remainders first (ties in piece order).
+Result<std::vector<std::uint64_t>> share_manual_count(std::uint64_t count, const std::vector<double>& lengths) {
+    const std::size_t pieces = lengths.size();
+    if (count < pieces)
+        return segmentation_failed(MANUAL_COUNT_TOO_SMALL);
+    std::vector<std::uint64_t> counts(pieces, 1);
+    const std::uint64_t extra = count - pieces;
+    if (extra == 0)
+        return counts;
+
+    const double total = std::accumulate(lengths.begin(), lengths.end(), 0.0);
+    const auto extra_value = static_cast<double>(extra);
+    std::vector<double> remainders(pieces, 0.0);
+    std::uint64_t shared = 0;
+    for (std::size_t j = 0; j < pieces; ++j) {
+        const double quota = lengths[j] * extra_value / total;
+        const double whole = std::floor(quota);
+        // Only lengths near the top of the double range get here otherwise;
+        // their share then goes out one by one below.
+        if (!(whole >= 0.0 && whole <= extra_value))
+            continue;
+        const auto added = static_cast<std::uint64_t>(whole);
+        counts[j] += added;
+        shared += added;
+        remainders[j] = quota - whole;
+    }
+
+    std::vector<std::size_t> order(pieces);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
+    std::uint64_t missing = shared < extra ? extra - shared : 0;
+    for (std::size_t k = 0; missing > 0; k = (k + 1) % pieces, --missing)
+        ++counts[order[k]];
+    return counts;
+}
+
+// The conductor's plan mapped onto its pieces. A plan boundary within the
+// tolerance of a joint becomes the joint, so every joint is a boundary and
+// every piece has at least one segment.
+void split_plan_over_pieces(const std::vector<double>& plan, double total_length,
+                            std::vector<WireRecord>& records, const std::vector<std::size_t>& pieces) {
+    const std::size_t last = plan.size() - 1;
+    const double tolerance = std::max(total_length * JOINT_TOLERANCE_FRACTION, JOINT_TOLERANCE_FRACTION);
+    double piece_start = 0.0;
+    std::size_t cursor = 1;
+    for (const std::size_t place : pieces) {
+        WireRecord& record = records[place];
+        const double piece_end = piece_start + record.length;
+        record.boundaries.assign(1, 0.0);
+        while (cursor < last) {
+            const double at = plan[cursor] * total_length;
+            if (at < piece_end - tolerance) {
+                if (at > piece_start + tolerance)
+                    record.boundaries.push_back((at - piece_start) / record.length);
+                ++cursor;
+                continue;
+            }
+            if (at <= piece_end + tolerance)
+                ++cursor;
+            break;
+        }
+        record.boundaries.push_back(1.0);
+        piece_start = piece_end;
+    }
+}
+
+// Where local boundary t of a wire lies along its conductor. Both segments
+// that meet at a boundary get it from here, so they agree to the bit.
+double conductor_position(const GeneratedWire& wire, double t) {
+    const double s0 = wire.source_start_position;
+    const double s1 = wire.source_end_position;
+    return s0 + (s1 - s0) * t;
+}
+
+SegmentationWarning short_segment_warning(const BackendIdentity& identity, const GeneratedWire& wire,
+                                          double ratio) {
+    std::string problem{SHORT_SEGMENT_PROBLEM_PREFIX};
+    problem += identity.display_name();
+    return SegmentationWarning{
+        .problem = std::move(problem),
+        .correction = std::string{SHORT_SEGMENT_CORRECTION},
+        .component_id = wire.source.source_id(),
+        .ratio = ratio,
+        .wire_index = wire.index,
+    };
+}
+
+}  // namespace
+
+Result<SegmentationPolicy> new_segmentation_policy(double frequency_hz, std::uint64_t max_segments,
+                                                   double min_length_to_radius, std::uint32_t policy_count) {
+    if (!(frequency_hz > 0.0))
+        return fail(DomainErrorCode::InvalidSegmentationSettings, POLICY_INVALID);
+    return SegmentationPolicy{frequency_hz, max_segments, min_length_to_radius, policy_count};
+}
+
+Result<SegmentPlan> segment_document_geometry(const domain::AntennaDocument& document,
+                                              const GeneratedGeometry& geometry, const BackendIdentity& identity,
+                                              const BackendCapabilities& capabilities,
+                                              const SegmentationPolicy& policy) {
+    if (geometry.document_revision != document.revision)
+        return segmentation_failed(REVISION_MISMATCH);
+
+    // The first component of an identity answers for it.
+    std::unordered_map<ObjectId, const SemanticComponent*> components;
+    components.reserve(document.components.size());
+    for (const domain::ComponentPtr& component : document.components)
+        components.try_emplace(component->id(), component.get());
+
+    // Wires: check each one, measure it and file it under its conductor.
+    std::vector<WireRecord> records;
+    records.reserve(geometry.wires.size());
+    std::map<ConductorKey, Conductor> conductors;
+    std::optional<double> longest_wire;
+    std::optional<double> largest_coordinate;
+    for (std::size_t place = 0; place < geometry.wires.size(); ++place) {
+        const GeneratedWire& wire = geometry.wires[place];
+        const GeneratedNode* start = node_at(geometry, wire.start_node);
+        if (start == nullptr)
+            return segmentation_failed(START_NODE_MISSING);
+        const GeneratedNode* end = node_at(geometry, wire.end_node);
+        if (end == nullptr)
+            return segmentation_failed(END_NODE_MISSING);
+        const auto found = components.find(wire.source.source_id());
+        if (found == components.end())
+            return segmentation_failed(COMPONENT_MISSING);
+        const SemanticComponent& component = *found->second;
+        if (!component.takes_part_in_generation())
+            return segmentation_failed(NON_CONDUCTIVE);
+        const domain::Vector3 direction = ORVEX_TRY(domain::vector_between_points(start->position, end->position));
+        const double length = ORVEX_TRY(domain::vector_length(direction));
+        if (!(length > 0.0) || !(wire.diameter > 0.0))
+            return segmentation_failed(DEGENERATE);
+
+        records.push_back(WireRecord{&wire, start->position, end->position, length, {}});
+        Conductor& conductor = conductors[ConductorKey{component.id(), wire.source.label()}];
+        conductor.component = &component;
+        conductor.pieces.push_back(place);
+        const double magnitude = std::max(largest_magnitude(start->position), largest_magnitude(end->position));
+        largest_coordinate = std::max(largest_coordinate.value_or(magnitude), magnitude);
+        longest_wire = std::max(longest_wire.value_or(length), length);
+    }
+
+    // Conductors: local boundaries of every piece, within the safety maximum.
+    std::uint64_t planned = 0;
+    for (auto& [key, conductor] : conductors) {
+        std::vector<std::size_t>& pieces = conductor.pieces;
+        std::ranges::sort(pieces, [&](std::size_t a, std::size_t b) {
+            const GeneratedWire& wa = *records[a].wire;
+            const GeneratedWire& wb = *records[b].wire;
+            const std::strong_ordering by_position =
+                std::strong_order(wa.source_start_position, wb.source_start_position);
+            if (by_position != 0)
+                return by_position < 0;
+            return wa.index < wb.index;
+        });
+        std::vector<double> lengths;
+        lengths.reserve(pieces.size());
+        for (const std::size_t place : pieces)
+            lengths.push_back(records[place].length);
+
+        const domain::SegmentationPreference preference = conductor.component->segmentation();
+        if (preference.mode == domain::SegmentationMode::Manual) {
+            const std::vector<std::uint64_t> counts =
+                ORVEX_TRY(share_manual_count(preference.segment_count.value_or(0), lengths));
+            for (std::size_t j = 0; j < pieces.size(); ++j)
+                records[pieces[j]].boundaries = uniform_boundaries(counts[j]);
+        } else {
+            const double sum = std::accumulate(lengths.begin(), lengths.end(), 0.0);
+            const double total_length = ORVEX_TRY(domain::new_length(sum)).meters();
+            const domain::SegmentationPlan plan = ORVEX_TRY(
+                domain::plan_segmentation(total_length, policy.frequency_hz(), preference, policy.max_segments()));
+            split_plan_over_pieces(plan.boundaries, total_length, records, pieces);
+        }
+
+        for (const std::size_t place : pieces) {
+            const std::uint64_t count = records[place].boundaries.size() - 1;
+            const std::uint64_t room = policy.max_segments() > planned ? policy.max_segments() - planned : 0;
+            if (count > room)
+                return fail(DomainErrorCode::SegmentationLimitExceeded, ABOVE_SAFETY_MAXIMUM);
+            planned += count;
+        }
+    }
+
+    // Size against the backend's limits.
+    ModelSizeFigures figures{
+        .longest_wire = longest_wire,
+        .largest_coordinate = std::nullopt,
+        .wire_count = records.size(),
+        .segment_count = planned,
+    };
+    if (largest_coordinate)
+        figures.largest_coordinate = ORVEX_TRY(domain::new_length(*largest_coordinate)).meters();
+    const CapabilityRequest request =
+        ORVEX_TRY(build_segmentation_capability_request(policy.frequency_hz(), policy.frequency_hz(), figures));
+    ORVEX_CHECK(check_backend_limits(identity.backend_id(), capabilities, request));
+
+    // Segments, wire by wire in geometry order.
+    SegmentPlan plan{
+        .shortest_segment = std::nullopt,
+        .longest_segment = std::nullopt,
+        .wire_count = records.size(),
+        .segment_count = planned,
+        .segment_count_copy = planned,
+        .segments = {},
+        .warnings = {},
+        .document_revision = geometry.document_revision,
+        .frequency_hz = policy.frequency_hz(),
+        .policy = policy,
+    };
+    plan.segments.reserve(planned);
+    for (const WireRecord& record : records) {
+        const GeneratedWire& wire = *record.wire;
+        const std::vector<double>& t = record.boundaries;
+        const std::size_t count = t.size() - 1;
+
+        double shortest_step = 1.0;
+        for (std::size_t i = 0; i < count; ++i)
+            shortest_step = std::min(shortest_step, t[i + 1] - t[i]);
+        const double ratio = shortest_step * record.length / (wire.diameter * 0.5);
+        if (policy.min_length_to_radius() > ratio)
+            plan.warnings.push_back(short_segment_warning(identity, wire, ratio));
+
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool first = i == 0;
+            const bool last = i + 1 == count;
+            const Point3 start = first ? record.start
+                                       : ORVEX_TRY(domain::interpolate_between_points(record.start, record.end, t[i]));
+            const Point3 end =
+                last ? record.end : ORVEX_TRY(domain::interpolate_between_points(record.start, record.end, t[i + 1]));
+            const double length = ORVEX_TRY(domain::distance_between_points(start, end));
+            if (plan.segments.size() > std::numeric_limits<std::uint32_t>::max())
+                return fail(DomainErrorCode::SegmentationLimitExceeded, ORDINAL_OVERFLOW);
+            plan.segments.push_back(PlannedSegment{
+                .label = wire.source.label(),
+                .start_node = first ? std::optional<std::uint32_t>{wire.start_node} : std::nullopt,
+                .start = start,
+                .end_node = last ? std::optional<std::uint32_t>{wire.end_node} : std::nullopt,
+                .end = end,
+                .length = length,
+                .diameter = wire.diameter,
+                .material_id = wire.material_id,
+                .component_id = wire.source.source_id(),
+                .conductor_range = {conductor_position(wire, t[i]), conductor_position(wire, t[i + 1])},
+                .ordinal = static_cast<std::uint32_t>(plan.segments.size()),
+                .wire_index = wire.index,
+            });
+            plan.shortest_segment = std::min(plan.shortest_segment.value_or(length), length);
+            plan.longest_segment = std::max(plan.longest_segment.value_or(length), length);
+        }
+    }
+    return plan;
+}
+
+}  // namespace orvex::solver

@@ -1,0 +1,242 @@
+// Known antennas through the whole road: document, Solver Model, deck, runner,
+// adapter, nec2c and listing parser.
+
+#include "orvex/solver/backends/opennec.hpp"
+
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/validation.hpp"
+#include "orvex/platform/process.hpp"
+#include "orvex/platform/temp_dir.hpp"
+#include "orvex/solver/contract/model.hpp"
+#include "orvex/solver/contract/segmentation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+
+namespace orvex::solver {
+namespace {
+
+using namespace domain;
+
+constexpr double SPEED_OF_LIGHT = 299'792'458.0;
+
+const ObjectId DIPOLE = parse_object_id("00000000-0000-4000-8000-0000000000a4").value();
+const ObjectId OTHER_DIPOLE = parse_object_id("00000000-0000-4000-8000-0000000000a5").value();
+const ObjectId VERTICAL = parse_object_id("00000000-0000-4000-8000-0000000000a3").value();
+const ObjectId FEED = parse_object_id("00000000-0000-4000-8000-00000000f0a1").value();
+const ObjectId SECOND_FEED = parse_object_id("00000000-0000-4000-8000-00000000f0a2").value();
+const ObjectId LOAD = parse_object_id("00000000-0000-4000-8000-00000000f0b1").value();
+
+ComponentPtr dipole(ObjectId id, double centre_x, double length, double diameter, std::uint32_t per_leg) {
+    return std::make_shared<const DipoleComponent>(
+        new_dipole_component(id, "Dipole", new_vector3(centre_x, 0, 10).value(), new_length(length).value(),
+                             new_length(diameter).value(), new_builtin_perfect_conductor().id,
+                             DipoleGeometryMode::Straight, new_angle(2.0).value(), Rotation::identity(),
+                             new_manual_segmentation(per_leg).value())
+            .value());
+}
+
+FeedPoint feed_at(ObjectId component, std::string name, ObjectId id = FEED) {
+    return new_feed_point(id, "Feed", true, new_named_attachment_reference(component, std::move(name)).value(),
+                          new_voltage(1).value(), new_angle(0).value())
+        .value();
+}
+
+LumpedLoad load_at(ObjectId component, std::string name, LoadImpedanceModel model) {
+    return new_lumped_load(LOAD, "Load", true, new_named_attachment_reference(component, std::move(name)).value(),
+                           std::move(model))
+        .value();
+}
+
+AntennaDocument document_of(std::vector<ComponentPtr> components, std::vector<FeedPoint> feeds) {
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    d.components = std::move(components);
+    d.feed_points = std::move(feeds);
+    return d;
+}
+
+class EngineRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto created = platform::create_temp_dir({}, "orvex-opennec-physics-");
+        ASSERT_TRUE(created);
+        dir_.emplace(std::move(*created));
+        OpenNecConfig config = default_opennec_config(ORVEX_ONEC_EXECUTABLE);
+        config.temp_root = dir_->path();
+        backend_.emplace(new_opennec_backend(std::move(config)).value());
+    }
+    void TearDown() override { EXPECT_TRUE(std::filesystem::is_empty(dir_->path())); }
+
+    Result<BackendOutput> calculate(const AntennaDocument& document, double frequency_hz, bool pattern = false) {
+        auto geometry = generate_geometry(document);
+        if (!geometry)
+            return std::unexpected(geometry.error());
+        const SegmentationPolicy policy = new_segmentation_policy(frequency_hz, 100000, 2.0, 20).value();
+        auto plan = segment_document_geometry(document, *geometry, backend_->identity(), backend_->capabilities(),
+                                              policy);
+        if (!plan)
+            return std::unexpected(plan.error());
+        const ModelBuildOutcome outcome = build_solver_model(document, *geometry, *plan, backend_->identity(),
+                                                             backend_->capabilities(), frequency_hz);
+        EXPECT_NE(outcome.model, nullptr);
+        const RunSettings settings{.frequency_hz = frequency_hz,
+                                   .reference_impedance_ohms = 50.0,
+                                   .current_distribution = true,
+                                   .radiation_pattern = pattern,
+                                   .absolute_gain = pattern,
+                                   .power_budget = false};
+        return backend_->calculate(*outcome.model, settings, std::nullopt);
+    }
+
+    std::complex<double> impedance(const AntennaDocument& document, double frequency_hz) {
+        const auto output = calculate(document, frequency_hz);
+        EXPECT_TRUE(output) << output.error().display();
+        if (!output || output->feed_results.empty())
+            return {};
+        return {output->feed_results[0].resistance_ohms, output->feed_results[0].reactance_ohms};
+    }
+
+private:
+    std::optional<platform::TempDir> dir_;
+    std::optional<OpenNecBackend> backend_;
+};
+
+void expect_within(std::complex<double> got, std::complex<double> want, double relative, std::string_view what) {
+    EXPECT_NEAR(got.real(), want.real(), std::fabs(want.real()) * relative) << what;
+    EXPECT_NEAR(got.imag(), want.imag(), std::fabs(want.imag()) * relative) << what;
+}
+
+// The NEC-2 manual's Example 1: a 0.5 m centre-fed dipole of 1 mm radius at
+// 299.8 MHz, seven segments; then loaded at the feed with 10 ohm, 3 nH, 53 pF.
+constexpr double EXAMPLE_1_MHZ = 299.8;
+
+AntennaDocument example_1() { return document_of({dipole(DIPOLE, 0, 0.5, 0.002, 3)}, {feed_at(DIPOLE, "Center")}); }
+
+TEST_F(EngineRoad, NecExampleOneAsADipoleOfThreeSegmentsPerLeg) {
+    expect_within(impedance(example_1(), EXAMPLE_1_MHZ * 1e6), {82.698, 46.306}, 0.005, "unloaded");
+    AntennaDocument loaded = example_1();
+    loaded.lumped_loads = {load_at(DIPOLE, "Center",
+                                   new_series_rlc_model(new_resistance(10).value(), new_inductance(3e-9).value(),
+                                                        new_capacitance(53e-12).value())
+                                       .value())};
+    expect_within(impedance(loaded, EXAMPLE_1_MHZ * 1e6), {92.698, 41.941}, 0.005, "loaded");
+}
+
+// The manual's own deck, card for card, straight through nec2c.
+TEST(Nec2cReference, ConventionalDeckOfExampleOneGivesTheManualsNumbers) {
+    auto dir = platform::create_temp_dir({}, "orvex-nec2c-reference-");
+    ASSERT_TRUE(dir);
+    std::ofstream(dir->path() / "example1.nec") << "CM EXAMPLE 1. CENTER FED LINEAR ANTENNA\nCE\n"
+                                                   "GW 0 7 0. 0. -.25 0. 0. .25 .001\nGE\nFR 0 1 0 0 299.8\n"
+                                                   "EX 0 0 4 0 1.\nXQ\nLD 0 0 4 4 10. 3.000E-09 5.300E-11\nXQ\nEN\n";
+    auto out = platform::create_file_exclusively(dir->path() / "stdout.txt");
+    auto err = platform::create_file_exclusively(dir->path() / "stderr.txt");
+    ASSERT_TRUE(out && err);
+    auto child = platform::spawn_process("/usr/bin/nec2c", {"-iexample1.nec", "-oexample1.out"}, dir->path(), *out,
+                                         *err);
+    ASSERT_TRUE(child) << child.error().message();
+    std::optional<int> code;
+    while (!code) {
+        auto status = child->try_wait();
+        ASSERT_TRUE(status);
+        code = *status;
+        if (!code)
+            (void)child->wait_for_exit(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(*code, 0);
+    std::ifstream in(dir->path() / "example1.out");
+    const std::string listing{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t first = listing.find("8.2698E+01  4.6306E+01");
+    EXPECT_NE(first, std::string::npos) << listing;
+    EXPECT_NE(listing.find("9.2698E+01  4.1941E+01", first), std::string::npos) << listing;
+}
+
+// Average power gain over the sphere, trapezoidal in elevation.
+double average_power_gain(const RadiationPattern& pattern) {
+    double sum = 0.0;
+    double weights = 0.0;
+    constexpr double STEP = 5.0 * std::numbers::pi / 180.0;
+    for (const PatternSample& sample : pattern.samples) {
+        const double theta = std::numbers::pi / 2.0 - sample.elevation_rad;
+        const bool pole = std::fabs(std::sin(theta)) < 1e-9;
+        const double weight = pole ? (1.0 - std::cos(STEP / 2.0)) : std::sin(theta) * std::sin(STEP / 2.0) * 2.0;
+        sum += weight * (sample.below_floor ? 0.0 : std::pow(10.0, sample.gain_db / 10.0));
+        weights += weight;
+    }
+    return sum / weights;
+}
+
+TEST_F(EngineRoad, LosslessHalfWaveDipoleInFreeSpace) {
+    constexpr double FREQUENCY = 14.2e6;
+    const double half_wave = 0.5 * SPEED_OF_LIGHT / FREQUENCY;
+    const auto output = calculate(document_of({dipole(DIPOLE, 0, half_wave, 0.002, 10)}, {feed_at(DIPOLE, "Center")}),
+                                  FREQUENCY, true);
+    ASSERT_TRUE(output) << output.error().display();
+    ASSERT_TRUE(output->radiation_pattern);
+    const RadiationPattern& pattern = *output->radiation_pattern;
+    EXPECT_NEAR(pattern.samples[pattern.peak_index].gain_db, 2.15, 0.05);
+    EXPECT_NEAR(average_power_gain(pattern), 1.00, 0.01);
+
+    // The impedance settles as segments are added.
+    const auto coarse = impedance(document_of({dipole(DIPOLE, 0, half_wave, 0.002, 10)}, {feed_at(DIPOLE, "Center")}),
+                                  FREQUENCY);
+    const auto fine = impedance(document_of({dipole(DIPOLE, 0, half_wave, 0.002, 80)}, {feed_at(DIPOLE, "Center")}),
+                                FREQUENCY);
+    EXPECT_LT(std::fabs(fine.real() - coarse.real()), 0.02 * std::fabs(coarse.real())) << coarse << fine;
+    EXPECT_LT(std::fabs(fine.imag() - coarse.imag()), 0.02 * std::fabs(coarse.imag())) << coarse << fine;
+}
+
+TEST_F(EngineRoad, QuarterWaveVerticalOverPerfectGround) {
+    constexpr double FREQUENCY = 14.2e6;
+    const double quarter_wave = 0.24 * SPEED_OF_LIGHT / FREQUENCY;
+    const auto vertical = [&](bool loaded) {
+        AntennaDocument d = document_of(
+            {std::make_shared<const VerticalComponent>(
+                new_vertical_component(VERTICAL, "Vertical", new_vector3(0, 0, 0).value(),
+                                       new_length(quarter_wave).value(), new_length(0.002).value(),
+                                       new_builtin_perfect_conductor().id, Rotation::identity(), true, true,
+                                       new_manual_segmentation(10).value())
+                    .value())},
+            {feed_at(VERTICAL, "Base")});
+        d.simulation.ground = new_perfect_ground_settings();
+        if (loaded)
+            d.lumped_loads = {load_at(VERTICAL, "Base",
+                                      new_series_rlc_model(new_resistance(50).value(), std::nullopt, std::nullopt)
+                                          .value())};
+        return d;
+    };
+    const auto dipole_z = impedance(
+        document_of({dipole(DIPOLE, 0, 2 * quarter_wave, 0.002, 10)}, {feed_at(DIPOLE, "Center")}), FREQUENCY);
+    const auto plain = impedance(vertical(false), FREQUENCY);
+    EXPECT_NEAR(plain.real(), dipole_z.real() / 2.0, 0.1 * dipole_z.real() / 2.0) << plain << dipole_z;
+    const auto loaded = impedance(vertical(true), FREQUENCY);
+    EXPECT_NEAR(loaded.real() - plain.real(), 50.0, 0.011) << loaded << plain;
+    EXPECT_NEAR(loaded.imag() - plain.imag(), 0.0, 0.011) << loaded << plain;
+}
+
+TEST_F(EngineRoad, NodesTheEngineWouldJoinAreRefusedAndSharedFeedsCalculate) {
+    constexpr double FREQUENCY = 14.2e6;
+    // Two 10 m dipoles of 1 m segments end to end, 1 mm apart.
+    const auto apart = calculate(document_of({dipole(DIPOLE, 0, 10, 0.002, 5), dipole(OTHER_DIPOLE, 10.001, 10, 0.002, 5)},
+                                             {feed_at(DIPOLE, "Center")}),
+                                 FREQUENCY);
+    ASSERT_FALSE(apart);
+    EXPECT_EQ(apart.error(), (DomainError{DomainErrorCode::UnsupportedSolverCapability,
+                                          "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes"}));
+
+    const auto shared = calculate(document_of({dipole(DIPOLE, 0, 10, 0.002, 5)},
+                                              {feed_at(DIPOLE, "Center"), feed_at(DIPOLE, "Center", SECOND_FEED)}),
+                                  FREQUENCY);
+    ASSERT_TRUE(shared) << shared.error().display();
+    ASSERT_EQ(shared->feed_results.size(), 2u);
+    EXPECT_EQ(shared->feed_results[0].resistance_ohms, shared->feed_results[1].resistance_ohms);
+    EXPECT_EQ(shared->feed_results[1].feed_id, SECOND_FEED);
+}
+
+}  // namespace
+}  // namespace orvex::solver

@@ -1,0 +1,432 @@
+#include "orvex/solver/backends/opennec.hpp"
+
+#include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/document/validation.hpp"
+#include "orvex/platform/temp_dir.hpp"
+#include "orvex/solver/contract/model.hpp"
+#include "orvex/solver/contract/segmentation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvex::solver {
+namespace {
+
+using namespace domain;
+
+constexpr double FREQUENCY = 14'200'000.0;
+constexpr double SPEED_OF_LIGHT = 299'792'458.0;
+
+const ObjectId DIPOLE = parse_object_id("00000000-0000-4000-8000-0000000000a4").value();
+const ObjectId FEED = parse_object_id("00000000-0000-4000-8000-00000000f0a1").value();
+const ObjectId CONTEXT_ID = parse_object_id("00000000-0000-4000-8000-00000000c0a1").value();
+
+// A half-wave dipole of thin copper wire at 14.2 MHz, fed at its centre.
+AntennaDocument half_wave_dipole() {
+    AntennaDocument d = new_default_document(DEFAULT_DISPLAY_UNITS);
+    const double length = SPEED_OF_LIGHT / FREQUENCY / 2.0;
+    d.components = {std::make_shared<const DipoleComponent>(
+        new_dipole_component(DIPOLE, "Dipole", new_vector3(0, 0, 10).value(), new_length(length).value(),
+                             new_length(0.002).value(), new_builtin_copper().id, DipoleGeometryMode::Straight,
+                             new_angle(2.0).value(), Rotation::identity(), new_manual_segmentation(10).value())
+            .value())};
+    d.feed_points = {new_feed_point(FEED, "Feed", true, new_named_attachment_reference(DIPOLE, "Center").value(),
+                                    new_voltage(1).value(), new_angle(0).value())
+                         .value()};
+    return d;
+}
+
+SolverModel model_for(const BackendIdentity& identity, const BackendCapabilities& capabilities) {
+    const AntennaDocument document = half_wave_dipole();
+    auto geometry = generate_geometry(document);
+    EXPECT_TRUE(geometry) << geometry.error().display();
+    const SegmentationPolicy policy = new_segmentation_policy(FREQUENCY, 100000, 2.0, 20).value();
+    auto plan = segment_document_geometry(document, *geometry, identity, capabilities, policy);
+    EXPECT_TRUE(plan) << plan.error().display();
+    const ModelBuildOutcome outcome = build_solver_model(document, *geometry, *plan, identity, capabilities, FREQUENCY);
+    EXPECT_NE(outcome.model, nullptr);
+    return *outcome.model;
+}
+
+RunSettings impedance_only() {
+    return RunSettings{.frequency_hz = FREQUENCY, .reference_impedance_ohms = 50.0};
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::filesystem::path write_script(const std::filesystem::path& path, const std::string& body) {
+    write_file(path, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+bool is_empty_directory(const std::filesystem::path& path) { return std::filesystem::is_empty(path); }
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool process_gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    const std::size_t close = text.rfind(')');
+    return !stat || close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+bool gone_within_seconds(pid_t pid, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!process_gone(pid)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Each test gets a private folder for stand-in programs and for run directories.
+class OpenNecRunner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto created = platform::create_temp_dir({}, "orvex-opennec-test-");
+        ASSERT_TRUE(created);
+        dir_.emplace(std::move(*created));
+        std::filesystem::create_directory(runs());
+    }
+    void TearDown() override {
+        // On every ending the run directory is gone.
+        EXPECT_TRUE(is_empty_directory(runs()));
+    }
+    std::filesystem::path folder() const { return dir_->path(); }
+    std::filesystem::path runs() const { return dir_->path() / "runs"; }
+
+    OpenNecBackend backend_for(const std::filesystem::path& program, OpenNecConfig config = {}) const {
+        config.executable = program;
+        config.temp_root = runs();
+        return new_opennec_backend(std::move(config)).value();
+    }
+    Result<BackendOutput> run_with(const std::filesystem::path& program, OpenNecConfig config = {},
+                                   std::optional<CancelFlag> cancel = std::nullopt) const {
+        const OpenNecBackend backend = backend_for(program, std::move(config));
+        const SolverModel model = model_for(backend.identity(), backend.capabilities());
+        return backend.calculate(model, impedance_only(), cancel);
+    }
+
+private:
+    std::optional<platform::TempDir> dir_;
+};
+
+TEST(NewOpenNecBackend, DefaultsAndConstantContract) {
+    const auto backend = make_opennec_backend("/opt/onec");
+    ASSERT_TRUE(backend) << backend.error().display();
+    const OpenNecConfig& config = backend->config();
+    EXPECT_EQ(config.executable, "/opt/onec");
+    EXPECT_EQ(config.temp_root, std::nullopt);
+    EXPECT_EQ(config.deck_limit, 8'388'608u);
+    EXPECT_EQ(config.output_limit, 8'388'608u);
+    EXPECT_EQ(config.stdout_limit, 262'144u);
+    EXPECT_EQ(config.stderr_limit, 65'536u);
+    EXPECT_EQ(config.calculation_timeout, (OpenNecDuration{300, 0}));
+    EXPECT_EQ(config.poll_interval, (OpenNecDuration{0, 20'000'000}));
+
+    const BackendIdentity& identity = backend->identity();
+    EXPECT_EQ(identity.backend_id(), "opennec.onec");
+    EXPECT_EQ(identity.display_name(), "OpenNEC");
+    EXPECT_EQ(identity.version(), "2.2.0+193bbdae.openblas-0.3.33");
+    EXPECT_EQ(identity.result_nature(), ResultNature::PhysicalCalculation);
+
+    const BackendCapabilities& caps = backend->capabilities();
+    EXPECT_EQ(caps.frequency_range(), std::nullopt);
+    EXPECT_EQ(caps.max_wires(), 100'000u);
+    EXPECT_EQ(caps.max_segments(), 100'000u);
+    EXPECT_EQ(caps.max_wire_length(), std::nullopt);
+    EXPECT_EQ(caps.max_coordinate_magnitude(), std::nullopt);
+    EXPECT_EQ(caps.current_details(), (CurrentDetails{true, true}));
+    for (std::size_t i = 0; i < SOLVER_FEATURE_COUNT; ++i)
+        EXPECT_EQ(caps.supports(static_cast<SolverFeature>(i)), i != 5 && i != 14) << i;
+}
+
+TEST(NewOpenNecBackend, RefusesRelativePathsAndZeroLimits) {
+    const std::vector<std::pair<std::string, void (*)(OpenNecConfig&)>> cases = {
+        {"relative executable", [](OpenNecConfig& c) { c.executable = "bin/onec"; }},
+        {"relative temp root", [](OpenNecConfig& c) { c.temp_root = "tmp"; }},
+        {"zero spare 1", [](OpenNecConfig& c) { c.spare_duration_1 = {}; }},
+        {"zero timeout", [](OpenNecConfig& c) { c.calculation_timeout = {}; }},
+        {"zero spare 2", [](OpenNecConfig& c) { c.spare_duration_2 = {}; }},
+        {"zero poll", [](OpenNecConfig& c) { c.poll_interval = {}; }},
+        {"nanoseconds of a whole second", [](OpenNecConfig& c) { c.poll_interval = {0, 1'000'000'000}; }},
+        {"zero deck", [](OpenNecConfig& c) { c.deck_limit = 0; }},
+        {"zero output", [](OpenNecConfig& c) { c.output_limit = 0; }},
+        {"zero stdout", [](OpenNecConfig& c) { c.stdout_limit = 0; }},
+        {"zero stderr", [](OpenNecConfig& c) { c.stderr_limit = 0; }},
+    };
+    for (const auto& [name, change] : cases) {
+        OpenNecConfig config = default_opennec_config("/opt/onec");
+        change(config);
+        const auto backend = new_opennec_backend(config);
+        ASSERT_FALSE(backend) << name;
+        EXPECT_EQ(backend.error().code, DomainErrorCode::InvalidSolverSettings) << name;
+        EXPECT_EQ(backend.error().detail, "OpenNEC paths must be absolute and limits must be positive") << name;
+    }
+    OpenNecConfig fine = default_opennec_config("/opt/onec");
+    fine.temp_root = "/var/tmp";
+    fine.poll_interval = {0, 1};
+    EXPECT_TRUE(new_opennec_backend(fine));
+}
+
+TEST(LocateOpenNecExecutable, EnvironmentValueWinsOnlyWhenNotEmpty) {
+    ASSERT_EQ(::setenv("ORVEX_ANTENNA_OPENNEC_EXECUTABLE", "relative/not-there", 1), 0);
+    EXPECT_EQ(locate_opennec_executable(), std::filesystem::path("relative/not-there"));
+    // Empty: the packaged program beside this test binary, which has none.
+    ASSERT_EQ(::setenv("ORVEX_ANTENNA_OPENNEC_EXECUTABLE", "", 1), 0);
+    EXPECT_EQ(locate_opennec_executable(), std::nullopt);
+    ASSERT_EQ(::unsetenv("ORVEX_ANTENNA_OPENNEC_EXECUTABLE"), 0);
+    EXPECT_EQ(locate_opennec_executable(), std::nullopt);
+}
+
+TEST(MakeStderrExcerpt, OneTrimmedReadableLine) {
+    struct Case {
+        std::string bytes;
+        std::string excerpt;
+    };
+    const Case cases[] = {
+        {"  word\tother\n", "word\tother"},
+        {"", ""},
+        {" \r\n\t ", ""},
+        {"a\x01" "b\x7f" "c\xc2\x85" "d", "a b c d"},
+        {"bad \xff byte", "bad \xEF\xBF\xBD byte"},
+        {"\xe2\x80\x83 em spaces \xe3\x80\x80", "em spaces"},
+        {std::string(511, 'x') + "\xc3\xa9", std::string(511, 'x') + "\xEF\xBF\xBD"},
+        {std::string(600, 'y'), std::string(512, 'y')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(make_stderr_excerpt(c.bytes), c.excerpt) << c.bytes;
+}
+
+TEST_F(OpenNecRunner, LimitedReadAcceptsExactlyTheLimit) {
+    write_file(folder() / "ten.txt", std::string(10, 'a'));
+    EXPECT_EQ(read_limited_output_file(folder() / "ten.txt", 10, true).value(), std::string(10, 'a'));
+    const auto over = read_limited_output_file(folder() / "ten.txt", 9, true);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().code, DomainErrorCode::SolverOutputLimitExceeded);
+    EXPECT_EQ(over.error().detail, "OpenNEC process output exceeded a configured byte limit");
+
+    EXPECT_EQ(read_limited_output_file(folder() / "absent", 10, false).value(), "");
+    const auto missing = read_limited_output_file(folder() / "absent", 10, true);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, DomainErrorCode::SolverOutputMalformed);
+    EXPECT_EQ(missing.error().detail, "OpenNEC completed without its required output file");
+
+    ASSERT_TRUE(write_opennec_input_file(folder() / "input.nec", "CE\n"));
+    const auto again = write_opennec_input_file(folder() / "input.nec", "CE\n");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().code, DomainErrorCode::SolverTemporaryStorageFailed);
+    EXPECT_EQ(again.error().detail, "OpenNEC input file could not be created exclusively");
+}
+
+TEST_F(OpenNecRunner, RefusesBeforeStartingInOrder) {
+    const auto program = write_script(folder() / "ok.sh", "exit 0\n");
+    const OpenNecBackend backend = backend_for(program);
+    const SolverModel model = model_for(backend.identity(), backend.capabilities());
+
+    CancelFlag raised;
+    raised.raise();
+    auto r = backend.calculate(model, impedance_only(), raised);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, DomainErrorCode::SolverCanceled);
+    EXPECT_EQ(r.error().detail, "OpenNEC calculation was canceled before start");
+
+    // A model for another backend is refused even with a missing program.
+    const BackendIdentity other =
+        validate_backend_identity("opennec.onec", "OpenNEC", "2.2.0", ResultNature::PhysicalCalculation).value();
+    r = backend_for(folder() / "absent").calculate(model_for(other, backend.capabilities()), impedance_only(), {});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, DomainErrorCode::SolverExecutionFailed);
+    EXPECT_EQ(r.error().detail, "OpenNEC received a Solver Model built for a different backend contract");
+
+    write_file(folder() / "empty", "");
+    write_file(folder() / "one-byte", "#");
+    write_file(folder() / "text", "MZ is not enough here\n");
+    std::filesystem::permissions(folder() / "text", std::filesystem::perms::owner_all);
+    write_file(folder() / "plain-script", "#!/bin/sh\n");
+    struct Case {
+        std::filesystem::path program;
+        DomainErrorCode code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {folder() / "absent", DomainErrorCode::SolverExecutableUnavailable,
+         "The configured OpenNEC executable is unavailable"},
+        {folder(), DomainErrorCode::SolverExecutableUnavailable, "The configured OpenNEC executable is unavailable"},
+        {folder() / "empty", DomainErrorCode::SolverExecutableUnavailable,
+         "The configured OpenNEC executable cannot be read"},
+        {folder() / "one-byte", DomainErrorCode::SolverExecutableUnavailable,
+         "The configured OpenNEC executable cannot be read"},
+        {folder() / "text", DomainErrorCode::SolverProcessStartFailed,
+         "The configured OpenNEC file is not an executable program"},
+        {folder() / "plain-script", DomainErrorCode::SolverProcessStartFailed,
+         "The configured OpenNEC file is not an executable program"},
+    };
+    for (const Case& c : cases) {
+        r = backend_for(c.program).calculate(model, impedance_only(), {});
+        ASSERT_FALSE(r) << c.program;
+        EXPECT_EQ(r.error().code, c.code) << c.program;
+        EXPECT_EQ(r.error().detail, c.detail) << c.program;
+    }
+}
+
+TEST_F(OpenNecRunner, StandInProgramFailures) {
+    struct Case {
+        std::string name;
+        std::string body;
+        DomainErrorCode code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"error-file", "printf '  word\\tother\\n' > error.txt\necho ignored >&2\nexit 1\n",
+         DomainErrorCode::SolverProcessFailed, "OpenNEC process exited unsuccessfully: word\tother"},
+        {"silent", ": > error.txt\nexit 1\n", DomainErrorCode::SolverProcessFailed,
+         "OpenNEC process exited unsuccessfully"},
+        {"stderr", ": > error.txt\necho ' from stderr ' >&2\nexit 2\n", DomainErrorCode::SolverProcessFailed,
+         "OpenNEC process exited unsuccessfully: from stderr"},
+        {"arguments",
+         "[ \"$*\" = '-f original -l lf -o output.out -e error.txt input.nec' ] || exit 9\n"
+         "[ -s input.nec ] && [ -f stdout.txt ] && [ -f stderr.txt ] || exit 8\n"
+         "exit 0\n",
+         DomainErrorCode::SolverOutputMalformed, "OpenNEC completed without its required output file"},
+        {"big-error", "head -c 70000 /dev/zero | tr '\\0' e > error.txt\nexit 0\n",
+         DomainErrorCode::SolverOutputLimitExceeded, "OpenNEC process output exceeded a configured byte limit"},
+        {"not-text", "printf 'listing \\377\\n' > output.out\nexit 0\n", DomainErrorCode::SolverOutputMalformed,
+         "OpenNEC output is not valid UTF-8/ASCII text"},
+    };
+    for (const Case& c : cases) {
+        const auto r = run_with(write_script(folder() / c.name, c.body));
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().code, c.code) << c.name;
+        EXPECT_EQ(r.error().detail, c.detail) << c.name;
+        EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+    }
+}
+
+TEST_F(OpenNecRunner, RunawayOutputAndTimeoutEndTheProgram) {
+    const auto chatty = write_script(folder() / "chatty.sh", "head -c 2000 /dev/zero > output.out\nexec sleep 1000\n");
+    OpenNecConfig small_output;
+    small_output.output_limit = 1000;
+    auto r = run_with(chatty, small_output);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, DomainErrorCode::SolverOutputLimitExceeded);
+    EXPECT_EQ(r.error().detail, "OpenNEC process output exceeded a configured byte limit");
+
+    const auto forever = write_script(folder() / "forever.sh", "exec sleep 1000\n");
+    OpenNecConfig short_timeout;
+    short_timeout.calculation_timeout = {0, 100'000'000};
+    r = run_with(forever, short_timeout);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, DomainErrorCode::SolverProcessTimedOut);
+    EXPECT_EQ(r.error().detail, "OpenNEC exceeded the configured calculation timeout");
+}
+
+TEST_F(OpenNecRunner, RaisingTheFlagEndsARunningProgram) {
+    const auto forever = write_script(folder() / "forever.sh", "exec sleep 1000\n");
+    const CancelFlag flag;
+    // Raised once the run is under way, however busy the machine is.
+    std::thread raiser([flag, runs = runs()] {
+        for (int i = 0; i < 10000 && std::filesystem::is_empty(runs); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        flag.raise();
+    });
+    const auto r = run_with(forever, {}, flag);
+    raiser.join();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, DomainErrorCode::SolverCanceled);
+    EXPECT_EQ(r.error().detail, "OpenNEC calculation was canceled");
+}
+
+// A stand-in that leaves a program of its own running: whichever way the run
+// is ended, neither program nor run directory is left.
+TEST_F(OpenNecRunner, EndedRunsLeaveNoProcessAndNoRunDirectory) {
+    const std::filesystem::path marker = folder() / "grandchild.pid";
+    const std::string forks = "sleep 1000 &\necho $! > '" + marker.string() + "'\n";
+    const auto forever = write_script(folder() / "forever.sh", forks + "exec sleep 1000\n");
+    // Like the adapter: the growing listing is not output.out until the end.
+    const auto runaway =
+        write_script(folder() / "runaway.sh", forks + "head -c 2000 /dev/zero > .listing\nexec sleep 1000\n");
+    // Long enough for the stand-in to start its own program on a busy machine.
+    OpenNecConfig short_timeout;
+    short_timeout.calculation_timeout = {1, 500'000'000};
+    OpenNecConfig small_output;
+    small_output.output_limit = 1000;
+    struct Case {
+        std::string name;
+        std::filesystem::path program;
+        OpenNecConfig config;
+        bool cancel;
+        DomainErrorCode code;
+    };
+    const Case cases[] = {
+        {"cancel", forever, {}, true, DomainErrorCode::SolverCanceled},
+        {"time-out", forever, short_timeout, false, DomainErrorCode::SolverProcessTimedOut},
+        {"runaway output", runaway, small_output, false, DomainErrorCode::SolverOutputLimitExceeded},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(marker);
+        const CancelFlag flag;
+        std::thread raiser([flag, marker, cancel = c.cancel] {
+            for (int i = 0; i < 5000 && !std::filesystem::exists(marker); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (cancel)
+                flag.raise();
+        });
+        const auto r = run_with(c.program, c.config, flag);
+        raiser.join();
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().code, c.code) << c.name;
+        std::ifstream in(marker);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        pid_t grandchild = 0;
+        std::from_chars(text.data(), text.data() + text.size(), grandchild);
+        ASSERT_GT(grandchild, 0) << c.name;
+        EXPECT_TRUE(gone_within_seconds(grandchild, 5)) << c.name;
+        if (!process_gone(grandchild))
+            ::kill(grandchild, SIGKILL);
+        EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+    }
+}
+
+TEST_F(OpenNecRunner, LeftoverRunDirectoriesGoWhenTheBackendIsMade) {
+    std::filesystem::create_directories(runs() / "orvex-antenna-opennec-AbC123" / "inner");
+    std::ofstream(runs() / "orvex-antenna-opennec-AbC123" / "input.nec") << "CE\n";
+    std::filesystem::create_directory(runs() / "unrelated");
+    backend_for(folder() / "absent");
+    EXPECT_FALSE(std::filesystem::exists(runs() / "orvex-antenna-opennec-AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(runs() / "unrelated"));
+    std::filesystem::remove(runs() / "unrelated");
+}
+
+TEST_F(OpenNecRunner, HalfWaveDipoleThroughTheRealEngine) {
+    const OpenNecBackend backend = backend_for(ORVEX_ONEC_EXECUTABLE);
+    const SolverModel model = model_for(backend.identity(), backend.capabilities());
+    const RunSettings settings = impedance_only();
+    const auto output = backend.calculate(model, settings, CancelFlag{});
+    ASSERT_TRUE(output) << output.error().display();
+    ASSERT_EQ(output->feed_results.size(), 1u);
+    const FeedResult& feed = output->feed_results.front();
+    EXPECT_EQ(feed.feed_id, FEED);
+    EXPECT_GT(feed.resistance_ohms, 60.0);
+    EXPECT_LT(feed.resistance_ohms, 90.0);
+    EXPECT_LT(std::abs(feed.reactance_ohms), 60.0);
+    const auto checked = validate_complete_output(CONTEXT_ID, model, settings, *output, false);
+    EXPECT_TRUE(checked) << checked.error().display();
+}
+
+}  // namespace
+}  // namespace orvex::solver

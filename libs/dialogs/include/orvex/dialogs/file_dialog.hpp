@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvex::dialogs {
+
+// One name filter of a chooser: what it is called and the one extension
+// (without its full stop) that it lets through.
+struct FileNameFilter {
+    std::string name;
+    std::string extension;
+};
+
+// Turns the name the user typed into the file that will be written (an
+// extension added, say). The replace question is asked about its result.
+using SaveNameCompletion = std::function<std::filesystem::path(const std::filesystem::path&)>;
+
+// The system's file chooser. Modal: a call returns once the user has picked
+// or cancelled. Tests put a fake in its place. Paths are handed over byte for
+// byte, whatever their encoding.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The file the user picked to open, or none when cancelled or when no
+    // chooser can be shown. No filter, start folder or title.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> choose_file_to_open() = 0;
+
+    // The same with one name filter.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> choose_filtered_file_to_open(
+        const FileNameFilter& filter) {
+        (void)filter;
+        return choose_file_to_open();
+    }
+
+    // The file to save to, proposing `proposed_name`: the picked name after
+    // `complete`, and only once the user agreed to replace that file when it
+    // exists. None when cancelled or when no chooser can be shown.
+    [[nodiscard]] virtual std::optional<std::filesystem::path> choose_file_to_save(const FileNameFilter& filter,
+                                                                                 std::string_view proposed_name,
+                                                                                 const SaveNameCompletion& complete) {
+        (void)filter;
+        (void)proposed_name;
+        (void)complete;
+        return std::nullopt;
+    }
+};
+
+// Whether anything (a file, a folder, a dangling link) stands at the path;
+// a path that cannot be inspected counts as taken.
+[[nodiscard]] bool path_is_taken(const std::filesystem::path& path) noexcept;
+
+// The save road every chooser shares: asks `pick` for a name until the
+// completed name is free or `confirm_replace` agrees to replace what stands
+// there. None once `pick` gives none.
+[[nodiscard]] std::optional<std::filesystem::path> settle_save_choice(
+    const std::function<std::optional<std::filesystem::path>()>& pick, const SaveNameCompletion& complete,
+    const std::function<bool(const std::filesystem::path&)>& confirm_replace);
+
+// The GTK file chooser; without a display it picks nothing.
+[[nodiscard]] std::unique_ptr<FileDialogs> make_native_file_dialogs();
+
+}  // namespace orvex::dialogs
