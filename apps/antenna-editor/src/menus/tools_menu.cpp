@@ -1,3 +1,4 @@
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
@@ -23,18 +24,18 @@ void reset_workspace_layout() {
 
 void show_tools_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
-    if (app.ui_mode == UiMode::Engineer && ui::menu_item(localized(language, "Measure", "Виміряти"))) {
+    if (app.ui_mode == UiMode::Engineer && ui::menu_item(app::text(app::TextId::MenuMeasure, language))) {
         cancel_viewport_interaction(app.viewport);
         app.viewport.interaction = ViewportInteraction::Measure;
     }
-    if (ui::menu_item(localized(language, "Settings…", "Налаштування…"))) {
+    if (ui::menu_item(app::text(app::TextId::MenuSettings, language))) {
         app.settings_draft_language = editor_settings(app).language();
         app.settings_draft_theme = editor_settings(app).theme();
         app.settings_window_open = true;
     }
-    if (ui::menu_item(localized(language, "Reset Workspace Layout", "Скинути розташування панелей"))) {
+    if (ui::menu_item(app::text(app::TextId::MenuResetWorkspaceLayout, language))) {
         reset_workspace_layout();
-        app.status_line = std::string(localized(language, "Workspace layout reset.", "Розташування панелей скинуто."));
+        show_outcome(app, app::Outcome::info(app::text(app::TextId::WorkspaceLayoutReset, language)));
     }
 }
 

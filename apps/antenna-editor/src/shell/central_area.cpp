@@ -1,3 +1,4 @@
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
@@ -17,13 +18,17 @@ constexpr float messages_min_height = 96.0F;
 }  // namespace
 
 std::string_view messages_heading(UiMode mode, UiLanguage language) noexcept {
-    return mode == UiMode::Basic ? localized(language, "Results", "Результати")
-                                 : localized(language, "Messages / Results", "Повідомлення / Результати");
+    return app::text(mode == UiMode::Basic ? app::TextId::ResultsHeading : app::TextId::MessagesResultsHeading, language);
 }
 
 void show_messages_panel(EditorApp& app) {
     ui::heading(messages_heading(app.ui_mode, interface_language(app)));
-    ui::label(app.status_line);
+    // Every message of the last frame that had any, the status line last.
+    if (app.frame_messages.empty() || app.frame_messages.back().text != app.status_line) {
+        ui::label(app.status_line);
+    } else {
+        for (const app::Message& message : app.frame_messages) ui::label(message.text);
+    }
     ImGui::BeginChild("antenna_results_scroll", ImVec2(0.0F, 0.0F), false);
     show_analysis_panel(app);
     ImGui::EndChild();

@@ -41,7 +41,10 @@ EditorApp create_editor_app(app::ProjectSession session) {
         .viewport = {},
         .analysis = std::move(analysis),
         .property_edit_buffers = {},
-        .status_line = std::move(status),
+        .status_line = {},
+        .frame_messages = {},
+        .frame_number = 0,
+        .messages_frame = 0,
         .pending_action = std::nullopt,
         .wizard = std::nullopt,
         .last_recovery_attempt = std::chrono::steady_clock::now(),
@@ -50,9 +53,28 @@ EditorApp create_editor_app(app::ProjectSession session) {
         .inspected_material = domain::new_builtin_copper().id,
         .decimal_separator = decimal_separator_of_user(),
     };
+    show_outcome(app, app::Outcome::info(status));
     app.settings_draft_language = language;
     app.settings_draft_theme = theme;
     return app;
+}
+
+void show_outcome(EditorApp& app, app::Outcome outcome) {
+    for (app::Message& message : outcome.messages) {
+        if (app.messages_frame != app.frame_number) {
+            app.frame_messages.clear();
+            app.messages_frame = app.frame_number;
+        }
+        app.status_line = message.text;
+        app.frame_messages.push_back(std::move(message));
+    }
+    if (outcome.clear_property_edits) app.property_edit_buffers.clear();
+    if (outcome.select) app.selection = std::move(*outcome.select);
+    if (outcome.fit_view) app.viewport.fit_requested = true;
+    if (outcome.close_window) {
+        app.exit_confirmed = true;
+        app.window_close_requested = true;
+    }
 }
 
 void open_startup_project(EditorApp& app, const std::filesystem::path& path) {

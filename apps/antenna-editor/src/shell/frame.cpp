@@ -157,6 +157,9 @@ void apply_editor_theme(ImGuiStyle& style, bool dark_theme) {
 }
 
 void update_editor_frame(EditorApp& app, FrameContext& context) {
+    // Messages of this frame replace those of an earlier one when the first arrives.
+    ++app.frame_number;
+
     // Keeps polls, autosave and workers going while the user is idle.
     context.request_repaint(idle_repaint_interval);
 

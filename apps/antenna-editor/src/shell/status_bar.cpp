@@ -1,3 +1,4 @@
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
@@ -9,8 +10,7 @@ namespace orvex::editor {
 
 std::string_view saved_indicator_text(const EditorApp& app) noexcept {
     const bool unsaved = domain::has_unsaved_changes(live_document(app));
-    return unsaved ? localized(interface_language(app), "Modified", "Змінено")
-                   : localized(interface_language(app), "Saved", "Збережено");
+    return app::text(unsaved ? app::TextId::Modified : app::TextId::Saved, interface_language(app));
 }
 
 void show_saved_indicator(const EditorApp& app) { ui::label(saved_indicator_text(app)); }

@@ -4,6 +4,8 @@
 #include "orvex/app/project/new_wizard_state.hpp"
 #include "orvex/app/project/project_session.hpp"
 #include "orvex/app/project/project_transition.hpp"
+#include "orvex/app/shell/outcome.hpp"
+#include "orvex/app/shell/selection.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
 #include "orvex/dialogs/file_dialog.hpp"
 #include "orvex/domain/document/editing.hpp"
@@ -35,34 +37,7 @@ enum class UiMode : std::uint8_t {
     Engineer = 1,
 };
 
-// What the object tree, the workspace and the Properties panel show as
-// selected. `Component` carries any selectable document object (component,
-// group, element, Feed Point, load, junction, parameter) by identity alone.
-struct EditorSelection {
-    struct Project {
-        bool operator==(const Project&) const = default;
-    };
-    struct Environment {
-        bool operator==(const Environment&) const = default;
-    };
-    struct Simulation {
-        bool operator==(const Simulation&) const = default;
-    };
-    struct Component {
-        domain::ObjectId id;
-        bool operator==(const Component&) const = default;
-    };
-
-    std::variant<Project, Environment, Simulation, Component> value;
-
-    bool operator==(const EditorSelection&) const = default;
-
-    // The identity of a selected document object, else none.
-    [[nodiscard]] std::optional<domain::ObjectId> object_id() const {
-        if (const auto* component = std::get_if<Component>(&value)) return component->id;
-        return std::nullopt;
-    }
-};
+using app::EditorSelection;
 
 // A project transition waiting for the Unsaved changes window.
 using PendingProjectAction = app::ProjectTransition;
@@ -75,7 +50,12 @@ struct EditorApp {
     app::AnalysisRuntime analysis;
     // The Properties texts being typed, one per field.
     std::vector<app::PropertyEditBuffer> property_edit_buffers;
+    // The last message shown, and every message of the last frame that had
+    // any; written only by show_outcome.
     std::string status_line;
+    std::vector<app::Message> frame_messages;
+    std::uint64_t frame_number = 0;
+    std::uint64_t messages_frame = 0;
     // The newest parked transition; parking another drops it.
     std::optional<PendingProjectAction> pending_action;
     // The open New Antenna wizard.
@@ -98,6 +78,11 @@ struct EditorApp {
     // A command without the frame's context asked the window to close.
     bool window_close_requested = false;
 };
+
+// Shows what a command did: each message becomes the status line in turn and
+// joins the messages of this frame (the first message of a new frame clears
+// the earlier frame's); then the selection, view and close requests.
+void show_outcome(EditorApp& app, app::Outcome outcome);
 
 // Builds the application object around the session; never fails, every
 // start-up problem ends up in the status line.

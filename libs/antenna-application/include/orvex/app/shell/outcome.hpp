@@ -1,0 +1,68 @@
+#pragma once
+
+#include "orvex/app/shell/selection.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvex::app {
+
+// ---------------------------------------------------------------------------
+// What a command did, as a value: the messages for the user and what it asks
+// the editor to do next. The frame shows the last message in the status line
+// and every message of the frame in the messages panel, and carries out the
+// requests; no command writes the status line itself.
+// ---------------------------------------------------------------------------
+
+enum class MessageSeverity : std::uint8_t {
+    Info = 0,
+    Warning = 1,
+    Error = 2,
+};
+
+struct Message {
+    MessageSeverity severity = MessageSeverity::Info;
+    std::string text;
+    friend bool operator==(const Message&, const Message&) = default;
+};
+
+struct Outcome {
+    std::vector<Message> messages;
+    std::optional<EditorSelection> select;  // the selection to show next
+    bool fit_view = false;                  // frame the whole scene
+    bool clear_property_edits = false;      // drop the half-typed Properties texts
+    bool close_window = false;              // close the window at the end of the frame
+
+    [[nodiscard]] static Outcome none() { return {}; }
+    [[nodiscard]] static Outcome info(std::string_view text) { return message(MessageSeverity::Info, text); }
+    [[nodiscard]] static Outcome warning(std::string_view text) { return message(MessageSeverity::Warning, text); }
+    [[nodiscard]] static Outcome error(std::string_view text) { return message(MessageSeverity::Error, text); }
+    [[nodiscard]] static Outcome message(MessageSeverity severity, std::string_view text) {
+        Outcome outcome;
+        outcome.messages.push_back(Message{severity, std::string(text)});
+        return outcome;
+    }
+
+    // This outcome followed by `next`: both messages in order, the later
+    // selection, and every request of either.
+    Outcome& then(Outcome next) {
+        for (Message& message : next.messages) messages.push_back(std::move(message));
+        if (next.select) select = std::move(next.select);
+        fit_view = fit_view || next.fit_view;
+        clear_property_edits = clear_property_edits || next.clear_property_edits;
+        close_window = close_window || next.close_window;
+        return *this;
+    }
+
+    // The text of the last message; empty when there is none.
+    [[nodiscard]] std::string_view last_text() const noexcept {
+        return messages.empty() ? std::string_view{} : std::string_view{messages.back().text};
+    }
+
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+}  // namespace orvex::app
