@@ -3,6 +3,7 @@
 #include "orvex/app/properties/property_commit.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
 #include "orvex/app/properties/property_sections.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
@@ -41,23 +42,19 @@ app::PropertyCommitContext commit_context(EditorApp& app) {
     return app::PropertyCommitContext{app.session.live_document,
                                       app.property_edit_buffers,
                                       app.inspected_material,
-                                      app.status_line,
                                       app.decimal_separator,
                                       property_display_units(app.applied_suite_settings),
-                                      interface_language(app),
-                                      std::nullopt};
+                                      interface_language(app)};
 }
 
-void commit(EditorApp& app, app::PropertyCommit value) {
+void commit(EditorApp& app, const app::PropertyCommit& value) {
     app::PropertyCommitContext context = commit_context(app);
-    app::dispatch_property_commit(context, value);
+    show_outcome(app, app::dispatch_property_commit(context, value));
 }
 
 void perform(EditorApp& app, const app::PropertyAction& action) {
     app::PropertyCommitContext context = commit_context(app);
-    app::perform_property_action(context, action);
-    if (context.select_component)
-        app.selection = EditorSelection{EditorSelection::Component{*context.select_component}};
+    show_outcome(app, app::perform_property_action(context, action));
 }
 
 bool enter_pressed() {
@@ -113,7 +110,7 @@ void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text
     app::PropertyEditBuffer* current = app::find_edit_buffer(app.property_edit_buffers, editor.field);
     current->text = text;
     if (auto due = app::due_text_commit(*current, requested))
-        commit(app, std::move(*due));
+        commit(app, *due);
 }
 
 void adjust_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Adjust& editor) {
@@ -131,8 +128,7 @@ void adjust_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Ad
     }
     ImGui::SameLine();
     if (ImGui::Button(editor.caption.c_str(), ImVec2(64.0F, ImGui::GetFrameHeight()))) {
-        std::string text = buffer.text;
-        commit(app, app::PropertyCommit{editor.field, std::move(text)});
+        commit(app, app::PropertyCommit{editor.field, buffer.text});
     }
     ui::record_item(editor.caption);
 }
@@ -298,9 +294,9 @@ void show_properties_panel(EditorApp& app, const std::vector<PropertyRow>& rows)
     }
 }
 
-void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame, std::string_view collapse,
-                                std::string_view expand) {
-    ui::heading(localized(interface_language(app), "Properties", "Властивості"));
+void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame) {
+    const UiLanguage language = interface_language(app);
+    ui::heading(app::text(app::TextId::PropertiesHeading, language));
     ImGui::BeginChild("antenna_properties_scroll");
     push_strong_font();
     ImGui::TextUnformatted(frame.view.heading.c_str());
@@ -311,7 +307,8 @@ void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame, st
     keys.reserve(frame.view.sections.size());
     for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
         keys.push_back(app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
-    fold_all_buttons(keys, app.section_open_state, collapse, expand);
+    fold_all_buttons(keys, app.section_open_state, app::text(app::TextId::PropertiesCollapseAll, language),
+                     app::text(app::TextId::PropertiesExpandAll, language));
 
     for (std::size_t i = 0; i < frame.view.sections.size(); ++i) {
         const app::PropertySection& section = frame.view.sections[i];

@@ -207,10 +207,8 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     // No backend offers two-terminal networks to the panel until the analysis
     // runtime chooses one.
     const PropertiesFrame properties = prepare_properties_frame(app, false);
-    const UiLanguage language = interface_language(app);
     ImGui::Begin("antenna_properties", nullptr, layout::panel_flags);
-    show_properties_panel_body(app, properties, localized(language, "Collapse all", "Згорнути все"),
-                               localized(language, "Expand all", "Розгорнути все"));
+    show_properties_panel_body(app, properties);
     ImGui::End();
 
     show_central_area(app, space, zoom);

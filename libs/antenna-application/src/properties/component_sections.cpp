@@ -34,8 +34,8 @@ PropertyView build_component_property_sections(const domain::AntennaDocument& do
     if (!name)
         name = name_in(document.component_groups, id);
     if (!name)
-        return PropertyView{"Unavailable selection", {}};
-    return PropertyView{*name + " \u00b7 " + std::string{names.reference(id)}, {}};
+        return PropertyView{std::string{property_text(TextId::PropertyViewUnavailable)}, {}};
+    return PropertyView{fill_text(property_text(TextId::PropertyNameWithReference), {*name, names.reference(id)}), {}};
 }
 
 }  // namespace orvex::app

@@ -159,7 +159,7 @@ Result<std::string> format_dimension_value(double si_value, ParameterDimension d
 std::string format_shown_number(double value, std::string_view unit, char separator) {
     Result<std::string> text =
         unit == "m" ? format_length_for_locale(value, separator) : format_value_for_locale(value, separator);
-    return text ? std::move(*text) : std::string{UNAVAILABLE_TEXT};
+    return text ? std::move(*text) : std::string{property_text(TextId::PropertyValueUnavailable)};
 }
 
 PropertyRow make_text_property_row(std::string_view label, std::string_view value, std::string_view unit) {
@@ -224,11 +224,12 @@ PropertyRow make_bound_property_row(const domain::AntennaDocument& document, con
                                     std::string_view label, std::string_view property_id,
                                     ParameterDimension dimension, double si_value, char separator) {
     Result<std::string> text = format_dimension_value(si_value, dimension, document.display_units, separator);
-    PropertyRow row{std::string{label}, text ? std::move(*text) : std::string{UNAVAILABLE_TEXT},
+    PropertyRow row{std::string{label},
+                    text ? std::move(*text) : std::string{property_text(TextId::PropertyValueUnavailable)},
                     std::string{dimension_unit_symbol(dimension, document.display_units)}, std::nullopt,
                     PropertyEditor{PropertyEditor::ReadOnly{}}};
     if (is_property_bound(document, target, property_id)) {
-        row.note = std::string{BOUND_PROPERTY_NOTE};
+        row.note = std::string{property_text(TextId::BoundPropertyNote)};
     } else {
         row.editor = PropertyEditor{PropertyEditor::Text{
             PropertyField{PropertyField::SemanticProperty{target, std::string{property_id}, dimension}}, false}};

@@ -8,9 +8,13 @@ namespace orvex::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> ENGINEERING_TITLES = {
-    "Derived",           "Ownership",          "Design View",          "Matching System",
-    "Semantic component", "Conductor Materials", "Advanced Segmentation",
+// The titles of the sections only Engineer mode shows; "Derived " also begins
+// the titles of derived-value sections.
+constexpr std::array<TextId, 7> ENGINEERING_TITLES = {
+    TextId::PropertySectionDerived,           TextId::PropertySectionOwnership,
+    TextId::PropertySectionDesignView,        TextId::PropertySectionMatchingSystem,
+    TextId::PropertySectionSemanticComponent, TextId::PropertySectionConductorMaterials,
+    TextId::PropertySectionAdvancedSegmentation,
 };
 
 constexpr std::uint64_t FNV_OFFSET = 14695981039346656037ull;
@@ -29,9 +33,11 @@ void mix_u64(std::uint64_t& hash, std::uint64_t value) noexcept {
 }  // namespace
 
 bool is_regular_section_title(std::string_view title) noexcept {
-    if (std::find(ENGINEERING_TITLES.begin(), ENGINEERING_TITLES.end(), title) != ENGINEERING_TITLES.end())
+    if (std::any_of(ENGINEERING_TITLES.begin(), ENGINEERING_TITLES.end(),
+                    [title](TextId id) { return title == property_text(id); }))
         return false;
-    return !title.starts_with("Derived ");
+    const std::string_view derived = property_text(TextId::PropertySectionDerived);
+    return !(title.starts_with(derived) && title.substr(derived.size()).starts_with(' '));
 }
 
 void remove_engineering_sections(PropertyView& view) {

@@ -16,28 +16,26 @@ using domain::MaterialKind;
 
 namespace {
 
-constexpr std::string_view MIDDLE_DOT_SEPARATOR = " \u00b7 ";
-
-std::string_view material_kind_text(MaterialKind kind) noexcept {
+TextId material_kind_text(MaterialKind kind) noexcept {
     switch (kind) {
-        case MaterialKind::Copper: return "Built-in Copper";
-        case MaterialKind::Aluminum: return "Built-in Aluminum";
-        case MaterialKind::PerfectConductor: return "Built-in Perfect Conductor";
-        case MaterialKind::Custom: return "Custom";
+        case MaterialKind::Copper: return TextId::MaterialKindBuiltInCopper;
+        case MaterialKind::Aluminum: return TextId::MaterialKindBuiltInAluminum;
+        case MaterialKind::PerfectConductor: return TextId::MaterialKindBuiltInPerfectConductor;
+        case MaterialKind::Custom: return TextId::MaterialKindCustom;
     }
-    return "Custom";
+    return TextId::MaterialKindCustom;
 }
 
 struct GroundChoice {
     GroundMode mode;
     std::string_view key;
-    std::string_view label;
+    TextId label;
 };
 
 constexpr GroundChoice GROUND_CHOICES[] = {
-    {GroundMode::FreeSpace, "free-space", "Free Space"},
-    {GroundMode::PerfectGround, "perfect-ground", "Perfect Ground"},
-    {GroundMode::RealGround, "real-ground", "Real Ground"},
+    {GroundMode::FreeSpace, "free-space", TextId::GroundFreeSpace},
+    {GroundMode::PerfectGround, "perfect-ground", TextId::GroundPerfect},
+    {GroundMode::RealGround, "real-ground", TextId::GroundReal},
 };
 
 const GroundChoice& ground_choice(GroundMode mode) noexcept {
@@ -64,10 +62,11 @@ const Material& shown_material(const AntennaDocument& document,
 }
 
 PropertySection metadata_section(const AntennaDocument& document) {
-    PropertySection section{"Metadata", {}};
-    section.rows.push_back(
-        make_text_edit_property_row("Name", document.name, PropertyField{PropertyField::DocumentName{}}, false));
-    section.rows.push_back(make_text_edit_property_row("Description", document.description,
+    PropertySection section{std::string{property_text(TextId::PropertySectionMetadata)}, {}};
+    section.rows.push_back(make_text_edit_property_row(property_text(TextId::PropertyRowName), document.name,
+                                                       PropertyField{PropertyField::DocumentName{}}, false));
+    section.rows.push_back(make_text_edit_property_row(property_text(TextId::PropertyRowDescription),
+                                                       document.description,
                                                        PropertyField{PropertyField::DocumentDescription{}}, true));
     return section;
 }
@@ -82,59 +81,62 @@ PropertySection conductor_materials_section(const AntennaDocument& document, cha
             ++users;
     const bool custom = material.kind == MaterialKind::Custom;
 
-    PropertySection section{"Conductor Materials", {}};
+    PropertySection section{std::string{property_text(TextId::PropertySectionConductorMaterials)}, {}};
     std::vector<PropertyChoice> choices;
     choices.reserve(document.materials.size());
     for (const Material& entry : document.materials) {
-        std::string label = entry.name;
-        if (const std::string* reference = names.find(entry.id)) {
-            label += MIDDLE_DOT_SEPARATOR;
-            label += *reference;
-        }
-        choices.push_back(PropertyChoice{entry.id.to_string(), std::move(label)});
+        const std::string* reference = names.find(entry.id);
+        choices.push_back(PropertyChoice{
+            entry.id.to_string(),
+            reference ? fill_text(property_text(TextId::PropertyNameWithReference), {entry.name, *reference})
+                      : entry.name});
     }
-    PropertyRow choice = make_choice_property_row("Material", material.id.to_string(), std::move(choices),
-                                                  PropertyField{PropertyField::MaterialSelection{}});
+    const std::string_view name_label = property_text(TextId::PropertyRowName);
+    const std::string_view conductivity_label = property_text(TextId::PropertyRowConductivity);
+    PropertyRow choice =
+        make_choice_property_row(property_text(TextId::PropertyRowMaterial), material.id.to_string(),
+                                 std::move(choices), PropertyField{PropertyField::MaterialSelection{}});
     choice.value = material.name;
-    choice.note = "Select a document material to inspect or edit.";
+    choice.note = std::string{property_text(TextId::MaterialChoiceHint)};
     section.rows.push_back(std::move(choice));
 
-    section.rows.push_back(make_text_property_row("Kind", material_kind_text(material.kind), ""));
-    section.rows.push_back(make_text_property_row("Reference", names.reference(material.id), ""));
+    section.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowKind),
+                                                  property_text(material_kind_text(material.kind)), ""));
+    section.rows.push_back(
+        make_text_property_row(property_text(TextId::PropertyRowReference), names.reference(material.id), ""));
     section.rows.push_back(custom ? make_text_edit_property_row(
-                                        "Name", material.name,
+                                        name_label, material.name,
                                         PropertyField{PropertyField::MaterialName{material.id}}, false)
-                                  : make_text_property_row("Name", material.name, ""));
+                                  : make_text_property_row(name_label, material.name, ""));
     if (!material.conductivity) {
-        section.rows.push_back(make_text_property_row("Conductivity", "Ideal; no finite conductivity", ""));
+        section.rows.push_back(
+            make_text_property_row(conductivity_label, property_text(TextId::MaterialIdealConductivity), ""));
     } else if (custom) {
         section.rows.push_back(make_number_property_row(
-            "Conductivity", material.conductivity->siemens_per_meter(), "S/m",
+            conductivity_label, material.conductivity->siemens_per_meter(), "S/m",
             PropertyField{PropertyField::MaterialConductivity{material.id}}, separator));
     } else {
-        section.rows.push_back(make_number_readout_row("Conductivity", material.conductivity->siemens_per_meter(),
-                                                       "S/m", separator));
+        section.rows.push_back(make_number_readout_row(conductivity_label,
+                                                       material.conductivity->siemens_per_meter(), "S/m", separator));
     }
     section.rows.push_back(make_text_property_row(
-        "Assignments",
-        users == 0 ? std::string{"Not assigned to a component"}
-                   : "Used by " + domain::decimal_text(users) + " component(s)",
+        property_text(TextId::PropertyRowAssignments),
+        users == 0 ? std::string{property_text(TextId::MaterialNotAssigned)}
+                   : fill_text(property_text(TextId::MaterialUsedByComponents), {domain::decimal_text(users)}),
         ""));
     section.rows.push_back(make_action_property_row(
-        "Create", "Add Custom Material", PropertyAction{PropertyAction::AddCustomMaterial{}}, true, std::nullopt));
+        property_text(TextId::PropertyRowCreate), property_text(TextId::AddCustomMaterialButton),
+        PropertyAction{PropertyAction::AddCustomMaterial{}}, true, std::nullopt));
     std::optional<std::string_view> remove_reason;
     if (!custom)
-        remove_reason = "Built-in materials are read-only and cannot be removed";
+        remove_reason = property_text(TextId::BuiltInMaterialNotRemovable);
     else if (users > 0)
-        remove_reason = "Reassign every using component before removing this material";
-    section.rows.push_back(make_action_property_row("Remove", "Remove Selected Material",
-                                                    PropertyAction{PropertyAction::RemoveCustomMaterial{material.id}},
-                                                    !remove_reason, remove_reason));
-    section.rows.push_back(make_text_property_row(
-        "Solver interpretation",
-        "Conductivity is preserved exactly. OpenNEC maps finite conductivity to conductor-loss input; Fake Solver "
-        "accepts it only for non-physical workflow testing.",
-        ""));
+        remove_reason = property_text(TextId::UsedMaterialNotRemovable);
+    section.rows.push_back(make_action_property_row(
+        property_text(TextId::PropertyRowRemove), property_text(TextId::RemoveSelectedMaterialButton),
+        PropertyAction{PropertyAction::RemoveCustomMaterial{material.id}}, !remove_reason, remove_reason));
+    section.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowSolverInterpretation),
+                                                  property_text(TextId::MaterialSolverInterpretation), ""));
     return section;
 }
 
@@ -143,43 +145,43 @@ PropertySection conductor_materials_section(const AntennaDocument& document, cha
 PropertyView build_project_property_view(const AntennaDocument& document, char separator,
                                          const std::optional<domain::ObjectId>& inspected_material,
                                          const ObjectDisplayNames& names) {
-    PropertyView view{"Project", {}};
+    PropertyView view{std::string{property_text(TextId::PropertyViewProject)}, {}};
     view.sections.push_back(metadata_section(document));
     view.sections.push_back(conductor_materials_section(document, separator, inspected_material, names));
     return view;
 }
 
 PropertyView build_environment_property_view(const AntennaDocument& document, char separator) {
-    PropertyView view{"Environment", {}};
+    PropertyView view{std::string{property_text(TextId::PropertyViewEnvironment)}, {}};
 
-    PropertySection design{"Design View", {}};
-    design.rows.push_back(make_property_row("Visual ground plane", "Show visual ground plane",
-                                            document.visual_ground_plane_visible,
-                                            PropertyField{PropertyField::VisualGroundPlane{}}));
-    design.rows.push_back(make_text_property_row(
-        "Electrical effect", "None \u2014 the grid and visual plane are presentation aids only", ""));
+    PropertySection design{std::string{property_text(TextId::PropertySectionDesignView)}, {}};
+    design.rows.push_back(make_property_row(
+        property_text(TextId::PropertyRowVisualGroundPlane), property_text(TextId::ShowVisualGroundPlane),
+        document.visual_ground_plane_visible, PropertyField{PropertyField::VisualGroundPlane{}}));
+    design.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowElectricalEffect),
+                                                 property_text(TextId::VisualGroundPlaneEffect), ""));
     view.sections.push_back(std::move(design));
 
     const domain::GroundSettings& ground = document.simulation.ground;
-    PropertySection em{"Electromagnetic Ground", {}};
+    PropertySection em{std::string{property_text(TextId::PropertySectionElectromagneticGround)}, {}};
     std::vector<PropertyChoice> choices;
     for (const GroundChoice& choice : GROUND_CHOICES)
-        choices.push_back(PropertyChoice{std::string{choice.key}, std::string{choice.label}});
-    em.rows.push_back(make_choice_property_row("Ground model", ground_choice(ground.mode).key, std::move(choices),
+        choices.push_back(PropertyChoice{std::string{choice.key}, std::string{property_text(choice.label)}});
+    em.rows.push_back(make_choice_property_row(property_text(TextId::PropertyRowGroundModel),
+                                               ground_choice(ground.mode).key, std::move(choices),
                                                PropertyField{PropertyField::GroundMode{}}));
     if (ground.mode == GroundMode::RealGround) {
-        em.rows.push_back(make_number_property_row("Relative permittivity",
+        em.rows.push_back(make_number_property_row(property_text(TextId::PropertyRowRelativePermittivity),
                                                    ground.relative_permittivity.value_or(13.0), "",
                                                    PropertyField{PropertyField::RealGroundPermittivity{}},
                                                    separator));
         em.rows.push_back(make_number_property_row(
-            "Conductivity", ground.conductivity ? ground.conductivity->siemens_per_meter() : 0.005, "S/m",
+            property_text(TextId::PropertyRowConductivity),
+            ground.conductivity ? ground.conductivity->siemens_per_meter() : 0.005, "S/m",
             PropertyField{PropertyField::RealGroundConductivity{}}, separator));
     }
-    em.rows.push_back(make_text_property_row("Solver support",
-                                             "OpenNEC validates Free Space, Perfect Ground and Real Ground for each "
-                                             "calculation; unsupported settings are blocked and never substituted.",
-                                             ""));
+    em.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowSolverSupport),
+                                             property_text(TextId::GroundSolverSupport), ""));
     view.sections.push_back(std::move(em));
     return view;
 }
@@ -187,22 +189,20 @@ PropertyView build_environment_property_view(const AntennaDocument& document, ch
 PropertyView build_simulation_property_view(const AntennaDocument& document, char separator) {
     const domain::SimulationSettings& simulation = document.simulation;
     const domain::FrequencyUnit unit = document.display_units.frequency;
-    PropertySection electrical{"Electrical", {}};
+    PropertySection electrical{std::string{property_text(TextId::PropertySectionElectrical)}, {}};
     electrical.rows.push_back(make_number_property_row(
-        "Active frequency", simulation.active_frequency.hertz() / frequency_unit_size(unit),
-        frequency_unit_symbol(unit), PropertyField{PropertyField::SimulationFrequency{}}, separator));
-    electrical.rows.push_back(make_number_property_row("Reference impedance",
+        property_text(TextId::PropertyRowActiveFrequency),
+        simulation.active_frequency.hertz() / frequency_unit_size(unit), frequency_unit_symbol(unit),
+        PropertyField{PropertyField::SimulationFrequency{}}, separator));
+    electrical.rows.push_back(make_number_property_row(property_text(TextId::PropertyRowReferenceImpedance),
                                                        simulation.reference_impedance.ohms(), "\u03a9",
                                                        PropertyField{PropertyField::SimulationReferenceImpedance{}},
                                                        separator));
-    electrical.rows.push_back(
-        make_text_property_row("Ground model", ground_choice(simulation.ground.mode).label, ""));
-    electrical.rows.push_back(make_text_property_row(
-        "Sweep segmentation",
-        "One deterministic plan at the highest requested frequency; automatic mode uses a 1/20 wavelength "
-        "baseline and a 100,000-segment safety maximum.",
-        ""));
-    PropertyView view{"Simulation", {}};
+    electrical.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowGroundModel),
+                                                     property_text(ground_choice(simulation.ground.mode).label), ""));
+    electrical.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowSweepSegmentation),
+                                                     property_text(TextId::SweepSegmentationNote), ""));
+    PropertyView view{std::string{property_text(TextId::PropertyViewSimulation)}, {}};
     view.sections.push_back(std::move(electrical));
     return view;
 }
@@ -222,7 +222,7 @@ PropertyView build_property_sections(const AntennaDocument& document, const Prop
             break;
     }
     if (!selection.object_id)
-        return PropertyView{"Unavailable selection", {}};
+        return PropertyView{std::string{property_text(TextId::PropertyViewUnavailable)}, {}};
     return build_component_property_sections(document, *selection.object_id, separator,
                                              matching_networks_supported, ObjectDisplayNames{document});
 }

@@ -1,5 +1,6 @@
 #include "orvex/app/text/display_names.hpp"
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/components/loop_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/values/text.hpp"
@@ -10,15 +11,15 @@ using domain::decimal_text;
 
 namespace {
 
+// A display name is the same in every interface language: it names the
+// object in exports and messages too.
+std::string_view pattern(TextId id) noexcept { return text(id, UiLanguage::English); }
+
 template <class List>
-void append_numbered(std::vector<ObjectDisplayName>& out, const List& list, std::string_view prefix) {
+void append_numbered(std::vector<ObjectDisplayName>& out, const List& list, TextId name_pattern) {
     std::uint64_t i = 0;
-    for (const auto& object : list) {
-        ++i;
-        std::string name{prefix};
-        name += decimal_text(i);
-        out.push_back(ObjectDisplayName{object.id, std::move(name)});
-    }
+    for (const auto& object : list)
+        out.push_back(ObjectDisplayName{object.id, fill_text(pattern(name_pattern), {decimal_text(++i)})});
 }
 
 const domain::ObjectId& element_id(const domain::LoopArrayElement& element) { return element.id; }
@@ -28,14 +29,10 @@ template <class Element>
 void append_elements(std::vector<ObjectDisplayName>& out, const std::vector<Element>& elements,
                      const std::string& component_number) {
     std::uint64_t m = 0;
-    for (const Element& element : elements) {
-        ++m;
-        std::string name = "E";
-        name += component_number;
-        name += '.';
-        name += decimal_text(m);
-        out.push_back(ObjectDisplayName{element_id(element), std::move(name)});
-    }
+    for (const Element& element : elements)
+        out.push_back(ObjectDisplayName{element_id(element),
+                                        fill_text(pattern(TextId::ElementDisplayName),
+                                                  {component_number, decimal_text(++m)})});
 }
 
 }  // namespace
@@ -49,21 +46,22 @@ std::vector<ObjectDisplayName> collect_object_display_names(const domain::Antenn
     for (const domain::ComponentPtr& component : document.components) {
         ++n;
         const std::string number = decimal_text(n);
-        out.push_back(ObjectDisplayName{component->id(), "C" + number});
+        out.push_back(ObjectDisplayName{component->id(), fill_text(pattern(TextId::ComponentDisplayName), {number})});
         const domain::ComponentView view = component->as_any();
         if (const auto* array = view.get<domain::LoopArrayComponent>())
             append_elements(out, array->elements(), number);
         else if (const auto* yagi = view.get<domain::YagiComponent>())
             append_elements(out, yagi->elements(), number);
     }
-    append_numbered(out, document.materials, "M");
-    append_numbered(out, document.feed_points, "F");
-    append_numbered(out, document.lumped_loads, "L");
-    append_numbered(out, document.junctions, "J");
+    append_numbered(out, document.materials, TextId::MaterialDisplayName);
+    append_numbered(out, document.feed_points, TextId::FeedPointDisplayName);
+    append_numbered(out, document.lumped_loads, TextId::LumpedLoadDisplayName);
+    append_numbered(out, document.junctions, TextId::JunctionDisplayName);
     std::uint64_t p = 0;
     for (const domain::Parameter& parameter : document.parameters)
-        out.push_back(ObjectDisplayName{parameter.id(), "P" + decimal_text(++p)});
-    append_numbered(out, document.component_groups, "G");
+        out.push_back(
+            ObjectDisplayName{parameter.id(), fill_text(pattern(TextId::ParameterDisplayName), {decimal_text(++p)})});
+    append_numbered(out, document.component_groups, TextId::GroupDisplayName);
     return out;
 }
 
@@ -80,7 +78,7 @@ const std::string* ObjectDisplayNames::find(const domain::ObjectId& id) const no
 
 std::string_view ObjectDisplayNames::reference(const domain::ObjectId& id) const noexcept {
     const std::string* name = find(id);
-    return name ? std::string_view{*name} : NO_DISPLAY_NAME;
+    return name ? std::string_view{*name} : pattern(TextId::NoDisplayName);
 }
 
 }  // namespace orvex::app

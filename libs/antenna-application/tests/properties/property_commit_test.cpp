@@ -16,9 +16,24 @@ struct PropertyRouting : ::testing::Test {
     std::vector<PropertyEditBuffer> buffers;
     ObjectId inspected = COPPER;
     std::string status = "Ready.";
-    PropertyCommitContext context{live, buffers, inspected, status, '.',
+    std::optional<EditorSelection> selected;
+    PropertyCommitContext context{live, buffers, inspected, '.',
                                   DisplayUnits{LengthUnit::Meter, FrequencyUnit::Megahertz, AngleUnit::Degree},
-                                  io::UiLanguage::English, std::nullopt};
+                                  io::UiLanguage::English};
+
+    // What the editor does with an outcome: its last message becomes the
+    // status line, the buffers go when asked, the selection follows.
+    Outcome show(Outcome outcome) {
+        if (!outcome.messages.empty())
+            status = outcome.last_text();
+        if (outcome.clear_property_edits)
+            buffers.clear();
+        if (outcome.select)
+            selected = outcome.select;
+        return outcome;
+    }
+    Outcome commit(const PropertyCommit& value) { return show(dispatch_property_commit(context, value)); }
+    Outcome act(const PropertyAction& action) { return show(perform_property_action(context, action)); }
 
     // What the panel does for a drawn text row: make its buffer and type.
     void type(const PropertyField& field, std::string_view shown, std::string_view typed) {
@@ -29,13 +44,13 @@ struct PropertyRouting : ::testing::Test {
 TEST_F(PropertyRouting, SuccessReportsAndDropsEveryBuffer) {
     type({F::SimulationFrequency{}}, "14.2", "7.1");
     type({F::DocumentName{}}, "Untitled Antenna", "x");
-    dispatch_property_commit(context, PropertyCommit{{F::SimulationFrequency{}}, "7.1"});
+    commit(PropertyCommit{{F::SimulationFrequency{}}, "7.1"});
     EXPECT_EQ(status, "Property committed; Undo is available.");
     EXPECT_TRUE(buffers.empty());
     EXPECT_EQ(live.undo_count(), 1u);
 
     type({F::SimulationFrequency{}}, "7.1", "7.1 MHz");
-    dispatch_property_commit(context, PropertyCommit{{F::SimulationFrequency{}}, "7.1 MHz"});
+    commit(PropertyCommit{{F::SimulationFrequency{}}, "7.1 MHz"});
     EXPECT_EQ(status, "Property value is unchanged.");
     EXPECT_TRUE(buffers.empty());
     EXPECT_EQ(live.undo_count(), 1u);
@@ -43,25 +58,25 @@ TEST_F(PropertyRouting, SuccessReportsAndDropsEveryBuffer) {
 
 TEST_F(PropertyRouting, TextFailureGoesUnderTheFieldToggleFailureToTheStatus) {
     type({F::SimulationFrequency{}}, "14.2", "abc");
-    dispatch_property_commit(context, PropertyCommit{{F::SimulationFrequency{}}, "abc"});
+    commit(PropertyCommit{{F::SimulationFrequency{}}, "abc"});
     EXPECT_EQ(status, "Ready.");
     ASSERT_EQ(buffers.size(), 1u);
     EXPECT_EQ(buffers[0].error, "Property input must contain one finite number");
     EXPECT_EQ(buffers[0].text, "abc");
 
-    dispatch_property_commit(context, PropertyCommit{{F::VisualGroundPlane{}}, "maybe"});
+    commit(PropertyCommit{{F::VisualGroundPlane{}}, "maybe"});
     EXPECT_EQ(status, "Unknown boolean property value");
     EXPECT_EQ(buffers.size(), 1u);
 
     // Another field's success clears the failure with every buffer.
-    dispatch_property_commit(context, PropertyCommit{{F::SimulationReferenceImpedance{}}, "75"});
+    commit(PropertyCommit{{F::SimulationReferenceImpedance{}}, "75"});
     EXPECT_TRUE(buffers.empty());
     EXPECT_EQ(live.undo_count(), 1u);
 }
 
 TEST_F(PropertyRouting, MaterialInspectionIsNoEdit) {
     type({F::DocumentName{}}, "Untitled Antenna", "x");
-    dispatch_property_commit(context, PropertyCommit{{F::MaterialSelection{}}, ALUMINUM.to_string()});
+    commit(PropertyCommit{{F::MaterialSelection{}}, ALUMINUM.to_string()});
     EXPECT_EQ(inspected, ALUMINUM);
     EXPECT_EQ(status, "Material selected for inspection.");
     EXPECT_TRUE(buffers.empty());
@@ -69,37 +84,64 @@ TEST_F(PropertyRouting, MaterialInspectionIsNoEdit) {
 
     type({F::DocumentName{}}, "Untitled Antenna", "x");
     for (const std::string& text : {std::string{"not an id"}, CUSTOM.to_string()}) {
-        dispatch_property_commit(context, PropertyCommit{{F::MaterialSelection{}}, text});
+        commit(PropertyCommit{{F::MaterialSelection{}}, text});
         EXPECT_EQ(status, "The selected material is no longer available.");
         EXPECT_EQ(inspected, ALUMINUM);
         EXPECT_EQ(buffers.size(), 1u);
     }
 }
 
+TEST_F(PropertyRouting, MessagesCarryTheirSeverity) {
+    struct Case {
+        PropertyCommit commit;
+        MessageSeverity severity;
+    };
+    const Case cases[] = {
+        {{{F::SimulationFrequency{}}, "7.1"}, MessageSeverity::Info},
+        {{{F::SimulationFrequency{}}, "7.1"}, MessageSeverity::Info},  // unchanged
+        {{{F::MaterialSelection{}}, ALUMINUM.to_string()}, MessageSeverity::Info},
+        {{{F::MaterialSelection{}}, "not an id"}, MessageSeverity::Warning},
+        {{{F::VisualGroundPlane{}}, "maybe"}, MessageSeverity::Error},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = commit(c.commit);
+        ASSERT_EQ(outcome.messages.size(), 1u) << c.commit.text;
+        EXPECT_EQ(outcome.messages[0].severity, c.severity) << c.commit.text;
+    }
+
+    type({F::DocumentName{}}, "Untitled Antenna", "x");
+    const Outcome refused = act(PropertyAction{PropertyAction::AddYagiElement{YAGI, ElementRole::Director}});
+    EXPECT_EQ(refused.messages, (std::vector<Message>{{MessageSeverity::Error,
+                                                        "Antenna element actions are not available"}}));
+    EXPECT_FALSE(refused.select);
+    EXPECT_FALSE(refused.clear_property_edits);
+    EXPECT_EQ(buffers.size(), 1u);
+}
+
 TEST_F(PropertyRouting, UkrainianOutcome) {
     context.language = io::UiLanguage::Ukrainian;
-    dispatch_property_commit(context, PropertyCommit{{F::SimulationFrequency{}}, "7.1"});
+    commit(PropertyCommit{{F::SimulationFrequency{}}, "7.1"});
     EXPECT_EQ(status, "Властивість застосовано; доступне скасування.");
 }
 
 TEST_F(PropertyRouting, MaterialActionsFollowTheMaterial) {
-    perform_property_action(context, PropertyAction{PropertyAction::AddCustomMaterial{}});
+    act(PropertyAction{PropertyAction::AddCustomMaterial{}});
     EXPECT_EQ(status, "Material catalog changed; Undo is available.");
     ASSERT_EQ(live.document().materials.size(), 4u);
     EXPECT_EQ(live.document().materials[3].name, "Custom Material 1");
     EXPECT_EQ(live.document().materials[3].conductivity->siemens_per_meter(), 1.0e6);
     EXPECT_EQ(inspected, live.document().materials[3].id);
-    perform_property_action(context, PropertyAction{PropertyAction::AddCustomMaterial{}});
+    act(PropertyAction{PropertyAction::AddCustomMaterial{}});
     EXPECT_EQ(live.document().materials[4].name, "Custom Material 2");
 
-    perform_property_action(context, PropertyAction{PropertyAction::RemoveCustomMaterial{COPPER}});
+    act(PropertyAction{PropertyAction::RemoveCustomMaterial{COPPER}});
     EXPECT_EQ(status, "Built-in materials cannot be removed");
     const ObjectId first = live.document().materials[3].id;
-    perform_property_action(context, PropertyAction{PropertyAction::RemoveCustomMaterial{first}});
+    act(PropertyAction{PropertyAction::RemoveCustomMaterial{first}});
     EXPECT_EQ(inspected, COPPER);
-    perform_property_action(context, PropertyAction{PropertyAction::AddCustomMaterial{}});
+    act(PropertyAction{PropertyAction::AddCustomMaterial{}});
     EXPECT_EQ(live.document().materials.back().name, "Custom Material 1");
-    EXPECT_FALSE(context.select_component);
+    EXPECT_FALSE(selected);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "orvex/suite/settings.hpp"
 
 #include <cstddef>
-#include <string_view>
 #include <vector>
 
 namespace orvex::editor {
@@ -28,8 +27,7 @@ struct PropertiesFrame {
 [[nodiscard]] PropertiesFrame prepare_properties_frame(const EditorApp& app, bool matching_networks_supported);
 
 // The panel's heading, the fold buttons and one collapsible block per section.
-void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame, std::string_view collapse_caption,
-                                std::string_view expand_caption);
+void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame);
 
 // The rows of one section; commits and actions go to the commit routing as
 // they happen.

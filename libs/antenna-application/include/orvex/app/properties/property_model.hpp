@@ -5,6 +5,7 @@
 // and a committed value. Plain values that own their texts; a view is built,
 // drawn and dropped within one frame.
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/components/element_kinds.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/parameters/binding.hpp"
@@ -284,10 +285,14 @@ struct PropertySelection {
 };
 
 // ---------------------------------------------------------------------------
-// Numbers by dimension and display unit.
+// The texts a view is built from: always their English form. Section titles
+// and row labels also name what the panel keeps between frames (the open
+// sections, the text fields), so a view reads the same in every interface
+// language.
+[[nodiscard]] inline std::string_view property_text(TextId id) noexcept { return text(id, UiLanguage::English); }
 
-inline constexpr std::string_view UNAVAILABLE_TEXT = "Unavailable";
-inline constexpr std::string_view BOUND_PROPERTY_NOTE = "Controlled by a named parameter; edit that parameter instead.";
+// ---------------------------------------------------------------------------
+// Numbers by dimension and display unit.
 
 // "mm" .. "ft", "deg"/"rad", "Hz" .. "GHz", "Ω", "F", "H"; empty for a scalar.
 [[nodiscard]] std::string_view dimension_unit_symbol(domain::ParameterDimension dimension,

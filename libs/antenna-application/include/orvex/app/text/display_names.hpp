@@ -42,6 +42,4 @@ private:
     std::unordered_map<domain::ObjectId, std::size_t> first_index_;
 };
 
-inline constexpr std::string_view NO_DISPLAY_NAME = "\u2014";
-
 }  // namespace orvex::app
