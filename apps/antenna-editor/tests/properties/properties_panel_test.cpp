@@ -113,6 +113,31 @@ TEST(PropertiesPanel, BasicModeHidesConductorMaterialsAndSectionsRememberTheirSt
     EXPECT_TRUE(h.item("Solver interpretation").has_value());
 }
 
+TEST(PropertiesPanel, CaptionsFollowTheInterfaceLanguageSectionTextsStayEnglish) {
+    FrameHarness h{io::make_editor_settings(UiLanguage::Ukrainian, io::ThemePreference::System,
+                                            io::EditorScale::Percent100, 5, {})
+                       .value()};
+    h.frame();
+    EXPECT_TRUE(h.item("Властивості").has_value());
+    EXPECT_TRUE(h.item("Згорнути все").has_value());
+    h.click_item("Розгорнути все");
+    h.frame();
+    // The section titles and row labels also name the open sections and the
+    // text fields, so they read the same in both languages.
+    EXPECT_TRUE(h.item("Metadata").has_value());
+    EXPECT_TRUE(h.item("Description").has_value());
+
+    h.app().selection = EditorSelection{EditorSelection::Simulation{}};
+    h.frame();
+    h.click_item("Electrical");
+    h.frame();
+    retype(h, "Active frequency", "7.1");
+    h.key(GLFW_KEY_ENTER);
+    h.frame();
+    EXPECT_EQ(h.app().status_line, "Властивість застосовано; доступне скасування.");
+    EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
+}
+
 TEST(PropertiesPanel, DisplayUnitsFollowTheSuiteSettings) {
     suite::ApplicationSettingsFile settings;
     settings.length_unit = suite::SettingsLengthUnit::Automatic;

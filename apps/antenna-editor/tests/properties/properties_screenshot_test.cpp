@@ -1,0 +1,106 @@
+// Pictures of the Properties panel in the real window under a virtual display,
+// in English and Ukrainian: the project with Copper, a new custom material,
+// the environment, the simulation and a dipole, every section open. Runs only
+// when ORVEX_PROPERTIES_SCREENSHOT_DIR names the folder for the PNG files
+// (ImageMagick's import takes them).
+
+#include "frame_harness.hpp"
+
+#include "orvex/app/project/add_commands.hpp"
+#include "orvex/app/properties/property_commit.hpp"
+#include "orvex/app/properties/property_panel_state.hpp"
+#include "orvex/editor/properties/properties_panel.hpp"
+#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/platform/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
+namespace orvex::editor {
+namespace {
+
+struct Scene {
+    std::string name;
+    std::function<void(EditorApp&)> select;
+};
+
+// Opens every section the panel shows for the current selection.
+void open_every_section(EditorApp& app) {
+    const PropertiesFrame frame = prepare_properties_frame(app, false);
+    for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
+        app.section_open_state.insert(
+            app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
+}
+
+void add_custom_material(EditorApp& app) {
+    app.selection = EditorSelection{EditorSelection::Project{}};
+    app::PropertyCommitContext context{app.session.live_document,
+                                       app.property_edit_buffers,
+                                       app.inspected_material,
+                                       app.decimal_separator,
+                                       property_display_units(app.applied_suite_settings),
+                                       interface_language(app)};
+    const app::PropertyAction add{app::PropertyAction::AddCustomMaterial{}};
+    show_outcome(app, app::perform_property_action(context, add));
+}
+
+void add_dipole(EditorApp& app) {
+    const app::AddCommandReport report =
+        app::run_simple_template_command(app.session.live_document, app::SimpleTemplateKind::HalfWaveDipole);
+    if (report.select) app.selection = EditorSelection{EditorSelection::Component{*report.select}};
+}
+
+TEST(PropertiesScreenshot, EveryViewInBothLanguages) {
+    const char* folder_text = std::getenv("ORVEX_PROPERTIES_SCREENSHOT_DIR");
+    if (folder_text == nullptr || *folder_text == '\0') GTEST_SKIP() << "ORVEX_PROPERTIES_SCREENSHOT_DIR is not set";
+    const std::filesystem::path out{folder_text};
+    const std::vector<Scene> scenes = {
+        {"project", [](EditorApp& app) { app.selection = EditorSelection{EditorSelection::Project{}}; }},
+        {"material", add_custom_material},
+        {"environment", [](EditorApp& app) { app.selection = EditorSelection{EditorSelection::Environment{}}; }},
+        {"simulation", [](EditorApp& app) { app.selection = EditorSelection{EditorSelection::Simulation{}}; }},
+        {"dipole", add_dipole},
+    };
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Ukrainian}) {
+        const std::string tag = language == UiLanguage::Ukrainian ? "uk" : "en";
+        const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
+        const io::EditorSettings settings =
+            io::make_editor_settings(language, io::ThemePreference::Light, io::EditorScale::Percent100, 5, {})
+                .value();
+        EditorApp app = testing::make_test_editor_app(folder.path(), settings);
+        app.ui_mode = UiMode::Engineer;
+        app.exit_confirmed = true;  // the added objects leave unsaved work
+        std::size_t scene = 0;
+        int frame = 0;
+        std::vector<bool> shots;
+        WindowOptions options{"Orvex Antenna Editor", "org.orvex.AntennaEditor", 1280, 800, 800, 600};
+        const auto shell = run_window_shell(options, [&](FrameContext& context) {
+            // A scene is set up, drawn for a few frames, then taken.
+            if (scene < scenes.size() && frame % 8 == 0) {
+                scenes[scene].select(app);
+                open_every_section(app);
+            }
+            update_editor_frame(app, context);
+            context.request_repaint(std::chrono::milliseconds(16));
+            if (++frame % 8 == 0 && scene < scenes.size()) {
+                shots.push_back(testing::take_screenshot(
+                    (out / ("properties-" + tag + "-" + scenes[scene].name + ".png")).string()));
+                if (++scene == scenes.size()) context.send_close();
+            }
+        });
+        ASSERT_TRUE(shell.has_value()) << shell.error();
+        EXPECT_EQ(shots, std::vector<bool>(scenes.size(), true)) << tag;
+    }
+}
+
+}  // namespace
+}  // namespace orvex::editor
