@@ -1,3 +1,4 @@
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
@@ -30,9 +31,7 @@ namespace {
 void show_optimization_section(UiLanguage language) {
     // The optimizer's section (parameter, limits, run controls, candidates)
     // is drawn here once it exists; until then the tab says so.
-    const std::string_view text =
-        localized(language, "Optimization is not available in this version.",
-                  "Оптимізація недоступна в цій версії.");
+    const std::string_view text = app::text(app::TextId::OptimizationUnavailable, language);
     ImGui::TextDisabled("%.*s", static_cast<int>(text.size()), text.data());
     ui::record_item(text);
 }

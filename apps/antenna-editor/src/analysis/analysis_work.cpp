@@ -1,22 +1,24 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/background_poll.hpp"
 #include "orvex/app/shell/command_availability.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
 namespace orvex::editor {
 
 void poll_analysis_work(EditorApp& app, FrameContext& context) {
-    if (app::poll_background_work(app.analysis, live_document(app).document().revision, app.status_line))
-        context.request_repaint(app::ANALYSIS_REPAINT_DELAY);
+    show_outcome(app, app::poll_background_work(app.analysis, live_document(app).document().revision));
+    if (app::is_analysis_work_running(app.analysis)) context.request_repaint(app::ANALYSIS_REPAINT_DELAY);
 }
 
 void calculate_for_mode(EditorApp& app) {
-    if (app.ui_mode == UiMode::Basic)
-        (void)app::start_physical_calculation(app.analysis, live_document(app).document(), app.status_line);
-    else
-        (void)app::start_single_calculation(app.analysis, live_document(app).document(), app.status_line);
+    const domain::AntennaDocument& document = live_document(app).document();
+    show_outcome(app, app.ui_mode == UiMode::Basic ? app::start_physical_calculation(app.analysis, document)
+                                                   : app::start_single_calculation(app.analysis, document));
 }
+
+void cancel_analysis(EditorApp& app) { show_outcome(app, app::cancel_analysis_work(app.analysis)); }
 
 app::FrequencyTextUnit preferred_frequency_unit(const EditorApp& app) noexcept {
     switch (app.applied_suite_settings.frequency_unit) {
@@ -59,27 +61,27 @@ void show_simulation_menu(EditorApp& app) {
     if (app.ui_mode == UiMode::Basic) {
         const app::CalculateBlock block =
             app::calculate_block(true, busy(), analysis.packaged_opennec_path.has_value());
-        if (ui::menu_item(localized(language, "Calculate Antenna", "Розрахувати антену"), "F5", false,
+        if (ui::menu_item(app::text(app::TextId::SimulationCalculateAntenna, language), "F5", false,
                           block == app::CalculateBlock::None))
             calculate_for_mode(app);
         disabled_hover_text(app::calculate_block_text(block, language));
         const bool sweep_blocked = busy();
-        if (ui::menu_item(localized(language, "Frequency Sweep…", "Частотний прохід…"), {}, false, !sweep_blocked))
+        if (ui::menu_item(app::text(app::TextId::SimulationFrequencySweep, language), {}, false, !sweep_blocked))
             open_setup_window(app);
         if (sweep_blocked) disabled_hover_text(app::calculate_block_text(app::CalculateBlock::Busy, language));
     } else {
-        if (ui::menu_item(localized(language, "Calculation Setup…", "Налаштування розрахунку…")))
+        if (ui::menu_item(app::text(app::TextId::SimulationCalculationSetup, language)))
             open_setup_window(app);
         // The chosen backend decides about the engine; no hover text here.
-        if (ui::menu_item(localized(language, "Calculate Single", "Одиночний розрахунок"), "F5", false, !busy()))
+        if (ui::menu_item(app::text(app::TextId::SimulationCalculateSingle, language), "F5", false, !busy()))
             calculate_for_mode(app);
-        if (ui::menu_item(localized(language, "Frequency Sweep…", "Частотний прохід…"))) open_setup_window(app);
+        if (ui::menu_item(app::text(app::TextId::SimulationFrequencySweep, language))) open_setup_window(app);
     }
-    if (ui::menu_item(localized(language, "Cancel Calculation", "Скасувати розрахунок"), {}, false, busy()))
-        app::cancel_analysis_work(analysis, app.status_line);
+    if (ui::menu_item(app::text(app::TextId::SimulationCancelCalculation, language), {}, false, busy()))
+        cancel_analysis(app);
     if (app.ui_mode == UiMode::Engineer) {
         ImGui::Separator();
-        if (ui::menu_item(localized(language, "Optimization", "Оптимізація")))
+        if (ui::menu_item(app::text(app::TextId::Optimization, language)))
             analysis.selected_tab = app::AnalysisTab::Optimization;
     }
 }

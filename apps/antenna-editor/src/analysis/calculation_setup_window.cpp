@@ -3,6 +3,7 @@
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 #include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/shell/windows.hpp"
 
 #include <imgui.h>
 
@@ -90,22 +91,19 @@ void show_sweep_definition_grid(EditorApp& app, const app::CalculationSetupTexts
 void show_calculation_controls(EditorApp& app, const app::CalculationSetupView& view) {
     app::AnalysisRuntime& analysis = app.analysis;
     const app::CalculationSetupTexts& texts = view.texts;
+    const domain::AntennaDocument& document = live_document(app).document();
     if (view.show_calculate_single) {
         if (button(texts.calculate_single, view.calculate_single_enabled))
-            (void)app::start_single_calculation(analysis, live_document(app).document(), app.status_line);
+            show_outcome(app, app::start_single_calculation(analysis, document));
         ImGui::SameLine();
     }
     if (button(texts.start_sweep, view.start_sweep_enabled, view.start_sweep_tooltip)) {
-        if (view.basic)
-            (void)app::start_physical_sweep(analysis, live_document(app).document(), app.decimal_separator, app.status_line);
-        else
-            (void)app::start_sweep_with_chosen_backend(analysis, live_document(app).document(), app.decimal_separator,
-                                                       app.status_line);
+        show_outcome(app, view.basic ? app::start_physical_sweep(analysis, document, app.decimal_separator)
+                                     : app::start_sweep_with_chosen_backend(analysis, document, app.decimal_separator));
     }
     ImGui::SameLine();
     // Judged after the start buttons: a sweep started now can be cancelled now.
-    if (button(texts.cancel_work, app::is_analysis_work_running(analysis)))
-        app::cancel_analysis_work(analysis, app.status_line);
+    if (button(texts.cancel_work, app::is_analysis_work_running(analysis))) cancel_analysis(app);
 }
 
 void show_calculation_setup_body(EditorApp& app, const app::CalculationSetupView& view) {
@@ -160,14 +158,11 @@ void show_calculation_setup_window(EditorApp& app) {
     const app::CalculationSetupView view = app::build_calculation_setup_view(
         app.analysis, live_document(app).document().simulation.active_frequency.hertz(), app.decimal_separator, basic,
         preferred_frequency_unit(app), interface_language(app));
-    bool open = true;
-    const std::string title = std::string(view.texts.title) + "###antenna_calculation_setup";
-    ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 36.0F, 0.0F), ImGuiCond_FirstUseEver);
-    const bool shown = ImGui::Begin(title.c_str(), &open);
-    ui::record_item(view.texts.title);  // the title bar
-    if (shown) show_calculation_setup_body(app, view);
-    ImGui::End();
-    app.analysis.setup_window_open = open;
+    ui::WindowLook look;
+    look.title = view.texts.title;
+    look.id = "antenna_calculation_setup";
+    look.size = ImVec2(ImGui::GetFontSize() * 36.0F, 0.0F);
+    ui::show_window(app.analysis.setup_window_open, look, [&] { show_calculation_setup_body(app, view); });
 }
 
 }  // namespace orvex::editor

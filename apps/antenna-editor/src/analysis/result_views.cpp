@@ -1,4 +1,5 @@
 #include "orvex/app/analysis/result_tables.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/shell/fonts.hpp"
@@ -81,8 +82,7 @@ void show_result_views(EditorApp& app, app::AnalysisTab tab, const app::RfResult
             show_card_blocks(app::build_result_summary(view, language), "antenna_summary_facts");
             return;
         case app::AnalysisTab::ExactTable: {
-            wrapped_selectable_text(localized(language, "Exact result rows (select one to synchronize every chart cursor):",
-                                              "Точні рядки результату (виберіть один, щоб узгодити курсор усіх графіків):"));
+            wrapped_selectable_text(app::text(app::TextId::ExactRowsCaption, language));
             ImGui::BeginChild("antenna_exact_result_scroll", ImVec2(0.0F, 0.0F), false,
                               ImGuiWindowFlags_HorizontalScrollbar);
             show_exact_result_table(language, app::build_result_rows(view, labels), app.analysis.result_cursor);
@@ -96,13 +96,8 @@ void show_result_views(EditorApp& app, app::AnalysisTab tab, const app::RfResult
                               ImGuiWindowFlags_HorizontalScrollbar);
             show_power_table(language, rows, labels);
             ImGui::EndChild();
-            const std::string count = domain::decimal_text(rows.size());
             wrapped_selectable_text(
-                language == UiLanguage::Ukrainian
-                    ? "Точна альтернатива потужності/ефективності: рядків " + count +
-                          ". Відсутні складові втрат залишаються недоступними й ніколи не виводяться."
-                    : "Power/efficiency exact alternative: " + count +
-                          " row(s). Missing loss terms remain unavailable and are never inferred.");
+                app::text(app::TextId::PowerAlternative, language, {domain::decimal_text(rows.size())}));
             return;
         }
         default:

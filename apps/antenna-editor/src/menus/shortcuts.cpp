@@ -39,7 +39,7 @@ void run_shortcut(EditorApp& app, app::ShortcutAction action) {
             cancel_viewport_interaction(app.viewport);
             break;
         case ShortcutAction::CancelWork:
-            app::cancel_analysis_work(app.analysis, app.status_line);
+            cancel_analysis(app);
             break;
         case ShortcutAction::Calculate:
             calculate_for_mode(app);

@@ -100,7 +100,7 @@ void show_toolbar(EditorApp& app) {
 
     if (toolbar_button(localized(language, "Cancel", "Скасувати"), "cancel",
                        app::is_analysis_work_running(app.analysis)))
-        app::cancel_analysis_work(app.analysis, app.status_line);
+        cancel_analysis(app);
 
     show_mode_label_at_right(app.ui_mode);
 }

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,36 @@ TEST(AnalysisFrame, RunningTextFollowsTheBackendAfterSwitchingToBasic) {
     EXPECT_FALSE(h.item("Physical calculation is running…").has_value());
     h.click_menu("Simulation", "Cancel Calculation");
     EXPECT_EQ(frames_until_idle(h).back(), "frequency-sweep was canceled.");
+}
+
+// The worker may send everything between two frames: the frame then shows
+// each event as a message and leaves the last one in the status line.
+TEST(AnalysisFrame, EveryEventOfOneFrameIsShown) {
+    FrameHarness h;
+    open_dipole(h);
+    set_ui_mode(h.app(), UiMode::Engineer);
+    h.app().analysis.backend_choice = app::BackendChoice::FakeSolver;
+    calculate_for_mode(h.app());
+    EXPECT_EQ(h.app().status_line, "Single-frequency calculation started with Fake Solver (NON-PHYSICAL).");
+    const auto deadline = std::chrono::steady_clock::now() + work_guard;
+    const auto ended = [&h] { return h.app().analysis.calculation_worker->thread->is_finished(); };
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ended());
+
+    h.frame();
+    const std::vector<std::string> expected{"single-frequency worker is running.",
+                                            "single-frequency result published."};
+    std::vector<std::string> messages;
+    for (const app::Message& message : h.app().frame_messages) messages.push_back(message.text);
+    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(h.app().status_line, expected.back());
+    // The messages panel lists both, in order.
+    const std::vector<std::string> shown = h.labels_in("antenna_messages");
+    const auto first = std::ranges::find(shown, expected.front());
+    ASSERT_NE(first, shown.end());
+    ASSERT_NE(std::next(first), shown.end());
+    EXPECT_EQ(*std::next(first), expected.back());
 }
 
 class RealEngineSweep : public ::testing::Test {

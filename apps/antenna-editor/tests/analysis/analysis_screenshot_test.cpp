@@ -1,6 +1,9 @@
-// A picture of the result card after a real calculation, in the real window
-// under a virtual display. Runs only when ORVEX_SCREENSHOT_PATH names the
-// PNG to write (ImageMagick's import takes it).
+// A picture of the analysis area after a real calculation, in the real
+// window under a virtual display. Runs only when ORVEX_SCREENSHOT_PATH names
+// the PNG to write (ImageMagick's import takes it). ORVEX_SCREENSHOT_LANGUAGE
+// "uk" shows the Ukrainian interface; ORVEX_SCREENSHOT_VIEW picks what is
+// shown: the Basic card (by default), "summary", "exact" or "power" of
+// Engineer mode, or the set-up window of either mode ("setup", "sweep").
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/domain/components/basic_components.hpp"
@@ -19,6 +22,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 // Last: the system headers it needs define names the editor headers use.
 #include "screenshot.hpp"
@@ -45,12 +49,34 @@ domain::AntennaDocument screenshot_dipole() {
     return d;
 }
 
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string_view{} : std::string_view{value};
+}
+
+// What the picture shows once the result is in.
+void show_chosen_view(EditorApp& app, std::string_view view) {
+    if (view == "summary") app.analysis.selected_tab = app::AnalysisTab::Summary;
+    if (view == "exact") app.analysis.selected_tab = app::AnalysisTab::ExactTable;
+    if (view == "power") app.analysis.selected_tab = app::AnalysisTab::Power;
+    if (view == "setup" || view == "sweep")
+        app::open_calculation_setup_window(app.analysis,
+                                           live_document(app).document().simulation.active_frequency.hertz(),
+                                           app.decimal_separator, preferred_frequency_unit(app));
+}
+
 TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
     const char* path = std::getenv("ORVEX_SCREENSHOT_PATH");
     if (path == nullptr || *path == '\0') GTEST_SKIP() << "ORVEX_SCREENSHOT_PATH is not set";
+    const std::string_view view = environment("ORVEX_SCREENSHOT_VIEW");
+    const UiLanguage language =
+        environment("ORVEX_SCREENSHOT_LANGUAGE") == "uk" ? UiLanguage::Ukrainian : UiLanguage::English;
     const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
-    EditorApp app = testing::make_test_editor_app(folder.path(), {});
+    EditorApp app = testing::make_test_editor_app(
+        folder.path(), io::make_editor_settings(language, ThemePreference::System, io::EditorScale::Percent100, 5, {})
+                           .value());
     ASSERT_TRUE(domain::replace_live_document(app.session.live_document, screenshot_dipole(), true));
+    if (!view.empty() && view != "card" && view != "sweep") set_ui_mode(app, UiMode::Engineer);
     app.exit_confirmed = true;
     int frames_after_result = -1;
     bool shot = false;
@@ -66,6 +92,7 @@ TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
             calculate_for_mode(app);
             return;
         }
+        if (frames_after_result == 0) show_chosen_view(app, view);
         if (!app::is_analysis_work_running(app.analysis) && ++frames_after_result == 30) {
             shot = testing::take_screenshot(path);
             context.send_close();

@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/calculation_dispatch.hpp"
 #include "orvex/app/text/number_text.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/solver/backends/fake_solver.hpp"
 #include "orvex/solver/backends/opennec.hpp"
 #include "text/unicode_properties.hpp"
@@ -23,16 +24,20 @@ using SharedBackend = std::shared_ptr<const solver::SolverBackend>;
 
 namespace {
 
-std::string with_detail(std::string_view lead, const DomainError& error) {
-    return std::string(lead) + error.detail;
+// The commands' messages exist in English only.
+std::string_view english(TextId id) noexcept { return text(id, UiLanguage::English); }
+
+Outcome not_started(TextId id, const DomainError& error) {
+    return Outcome::error(fill_text(english(id), {error.detail}));
 }
 
 // The Basic commands' refusal, with the reason the engine was not found.
-std::string unavailable_text(const AnalysisRuntime& runtime) {
-    std::string text(PHYSICAL_OPENNEC_UNAVAILABLE_TEXT);
-    if (!runtime.packaged_opennec_problem.empty())
-        text += " Reason: " + runtime.packaged_opennec_problem + ".";
-    return text;
+Outcome engine_unavailable(const AnalysisRuntime& runtime) {
+    const std::string_view unavailable = english(TextId::PhysicalOpenNecUnavailable);
+    if (runtime.packaged_opennec_problem.empty())
+        return Outcome::error(unavailable);
+    return Outcome::error(fill_text(english(TextId::PhysicalOpenNecUnavailableWithReason),
+                                    {unavailable, runtime.packaged_opennec_problem}));
 }
 
 Result<double> parse_sweep_frequency(std::string_view text, char separator) {
@@ -62,7 +67,7 @@ Status start_with(AnalysisRuntime& runtime, const domain::AntennaDocument& docum
 }  // namespace
 
 std::string_view backend_choice_name(BackendChoice choice) noexcept {
-    return choice == BackendChoice::OpenNec ? OPENNEC_BACKEND_NAME : FAKE_SOLVER_BACKEND_NAME;
+    return english(choice == BackendChoice::OpenNec ? TextId::BackendNameOpenNec : TextId::BackendNameFakeSolver);
 }
 
 DomainError make_invalid_argument_error(std::string_view message) {
@@ -89,100 +94,73 @@ Result<solver::SweepDefinition> build_sweep_request(const AnalysisRuntime& runti
     return solver::plan_frequency_sweep(start, stop, count);
 }
 
-bool start_single_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                              std::string& status) {
-    constexpr std::string_view NOT_STARTED = "Calculation was not started: ";
+Outcome start_single_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document) {
     const Result<SharedBackend> backend = make_chosen_backend(runtime);
-    if (!backend) {
-        status = with_detail(NOT_STARTED, backend.error());
-        return false;
-    }
-    if (const domain::Status started = start_with(runtime, document, *backend); !started) {
-        status = with_detail(NOT_STARTED, started.error());
-        return false;
-    }
+    if (!backend)
+        return not_started(TextId::CalculationNotStarted, backend.error());
+    if (const domain::Status started = start_with(runtime, document, *backend); !started)
+        return not_started(TextId::CalculationNotStarted, started.error());
     runtime.selected_tab = AnalysisTab::Summary;
-    status = "Single-frequency calculation started with " + std::string(backend_choice_name(runtime.backend_choice)) +
-             ".";
-    return true;
+    return Outcome::info(
+        fill_text(english(TextId::SingleCalculationStarted), {backend_choice_name(runtime.backend_choice)}));
 }
 
-bool start_physical_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                std::string& status) {
-    constexpr std::string_view NOT_STARTED = "Physical antenna calculation was not started: ";
-    if (!runtime.packaged_opennec_path) {
-        status = unavailable_text(runtime);
-        return false;
-    }
+Outcome start_physical_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document) {
+    if (!runtime.packaged_opennec_path)
+        return engine_unavailable(runtime);
     const Result<SharedBackend> backend = make_opennec_backend(runtime.packaged_opennec_path->native());
-    if (!backend) {
-        status = with_detail(NOT_STARTED, backend.error());
-        return false;
-    }
-    if (const domain::Status started = start_with(runtime, document, *backend); !started) {
-        status = with_detail(NOT_STARTED, started.error());
-        return false;
-    }
+    if (!backend)
+        return not_started(TextId::PhysicalCalculationNotStarted, backend.error());
+    if (const domain::Status started = start_with(runtime, document, *backend); !started)
+        return not_started(TextId::PhysicalCalculationNotStarted, started.error());
     runtime.selected_tab = AnalysisTab::Summary;
-    status = "Physical antenna calculation started with OpenNEC.";
-    return true;
+    return Outcome::info(english(TextId::PhysicalCalculationStarted));
 }
 
 namespace {
 
 // The shared road of both sweep commands: the definition first, then the
-// backend, then the start; every refusal is one status with its prefix.
+// backend, then the start; every refusal is one error with its prefix.
 template <class MakeBackend>
-bool start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator,
-                    std::string_view not_started, MakeBackend make_backend, std::string started_text,
-                    std::string& status) {
+Outcome start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator,
+                       TextId not_started_text, MakeBackend make_backend, std::string started_text) {
     Result<solver::SweepDefinition> definition = build_sweep_request(runtime, separator);
-    if (!definition) {
-        status = with_detail(not_started, definition.error());
-        return false;
-    }
+    if (!definition)
+        return not_started(not_started_text, definition.error());
     const Result<SharedBackend> backend = make_backend();
-    if (!backend) {
-        status = with_detail(not_started, backend.error());
-        return false;
-    }
+    if (!backend)
+        return not_started(not_started_text, backend.error());
     if (const domain::Status started =
             start_frequency_sweep(runtime, document, *backend, std::move(*definition), RunFlags{});
-        !started) {
-        status = with_detail(not_started, started.error());
-        return false;
-    }
+        !started)
+        return not_started(not_started_text, started.error());
     runtime.selected_tab = AnalysisTab::Summary;
-    status = std::move(started_text);
-    return true;
+    return Outcome::info(started_text);
 }
 
 }  // namespace
 
-bool start_sweep_with_chosen_backend(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                     char separator, std::string& status) {
-    return start_sweep_on(
-        runtime, document, separator, "Sweep was not started: ", [&] { return make_chosen_backend(runtime); },
-        "Frequency sweep started with " + std::string(backend_choice_name(runtime.backend_choice)) + ".", status);
+Outcome start_sweep_with_chosen_backend(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                        char separator) {
+    return start_sweep_on(runtime, document, separator, TextId::SweepNotStarted,
+                          [&] { return make_chosen_backend(runtime); },
+                          fill_text(english(TextId::SweepStarted), {backend_choice_name(runtime.backend_choice)}));
 }
 
-bool start_physical_sweep(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator,
-                          std::string& status) {
-    if (!runtime.packaged_opennec_path) {
-        status = unavailable_text(runtime);
-        return false;
-    }
+Outcome start_physical_sweep(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator) {
+    if (!runtime.packaged_opennec_path)
+        return engine_unavailable(runtime);
     return start_sweep_on(
-        runtime, document, separator, "Physical frequency sweep was not started: ",
+        runtime, document, separator, TextId::PhysicalSweepNotStarted,
         [&] { return make_opennec_backend(runtime.packaged_opennec_path->native()); },
-        "Physical frequency sweep started with OpenNEC.", status);
+        std::string(english(TextId::PhysicalSweepStarted)));
 }
 
 bool is_analysis_work_running(const AnalysisRuntime& runtime) noexcept { return has_running_calculation(runtime); }
 
-void cancel_analysis_work(AnalysisRuntime& runtime, std::string& status) {
+Outcome cancel_analysis_work(AnalysisRuntime& runtime) {
     cancel_calculations(runtime);
-    status = "Cancellation requested; late output cannot replace the current context.";
+    return Outcome::info(english(TextId::CancellationRequested));
 }
 
 }  // namespace orvex::app

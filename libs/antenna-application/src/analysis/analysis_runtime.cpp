@@ -1,6 +1,7 @@
 #include "orvex/app/analysis/analysis_runtime.hpp"
 
 #include "orvex/app/text/number_text.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 #include "orvex/platform/executable.hpp"
 #include "orvex/solver/backends/opennec.hpp"
@@ -16,6 +17,9 @@ namespace orvex::app {
 namespace {
 
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+
+// Why there is no engine, and the fallback of a frequency, in English only.
+std::string_view english(TextId id) noexcept { return text(id, UiLanguage::English); }
 
 // The length of the valid UTF-8 sequence at the start of text, or 0.
 std::size_t valid_sequence_length(std::string_view text) {
@@ -128,15 +132,20 @@ std::string path_display_text(const std::filesystem::path& path) { return path_t
 
 PackagedEngine check_packaged_engine(const std::filesystem::path& candidate, bool from_variable) {
     const std::string shown = path_text(candidate);
-    const std::string source =
-        from_variable ? std::string(OPENNEC_EXECUTABLE_VARIABLE) + " names " : std::string("The packaged engine ");
+    const auto refused = [&](TextId reason) {
+        const std::string_view why = english(reason);
+        return PackagedEngine{std::nullopt,
+                              from_variable ? fill_text(english(TextId::EngineNamedByVariableProblem),
+                                                        {OPENNEC_EXECUTABLE_VARIABLE, shown, why})
+                                            : fill_text(english(TextId::PackagedEngineProblem), {shown, why})};
+    };
     if (!candidate.is_absolute())
-        return {std::nullopt, source + "\"" + shown + "\", which is not an absolute path"};
+        return refused(TextId::EngineNotAbsolute);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(candidate, ec))
-        return {std::nullopt, source + "\"" + shown + "\", which is not a regular file"};
+        return refused(TextId::EngineNotRegularFile);
     if (!platform::is_runnable_program(candidate))
-        return {std::nullopt, source + "\"" + shown + "\", which is not an executable program"};
+        return refused(TextId::EngineNotExecutable);
     return {candidate, {}};
 }
 
@@ -146,7 +155,7 @@ PackagedEngine locate_packaged_engine() {
         return check_packaged_engine(std::filesystem::path(value), true);
     const std::optional<std::filesystem::path> program = platform::running_program_path();
     if (!program || !program->has_parent_path())
-        return {std::nullopt, "The folder of the running program is unknown"};
+        return {std::nullopt, std::string(english(TextId::ProgramFolderUnknown))};
     return check_packaged_engine(program->parent_path() / "solver" / "opennec" / "onec", false);
 }
 
@@ -160,7 +169,8 @@ AnalysisRuntime create_analysis_runtime_with_engine(const domain::LiveDocument& 
         runtime.backend_choice = BackendChoice::OpenNec;
         runtime.opennec_path_text = path_text(*engine.path);
     } else {
-        runtime.packaged_opennec_problem = engine.problem.empty() ? "The packaged engine was not found" : engine.problem;
+        runtime.packaged_opennec_problem =
+            engine.problem.empty() ? std::string(english(TextId::PackagedEngineNotFound)) : engine.problem;
     }
     runtime.packaged_opennec_path = std::move(engine.path);
     // The user's settings are not applied yet: '.' and megahertz.
@@ -189,7 +199,7 @@ std::string format_frequency_text(double frequency_hz, char separator, Frequency
         unit_text = "GHz";
     }
     const domain::Result<std::string> number = format_value_for_locale(frequency_hz / divisor, separator);
-    return (number ? *number : std::string("Unavailable")) + " " + std::string(unit_text);
+    return (number ? *number : std::string(english(TextId::FrequencyUnavailable))) + " " + std::string(unit_text);
 }
 
 std::pair<std::string, std::string> default_sweep_range_texts(double frequency_hz, char separator,

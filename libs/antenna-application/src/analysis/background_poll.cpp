@@ -1,41 +1,45 @@
 #include "orvex/app/analysis/background_poll.hpp"
 
-#include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 
 namespace orvex::app {
 
-std::string analysis_poll_status_text(const AnalysisPollEvent& event) {
+Message analysis_poll_message(const AnalysisPollEvent& event) {
     using Type = AnalysisPollEvent::Type;
-    const std::string kind(analysis_operation_text(event.operation));
-    const auto counts = [&event] {
-        return domain::decimal_text(event.completed) + "/" + domain::decimal_text(event.total);
+    const std::string_view kind = analysis_operation_text(event.operation);
+    const std::string completed = domain::decimal_text(event.completed);
+    const std::string total = domain::decimal_text(event.total);
+    const auto message = [](MessageSeverity severity, TextId id, std::initializer_list<std::string_view> values) {
+        return Message{severity, text(id, UiLanguage::English, values)};
     };
     switch (event.type) {
     case Type::Started:
-        return kind + " worker is running.";
+        return message(MessageSeverity::Info, TextId::WorkerRunning, {kind});
     case Type::SweepProgress:
-        return "Frequency sweep progress: " + counts() + ".";
+        return message(MessageSeverity::Info, TextId::SweepProgress, {completed, total});
     case Type::Completed:
-        return kind + " result published.";
+        return message(MessageSeverity::Info, TextId::ResultPublished, {kind});
     case Type::SweepPartial:
-        return "Sweep stopped after " + counts() + "; the completed prefix remains explicit.";
+        return message(MessageSeverity::Warning, TextId::SweepStoppedEarly, {completed, total});
     case Type::Canceled:
-        return kind + " was canceled.";
+        return message(MessageSeverity::Info, TextId::WorkCanceled, {kind});
     case Type::Failed:
-        return "Calculation failed: " + (event.error ? event.error->detail : std::string());
+        return message(MessageSeverity::Error, TextId::CalculationFailed,
+                       {event.error ? std::string_view{event.error->detail} : std::string_view{}});
     case Type::Ignored:
-        return "Ignored superseded " + kind + " worker output.";
+        return message(MessageSeverity::Info, TextId::SupersededOutputIgnored, {kind});
     }
     return {};
 }
 
-bool poll_background_work(AnalysisRuntime& runtime, std::uint64_t document_revision, std::string& status) {
+Outcome poll_background_work(AnalysisRuntime& runtime, std::uint64_t document_revision) {
     // The stale optimization check joins here with the optimizer.
     (void)document_revision;
+    Outcome outcome;
     for (const AnalysisPollEvent& event : poll_calculation_workers(runtime))
-        status = analysis_poll_status_text(event);
-    return is_analysis_work_running(runtime);
+        outcome.messages.push_back(analysis_poll_message(event));
+    return outcome;
 }
 
 }  // namespace orvex::app

@@ -1,58 +1,34 @@
 #include "orvex/app/analysis/calculation_setup.hpp"
 
 #include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/text/texts.hpp"
 
 namespace orvex::app {
 
 CalculationSetupTexts calculation_setup_texts(bool basic, io::UiLanguage language) noexcept {
-    if (language == io::UiLanguage::Ukrainian)
-        return {
-            .title = basic ? "Частотний прохід" : "Налаштування розрахунку",
-            .backend_caption = "Солвер: ",
-            .packaged_available = "Пакетний OpenNEC — фізичний розрахунок",
-            .packaged_unavailable = "Пакетний OpenNEC недоступний — перебудуйте або перевстановіть Quensa",
-            .engine_path_caption = "Програма: ",
-            .backend_label = "Солвер",
-            .fake_solver_choice = "Fake Solver — НЕФІЗИЧНА оцінка",
-            .opennec_choice = "OpenNEC — фізичний розрахунок",
-            .fake_solver_warning = "Fake-результати — детерміновані тестові дані, а не фізичні розрахунки.",
-            .path_label = "Виконуваний файл OpenNEC",
-            .browse = "Огляд…",
-            .active_frequency_caption = "Активна частота: ",
-            .start = "Початок",
-            .stop = "Кінець",
-            .points = "Точки",
-            .sweep_note = "Частотний прохід виконує обмежені послідовні одночастотні виклики. Нативна можливість "
-                          "sweep позначається окремо.",
-            .calculate_single = "Одиночний розрахунок",
-            .start_sweep = "Почати прохід",
-            .cancel_work = "Скасувати роботу",
-            .needs_packaged_engine = "Для фізичного проходу Basic потрібен пакетний OpenNEC.",
-            .already_running = "Розрахунок уже виконується.",
-        };
+    const auto in_language = [language](TextId id) { return text(id, language); };
     return {
-        .title = basic ? "Frequency sweep" : "Calculation setup",
-        .backend_caption = "Backend: ",
-        .packaged_available = "Packaged OpenNEC — physical calculation",
-        .packaged_unavailable = "Packaged OpenNEC unavailable — rebuild or reinstall Quensa",
-        .engine_path_caption = "Program: ",
-        .backend_label = "Backend",
-        .fake_solver_choice = "Fake Solver — NON-PHYSICAL evaluation",
-        .opennec_choice = "OpenNEC — physical calculation",
-        .fake_solver_warning = "Fake results are deterministic test data, never physical calculations.",
-        .path_label = "OpenNEC executable",
-        .browse = "Browse…",
-        .active_frequency_caption = "Active frequency: ",
-        .start = "Start",
-        .stop = "Stop",
-        .points = "Points",
-        .sweep_note =
-            "Sweeps use bounded serial single-frequency calls. Native sweep capability remains identified separately.",
-        .calculate_single = "Calculate single",
-        .start_sweep = "Start sweep",
-        .cancel_work = "Cancel work",
-        .needs_packaged_engine = "Packaged OpenNEC is required for a physical Basic sweep.",
-        .already_running = "A calculation is already running.",
+        .title = in_language(basic ? TextId::SetupTitleBasic : TextId::SetupTitle),
+        .backend_caption = in_language(TextId::SetupBackendCaption),
+        .packaged_available = in_language(TextId::SetupPackagedOpenNec),
+        .packaged_unavailable = in_language(TextId::SetupPackagedOpenNecUnavailable),
+        .engine_path_caption = in_language(TextId::SetupEnginePathCaption),
+        .backend_label = in_language(TextId::SetupBackendLabel),
+        .fake_solver_choice = in_language(TextId::SetupFakeSolverChoice),
+        .opennec_choice = in_language(TextId::SetupOpenNecChoice),
+        .fake_solver_warning = in_language(TextId::SetupFakeSolverWarning),
+        .path_label = in_language(TextId::SetupOpenNecPathLabel),
+        .browse = in_language(TextId::SetupBrowse),
+        .active_frequency_caption = in_language(TextId::SetupActiveFrequencyCaption),
+        .start = in_language(TextId::SetupSweepStart),
+        .stop = in_language(TextId::SetupSweepStop),
+        .points = in_language(TextId::SetupSweepPoints),
+        .sweep_note = in_language(TextId::SetupSweepNote),
+        .calculate_single = in_language(TextId::SetupCalculateSingle),
+        .start_sweep = in_language(TextId::SetupStartSweep),
+        .cancel_work = in_language(TextId::SetupCancelWork),
+        .needs_packaged_engine = in_language(TextId::SetupNeedsPackagedEngine),
+        .already_running = in_language(TextId::SetupAlreadyRunning),
     };
 }
 

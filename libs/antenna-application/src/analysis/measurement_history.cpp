@@ -1,5 +1,7 @@
 #include "orvex/app/analysis/measurement_history.hpp"
 
+#include "orvex/app/text/texts.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -93,7 +95,7 @@ domain::Result<domain::EditOutcome> restore_measurement(const MeasurementHistory
         return domain::fail(DomainErrorCode::InvalidArgument, "Measurement restore source was not found");
     auto request = domain::new_edit_request(
         domain::EditCommand{domain::EditCommand::ReplaceDocument{domain::clone_document(record->document_snapshot)}},
-        "Restore measurement " + record_id.to_string());
+        text(TextId::RestoreMeasurementEdit, UiLanguage::English, {record_id.to_string()}));
     return domain::apply_edit(live, std::move(request));
 }
 

@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/result_tables.hpp"
 #include "orvex/app/text/display_names.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 
 #include <algorithm>
@@ -18,13 +19,11 @@ using io::UiLanguage;
 using Kind = CardBlock::Kind;
 using Style = CardTextStyle;
 
-std::string_view pick(UiLanguage language, std::string_view english, std::string_view ukrainian) noexcept {
-    return language == UiLanguage::Ukrainian ? ukrainian : english;
-}
-
 struct CardWriter {
+    UiLanguage language;
     std::vector<CardBlock> blocks;
     void text(Style style, std::string_view text) { blocks.push_back({Kind::Text, style, std::string(text), {}}); }
+    void text(Style style, TextId id) { text(style, app::text(id, language)); }
     void separator() { blocks.push_back({Kind::Separator, Style::Plain, {}, {}}); }
     void facts(std::vector<CardFact> facts) { blocks.push_back({Kind::Facts, Style::Plain, {}, std::move(facts)}); }
 };
@@ -38,44 +37,38 @@ constexpr std::array<AnalysisTab, 7> BASIC_TABS = {AnalysisTab::Summary,   Analy
                                                    AnalysisTab::Pattern2D, AnalysisTab::Pattern3D,
                                                    AnalysisTab::Currents};
 
-constexpr std::array<std::string_view, 11> ENGLISH_TAB_LABELS = {
-    "Summary", "Exact table", "SWR",      "R / X",        "Smith",       "Pattern 2D",
-    "Pattern 3D", "Currents", "Power", "Measurements", "Optimization"};
-constexpr std::array<std::string_view, 11> UKRAINIAN_TAB_LABELS = {
-    "Огляд",       "Точна таблиця", "КСХ",         "R / X",       "Сміт",       "Діаграма 2D",
-    "Діаграма 3D", "Струми",        "Потужність", "Вимірювання", "Оптимізація"};
+// By the tab's byte.
+constexpr std::array<TextId, 11> TAB_LABELS = {
+    TextId::TabSummary, TextId::TabExactTable, TextId::Swr,         TextId::TabResistanceReactance,
+    TextId::TabSmith,   TextId::TabPattern2D,  TextId::TabPattern3D, TextId::TabCurrents,
+    TextId::TabPower,   TextId::TabMeasurements, TextId::Optimization};
 
 bool is_physical(const std::optional<RfProvenance>& provenance) noexcept {
     return provenance && provenance->result_nature == ResultNature::PhysicalCalculation;
 }
 
-void state_line(CardWriter& card, const RfResultView& view, UiLanguage language) {
+void state_line(CardWriter& card, const RfResultView& view) {
     switch (view.status) {
     case ResultStatus::Preparing:
     case ResultStatus::Running:
         // Named after the backend actually running, not after the mode.
         if (!view.request_provenance || is_physical(view.request_provenance))
-            card.text(Style::Strong, pick(language, "Physical calculation is running…", "Виконується фізичний розрахунок…"));
+            card.text(Style::Strong, TextId::CardPhysicalRunning);
         else
-            card.text(Style::Strong, pick(language, "NON-PHYSICAL Fake Solver evaluation is running…",
-                                          "Виконується НЕФІЗИЧНА оцінка Fake Solver…"));
-        card.text(Style::Plain, pick(language, "You can cancel it without replacing the last successful result.",
-                                     "Його можна скасувати, не замінюючи останній успішний результат."));
+            card.text(Style::Strong, TextId::CardFakeRunning);
+        card.text(Style::Plain, TextId::CardRunningCancelHint);
         return;
     case ResultStatus::Canceling:
-        card.text(Style::Strong, pick(language, "Canceling calculation…", "Скасування розрахунку…"));
+        card.text(Style::Strong, TextId::CardCanceling);
         return;
     case ResultStatus::Incomplete:
-        card.text(Style::Warning, pick(language, "Only a partial result is available.",
-                                       "Доступний лише частковий результат."));
+        card.text(Style::Warning, TextId::CardPartialOnly);
         return;
     case ResultStatus::Failed:
-        card.text(Style::Error,
-                  pick(language, "The latest calculation failed. The previous successful result, if shown, was not replaced.",
-                       "Останній розрахунок завершився помилкою. Попередній успішний результат, якщо показаний, не замінено."));
+        card.text(Style::Error, TextId::CardLatestFailed);
         return;
     case ResultStatus::Canceled:
-        card.text(Style::Plain, pick(language, "The latest calculation was canceled.", "Останній розрахунок скасовано."));
+        card.text(Style::Plain, TextId::CardLatestCanceled);
         return;
     case ResultStatus::Empty:
     case ResultStatus::Complete:
@@ -83,19 +76,19 @@ void state_line(CardWriter& card, const RfResultView& view, UiLanguage language)
     }
 }
 
-void failure_reason(CardWriter& card, const RfResultView& view, UiLanguage language) {
+void failure_reason(CardWriter& card, const RfResultView& view) {
     if (view.failure)
-        card.text(Style::Error, std::string(pick(language, "Reason:", "Причина:")) + " " + view.failure->detail);
+        card.text(Style::Error, text(TextId::CardReason, card.language, {view.failure->detail}));
 }
 
-std::string_view match_class(double swr, UiLanguage language) noexcept {
+TextId match_class(double swr) noexcept {
     if (swr <= 1.5)
-        return pick(language, "Good sampled match (SWR ≤ 1.5)", "Добре узгодження у розрахованій точці (КСХ ≤ 1,5)");
+        return TextId::CardGoodMatch;
     if (swr <= 2.0)
-        return pick(language, "Usable sampled match (SWR ≤ 2)", "Прийнятне узгодження у розрахованій точці (КСХ ≤ 2)");
+        return TextId::CardUsableMatch;
     if (swr <= 3.0)
-        return pick(language, "High sampled mismatch (SWR ≤ 3)", "Значне розузгодження у розрахованій точці (КСХ ≤ 3)");
-    return pick(language, "Poor sampled match (SWR > 3)", "Погане узгодження у розрахованій точці (КСХ > 3)");
+        return TextId::CardHighMismatch;
+    return TextId::CardPoorMatch;
 }
 
 const RfFeedSample* best_sample(const RfResultView& view) noexcept {
@@ -112,10 +105,12 @@ const RfFeedSample* best_sample(const RfResultView& view) noexcept {
 
 std::string feed_label(const std::vector<FeedLabel>& labels, const domain::ObjectId& feed, UiLanguage language) {
     const auto found = std::ranges::find(labels, feed, &FeedLabel::feed_id);
-    return found != labels.end() ? found->label : std::string(pick(language, "Feed", "Точка живлення"));
+    return found != labels.end() ? found->label : std::string(text(TextId::CardUnlabelledFeed, language));
 }
 
-std::string flag_text(bool flag) { return flag ? "true" : "false"; }
+std::string_view flag_text(bool flag) noexcept {
+    return text(flag ? TextId::FlagTrue : TextId::FlagFalse, UiLanguage::English);
+}
 
 }  // namespace
 
@@ -127,13 +122,11 @@ std::span<const AnalysisTab> offered_analysis_tabs(bool basic) noexcept {
 
 std::string_view analysis_tab_label(AnalysisTab tab, bool basic, UiLanguage language) noexcept {
     const auto index = static_cast<std::size_t>(tab);
-    if (index >= ENGLISH_TAB_LABELS.size())
+    if (index >= TAB_LABELS.size())
         return {};
-    if (language == UiLanguage::Ukrainian)
-        return UKRAINIAN_TAB_LABELS[index];
     if (basic && tab == AnalysisTab::Summary)
-        return "Overview";
-    return ENGLISH_TAB_LABELS[index];
+        return text(TextId::TabOverview, language);
+    return text(TAB_LABELS[index], language);
 }
 
 AnalysisTab effective_analysis_tab(AnalysisTab tab, bool basic) noexcept {
@@ -166,159 +159,101 @@ RfResultView build_shown_result_view(const AnalysisRuntime& runtime, std::uint64
 
 std::vector<CardBlock> build_basic_result_card(const RfResultView& view, const std::vector<FeedLabel>& labels,
                                                char separator, UiLanguage language) {
-    CardWriter card;
-    card.text(Style::Heading, pick(language, "Antenna result", "Результат антени"));
-    state_line(card, view, language);
+    CardWriter card{language, {}};
+    card.text(Style::Heading, TextId::CardHeading);
+    state_line(card, view);
 
     if (!view.has_result) {
         if (view.status == ResultStatus::Empty) {
-            card.text(Style::Strong, pick(language, "Ready to calculate", "Готово до розрахунку"));
-            card.text(Style::Plain,
-                      pick(language,
-                           "Choose an antenna template, set its main dimensions and frequency, add a Feed Point, then "
-                           "select Calculate Antenna or Frequency Sweep.",
-                           "Виберіть шаблон антени, задайте її основні розміри й частоту, додайте точку живлення, потім "
-                           "виберіть «Розрахувати антену» або «Частотний прохід»."));
+            card.text(Style::Strong, TextId::CardReady);
+            card.text(Style::Plain, TextId::CardReadyHint);
         } else {
-            card.text(Style::Plain, pick(language, "No completed antenna result is available yet.",
-                                         "Завершеного результату антени ще немає."));
+            card.text(Style::Plain, TextId::CardNoResultYet);
         }
-        failure_reason(card, view, language);
+        failure_reason(card, view);
         return std::move(card.blocks);
     }
 
     const bool physical = is_physical(view.result_provenance);
     if (!physical)
-        card.text(Style::Error,
-                  pick(language,
-                       "NON-PHYSICAL Engineer result — do not treat these values as an antenna prediction. Select "
-                       "Calculate Antenna for a physical result.",
-                       "НЕФІЗИЧНИЙ результат Engineer — не вважайте ці значення прогнозом антени. Виберіть "
-                       "«Розрахувати антену» для фізичного результату."));
+        card.text(Style::Error, TextId::CardNonPhysicalResult);
     else if (view.stale)
-        card.text(Style::Warning,
-                  pick(language, "Recalculate this antenna: its dimensions or settings changed after this result.",
-                       "Перерахуйте цю антену: її розміри або налаштування змінилися після цього результату."));
+        card.text(Style::Warning, TextId::CardRecalculate);
     else
-        card.text(Style::Strong, pick(language, "Physical result is current.", "Фізичний результат актуальний."));
+        card.text(Style::Strong, TextId::CardPhysicalCurrent);
     if (view.retained)
-        card.text(Style::Warning,
-                  pick(language, "This is the previous successful result; the latest attempt did not replace it.",
-                       "Це попередній успішний результат; остання спроба його не замінила."));
+        card.text(Style::Warning, TextId::CardPreviousResult);
     if (!view.complete)
-        card.text(Style::Warning, pick(language, "The shown result is incomplete.", "Показаний результат неповний."));
+        card.text(Style::Warning, TextId::CardIncomplete);
     card.separator();
 
     if (const RfFeedSample* best = best_sample(view); best == nullptr) {
-        card.text(Style::Warning,
-                  pick(language,
-                       "No finite SWR sample is available; this indicates an extreme or invalid match. Review the feed "
-                       "and antenna geometry, then recalculate.",
-                       "Немає відліку зі скінченним КСХ; це вказує на екстремальне або недійсне узгодження. Перевірте "
-                       "живлення й геометрію антени, потім перерахуйте."));
+        card.text(Style::Warning, TextId::CardNoFiniteSwr);
     } else {
         const double swr = best->swr.value();
-        card.text(Style::Strong, physical ? match_class(swr, language)
-                                          : pick(language, "Non-physical sample values", "Нефізичні значення відліку"));
+        card.text(Style::Strong, physical ? match_class(swr) : TextId::CardNonPhysicalValues);
+        const auto caption = [language](TextId id) { return std::string(text(id, language)); };
         card.facts({
-            {std::string(pick(language, "Feed", "Живлення")), feed_label(labels, best->feed_id, language)},
-            {std::string(pick(language, "Frequency", "Частота")),
+            {caption(TextId::CardFactFeed), feed_label(labels, best->feed_id, language)},
+            {caption(TextId::CardFactFrequency),
              format_fixed_decimal_text(best->frequency_hz / 1.0e6, 3, separator) + " MHz"},
-            {"SWR", format_fixed_decimal_text(swr, 2, separator)},
-            {std::string(pick(language, "Resistance R", "Опір R")),
+            {caption(TextId::CardFactSwr), format_fixed_decimal_text(swr, 2, separator)},
+            {caption(TextId::CardFactResistance),
              format_fixed_decimal_text(best->resistance_ohms, 1, separator) + " Ω"},
-            {std::string(pick(language, "Reactance X", "Реактивність X")),
+            {caption(TextId::CardFactReactance),
              format_fixed_decimal_text(best->reactance_ohms, 1, separator) + " Ω"},
         });
         if (physical && swr <= 2.0)
-            card.text(Style::Plain,
-                      pick(language,
-                           "Next: inspect SWR and the radiation-pattern views. Recalculate after every antenna change.",
-                           "Далі: перегляньте КСХ і діаграми спрямованості. Перераховуйте після кожної зміни антени."));
+            card.text(Style::Plain, TextId::CardAdviceInspect);
         else if (physical)
-            card.text(Style::Plain,
-                      pick(language,
-                           "Next: review the feed and main dimensions, make one change, then run Calculate Antenna or "
-                           "Frequency Sweep again.",
-                           "Далі: перевірте живлення й основні розміри, внесіть одну зміну, потім знову запустіть "
-                           "«Розрахувати антену» або «Частотний прохід»."));
+            card.text(Style::Plain, TextId::CardAdviceReview);
     }
 
     card.separator();
-    if (view.radiation_pattern)
-        card.text(Style::Plain, pick(language, "A radiation pattern is available in Pattern 2D and Pattern 3D.",
-                                     "Діаграма спрямованості доступна у вкладках «Діаграма 2D» і «Діаграма 3D»."));
-    else
-        card.text(Style::Plain, pick(language, "No radiation pattern was returned for this result.",
-                                     "Для цього результату діаграму спрямованості не отримано."));
+    card.text(Style::Plain, view.radiation_pattern ? TextId::CardPatternAvailable : TextId::CardNoPattern);
     const double reference = view.result_context ? view.result_context->run_settings.reference_impedance_ohms : 50.0;
     card.text(Style::Weak,
-              std::string(pick(language, "SWR describes impedance match to", "КСХ описує узгодження імпедансу з")) +
-                  " " + format_fixed_decimal_text(reference, 1, separator) + " Ω " +
-                  std::string(pick(language,
-                                   "at the calculated sample. It does not prove radiation efficiency, gain, coverage, "
-                                   "RF safety or regulatory compliance.",
-                                   "у розрахованій точці. Він не доводить ефективність випромінювання, підсилення, "
-                                   "покриття, радіаційну безпеку чи відповідність нормам.")));
-    failure_reason(card, view, language);
+              text(TextId::CardSwrMeaning, language, {format_fixed_decimal_text(reference, 1, separator)}));
+    failure_reason(card, view);
     for (const solver::BackendDiagnostic& diagnostic : view.diagnostics)
         card.text(Style::Plain, diagnostic.code + ": " + diagnostic.message);
     return std::move(card.blocks);
 }
 
 std::vector<CardBlock> build_result_summary(const RfResultView& view, UiLanguage language) {
-    CardWriter summary;
-    const std::string operation(analysis_operation_text(view.operation));
-    const std::string state(result_status_text(view.status));
-    const std::string completed = domain::decimal_text(view.completed_points);
-    const std::string planned = domain::decimal_text(view.planned_points);
-    if (language == UiLanguage::Ukrainian)
-        summary.text(Style::Plain,
-                     "Операція: " + operation + " · стан: " + state + " · точок " + completed + "/" + planned);
-    else
-        summary.text(Style::Plain,
-                     "Operation: " + operation + " · attempt: " + state + " · " + completed + "/" + planned + " points");
+    CardWriter summary{language, {}};
+    const std::string_view operation = analysis_operation_text(view.operation);
+    const std::string_view state = result_status_text(view.status);
+    summary.text(Style::Plain, text(TextId::SummaryOperation, language,
+                                    {operation, state, domain::decimal_text(view.completed_points),
+                                     domain::decimal_text(view.planned_points)}));
 
     if (const std::optional<RfProvenance>& provenance = view.result_provenance) {
-        const std::string_view nature =
-            is_physical(provenance) ? pick(language, "PHYSICAL CALCULATION", "ФІЗИЧНИЙ РОЗРАХУНОК")
-                                    : pick(language, "FAKE / NON-PHYSICAL", "FAKE / НЕФІЗИЧНИЙ");
-        summary.text(Style::Strong, provenance->backend_id + " " + provenance->backend_version + " · " +
-                                        std::string(pick(language, "revision", "ревізія")) + " " +
-                                        domain::decimal_text(provenance->source_revision) + " · " +
-                                        std::string(nature));
+        const TextId nature = is_physical(provenance) ? TextId::SummaryPhysical : TextId::SummaryNonPhysical;
+        summary.text(Style::Strong, text(TextId::SummaryProvenance, language,
+                                         {provenance->backend_id, provenance->backend_version,
+                                          domain::decimal_text(provenance->source_revision), text(nature, language)}));
     } else {
-        summary.text(Style::Weak, pick(language, "No calculation has been published.",
-                                       "Жодного розрахунку ще не опубліковано."));
+        summary.text(Style::Weak, TextId::SummaryNothingPublished);
     }
     if (view.stale)
-        summary.text(Style::Warning, pick(language, "STALE: the antenna document changed after calculation.",
-                                          "ЗАСТАРІЛО: документ антени змінився після розрахунку."));
+        summary.text(Style::Warning, TextId::SummaryStale);
     if (view.retained)
-        summary.text(Style::Warning,
-                     pick(language, "A previous successful result is retained while the latest attempt is unavailable.",
-                          "Збережено попередній успішний результат, доки остання спроба недоступна."));
+        summary.text(Style::Warning, TextId::SummaryRetained);
     if (view.has_result && !view.complete)
-        summary.text(Style::Warning, pick(language, "INCOMPLETE result: missing rows remain explicit gaps.",
-                                          "НЕПОВНИЙ результат: відсутні рядки залишаються явними пропусками."));
+        summary.text(Style::Warning, TextId::SummaryIncomplete);
     if (view.failure)
         summary.text(Style::Error, view.failure->detail);
     for (const solver::BackendDiagnostic& diagnostic : view.diagnostics) {
-        const std::string_view severity =
-            diagnostic.severity == solver::BackendDiagnosticSeverity::Warning ? "Warning" : "Info";
-        summary.text(Style::Plain, std::string(severity) + " " + diagnostic.code + ": " + diagnostic.message);
+        const TextId severity = diagnostic.severity == solver::BackendDiagnosticSeverity::Warning
+                                    ? TextId::DiagnosticWarning
+                                    : TextId::DiagnosticInfo;
+        summary.text(Style::Plain, std::string(text(severity, language)) + " " + diagnostic.code + ": " +
+                                       diagnostic.message);
     }
-    const std::string count = domain::decimal_text(view.diagnostics.size());
-    if (language == UiLanguage::Ukrainian)
-        summary.text(Style::Plain, "Доступний підсумок результату: операція " + operation + "; стан " + state +
-                                       "; показаний результат " + flag_text(view.has_result) + "; застарілий " +
-                                       flag_text(view.stale) + "; повний " + flag_text(view.complete) +
-                                       "; діагностик: " + count + ".");
-    else
-        summary.text(Style::Plain, "Accessible result summary: operation " + operation + "; state " + state +
-                                       "; displayed result " + flag_text(view.has_result) + "; stale " +
-                                       flag_text(view.stale) + "; complete " + flag_text(view.complete) + "; " +
-                                       count + " diagnostic(s).");
+    summary.text(Style::Plain, text(TextId::SummaryAccessible, language,
+                                    {operation, state, flag_text(view.has_result), flag_text(view.stale),
+                                     flag_text(view.complete), domain::decimal_text(view.diagnostics.size())}));
     return std::move(summary.blocks);
 }
 

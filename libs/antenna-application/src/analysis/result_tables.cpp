@@ -1,5 +1,6 @@
 #include "orvex/app/analysis/result_tables.hpp"
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/solver/contract/results.hpp"
 
 #include <algorithm>
@@ -10,42 +11,46 @@ namespace orvex::app {
 
 namespace {
 
-constexpr std::string_view UNAVAILABLE = "unavailable";
+// The cells read the same in both languages, so they compare as they are.
+std::string cell_word(TextId id) { return std::string(text(id, io::UiLanguage::English)); }
 
 std::string optional_e17(const std::optional<double>& value) {
-    return value ? format_e17_text(*value) : std::string(UNAVAILABLE);
+    return value ? format_e17_text(*value) : cell_word(TextId::CellUnavailable);
 }
 
 std::string power_term_text(const solver::PowerTerm& term) {
-    return term.normalization == solver::POWER_TERM_UNAVAILABLE ? std::string(UNAVAILABLE)
+    return term.normalization == solver::POWER_TERM_UNAVAILABLE ? cell_word(TextId::CellUnavailable)
                                                                  : format_e17_text(term.watts);
 }
 
-std::string_view availability_word(ResultAvailability availability) noexcept {
+std::string availability_word(ResultAvailability availability) {
     switch (availability) {
     case ResultAvailability::Available:
-        return "Available";
+        return cell_word(TextId::CellAvailable);
     case ResultAvailability::Missing:
-        return "Missing";
+        return cell_word(TextId::CellMissing);
     case ResultAvailability::Undefined:
-        return "Undefined";
+        return cell_word(TextId::CellUndefined);
     }
-    return "Undefined";
+    return cell_word(TextId::CellUndefined);
 }
 
 }  // namespace
 
 std::array<std::string_view, 7> exact_result_table_headers(io::UiLanguage language) noexcept {
-    if (language == io::UiLanguage::Ukrainian)
-        return {"Джерело", "МГц", "R Ω", "X Ω", "|Z| Ω", "КСХ", "Стан"};
-    return {"Feed", "MHz", "R Ω", "X Ω", "|Z| Ω", "SWR", "State"};
+    const auto in_language = [language](TextId id) { return text(id, language); };
+    return {in_language(TextId::TableFeed),       in_language(TextId::TableMegahertz),
+            in_language(TextId::TableResistance), in_language(TextId::TableReactance),
+            in_language(TextId::TableImpedanceMagnitude), in_language(TextId::Swr),
+            in_language(TextId::TableState)};
 }
 
 std::array<std::string_view, 8> power_table_headers(io::UiLanguage language) noexcept {
-    if (language == io::UiLanguage::Ukrainian)
-        return {"Джерело",       "МГц",          "Прийнято, Вт", "Випромінено, Вт",
-                "Провідник, Вт", "Земля, Вт",    "Мережа, Вт",   "Ефективність"};
-    return {"Feed", "MHz", "Accepted W", "Radiated W", "Conductor W", "Ground W", "Network W", "Efficiency"};
+    const auto in_language = [language](TextId id) { return text(id, language); };
+    return {in_language(TextId::TableFeed),          in_language(TextId::TableMegahertz),
+            in_language(TextId::TableAcceptedPower), in_language(TextId::TableRadiatedPower),
+            in_language(TextId::TableConductorLoss), in_language(TextId::TableGroundLoss),
+            in_language(TextId::TableNetworkLoss),   in_language(TextId::TableEfficiency)};
 }
 
 ResultCursor cursor_for_row(const ResultRow& row) { return ResultCursor{row.feed_id, row.frequency_hz}; }
@@ -58,7 +63,7 @@ ExactResultRowTexts exact_result_row_texts(const ResultRow& row, const std::opti
     texts.resistance = optional_e17(row.resistance_ohms);
     texts.reactance = optional_e17(row.reactance_ohms);
     texts.magnitude = optional_e17(row.magnitude_ohms);
-    texts.swr = row.swr_infinite ? std::string("infinite") : optional_e17(row.swr);
+    texts.swr = row.swr_infinite ? cell_word(TextId::CellInfinite) : optional_e17(row.swr);
     texts.state = availability_word(row.availability);
     return texts;
 }
@@ -66,7 +71,7 @@ ExactResultRowTexts exact_result_row_texts(const ResultRow& row, const std::opti
 PowerRowTexts power_row_texts(const PowerBudgetRow& row, const std::vector<FeedLabel>& labels) {
     PowerRowTexts texts;
     const auto label = std::ranges::find(labels, row.feed_id, &FeedLabel::feed_id);
-    texts.feed_label = label != labels.end() ? label->label : std::string("Unknown feed");
+    texts.feed_label = label != labels.end() ? label->label : cell_word(TextId::CellUnknownFeed);
     texts.mhz = format_mhz9_text(row.frequency_hz);
     texts.accepted = format_e17_text(row.accepted_power.watts);
     texts.radiated = format_e17_text(row.radiated_power.watts);

@@ -1,5 +1,6 @@
 #include "orvex/app/analysis/rf_projection.hpp"
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/total_order.hpp"
 
 #include <algorithm>
@@ -11,36 +12,43 @@
 
 namespace orvex::app {
 
+namespace {
+
+// The words are the same in both languages: they are what exports write.
+std::string_view word(TextId id) noexcept { return text(id, UiLanguage::English); }
+
+}  // namespace
+
 std::string_view analysis_operation_text(AnalysisOperation operation) noexcept {
     switch (operation) {
-        case AnalysisOperation::None: return "none";
-        case AnalysisOperation::SingleFrequency: return "single-frequency";
-        case AnalysisOperation::FrequencySweep: return "frequency-sweep";
+        case AnalysisOperation::None: return word(TextId::OperationNone);
+        case AnalysisOperation::SingleFrequency: return word(TextId::OperationSingleFrequency);
+        case AnalysisOperation::FrequencySweep: return word(TextId::OperationFrequencySweep);
     }
-    return "none";
+    return word(TextId::OperationNone);
 }
 
 std::string_view result_status_text(ResultStatus status) noexcept {
     switch (status) {
-        case ResultStatus::Empty: return "empty";
-        case ResultStatus::Preparing: return "preparing";
-        case ResultStatus::Running: return "running";
-        case ResultStatus::Canceling: return "canceling";
-        case ResultStatus::Complete: return "complete";
-        case ResultStatus::Incomplete: return "incomplete";
-        case ResultStatus::Failed: return "failed";
-        case ResultStatus::Canceled: return "canceled";
+        case ResultStatus::Empty: return word(TextId::ResultStatusEmpty);
+        case ResultStatus::Preparing: return word(TextId::ResultStatusPreparing);
+        case ResultStatus::Running: return word(TextId::ResultStatusRunning);
+        case ResultStatus::Canceling: return word(TextId::ResultStatusCanceling);
+        case ResultStatus::Complete: return word(TextId::ResultStatusComplete);
+        case ResultStatus::Incomplete: return word(TextId::ResultStatusIncomplete);
+        case ResultStatus::Failed: return word(TextId::ResultStatusFailed);
+        case ResultStatus::Canceled: return word(TextId::ResultStatusCanceled);
     }
-    return "empty";
+    return word(TextId::ResultStatusEmpty);
 }
 
 std::string_view result_availability_text(ResultAvailability availability) noexcept {
     switch (availability) {
-        case ResultAvailability::Available: return "available";
-        case ResultAvailability::Missing: return "missing";
-        case ResultAvailability::Undefined: return "undefined";
+        case ResultAvailability::Available: return word(TextId::AvailabilityAvailable);
+        case ResultAvailability::Missing: return word(TextId::AvailabilityMissing);
+        case ResultAvailability::Undefined: return word(TextId::AvailabilityUndefined);
     }
-    return "undefined";
+    return word(TextId::AvailabilityUndefined);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // The run commands, the sweep texts they read and the per-frame poll's
-// status texts, with the Fake Solver.
+// messages, with the Fake Solver.
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/background_poll.hpp"
@@ -27,21 +27,43 @@ AnalysisRuntime fake_runtime() {
     return runtime;
 }
 
-// Polls like the frame does until nothing runs; every status text written.
-std::vector<std::string> frames_until_idle(AnalysisRuntime& runtime, std::string& status) {
+bool refused(const Outcome& outcome) {
+    return !outcome.messages.empty() && outcome.messages.back().severity == MessageSeverity::Error;
+}
+
+std::vector<std::string> texts_of(const Outcome& outcome) {
+    std::vector<std::string> texts;
+    for (const Message& message : outcome.messages)
+        texts.push_back(message.text);
+    return texts;
+}
+
+// Polls like the frame does until nothing runs; every message, in order.
+std::vector<std::string> frames_until_idle(AnalysisRuntime& runtime) {
     std::vector<std::string> texts;
     const auto deadline = std::chrono::steady_clock::now() + POLL_GUARD;
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::string before = status;
-        const bool running = poll_background_work(runtime, 0, status);
-        if (status != before)
-            texts.push_back(status);
-        if (!running)
+        for (std::string& text : texts_of(poll_background_work(runtime, 0)))
+            texts.push_back(std::move(text));
+        if (!is_analysis_work_running(runtime))
             return texts;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ADD_FAILURE() << "work did not end";
     return texts;
+}
+
+// Waits, without polling, until the held worker has sent all it will send.
+void wait_for_worker_end(const AnalysisRuntime& runtime) {
+    const auto deadline = std::chrono::steady_clock::now() + POLL_GUARD;
+    const auto ended = [&runtime] {
+        const auto& thread = runtime.calculation_worker ? runtime.calculation_worker->thread
+                                                        : runtime.sweep_worker->thread;
+        return thread->is_finished();
+    };
+    while (!ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ended());
 }
 
 TEST(SweepRequest, PointCountTexts) {
@@ -97,13 +119,16 @@ TEST(SweepRequest, StartAndStopTexts) {
 TEST(RunCommands, EngineerOpenNecNeedsAnAbsolutePath) {
     AnalysisRuntime runtime = fake_runtime();
     runtime.backend_choice = BackendChoice::OpenNec;
-    std::string status;
     for (const char* path : {"", "onec", "  solver/onec "}) {
         runtime.opennec_path_text = path;
-        EXPECT_FALSE(start_single_calculation(runtime, half_wave_dipole(), status));
-        EXPECT_EQ(status, "Calculation was not started: OpenNEC paths must be absolute and limits must be positive");
-        EXPECT_FALSE(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.', status));
-        EXPECT_EQ(status, "Sweep was not started: OpenNEC paths must be absolute and limits must be positive");
+        const Outcome single = start_single_calculation(runtime, half_wave_dipole());
+        EXPECT_TRUE(refused(single));
+        EXPECT_EQ(single.last_text(),
+                  "Calculation was not started: OpenNEC paths must be absolute and limits must be positive");
+        const Outcome sweep = start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.');
+        EXPECT_TRUE(refused(sweep));
+        EXPECT_EQ(sweep.last_text(),
+                  "Sweep was not started: OpenNEC paths must be absolute and limits must be positive");
     }
     runtime.opennec_path_text = " \t/usr/lib/orvex/onec  ";
     const auto backend = make_chosen_backend(runtime);
@@ -114,33 +139,35 @@ TEST(RunCommands, EngineerOpenNecNeedsAnAbsolutePath) {
 
 TEST(RunCommands, BasicWithoutPackagedEngineRefusesAndKeepsRunningWork) {
     AnalysisRuntime runtime = fake_runtime();
-    std::string status;
-    ASSERT_TRUE(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.', status));
+    ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.')));
     const std::string expected =
         "Physical OpenNEC is unavailable. Rebuild or reinstall the complete Quensa package, or use Engineer mode to "
         "inspect calculation setup. Reason: The packaged engine \"/x/onec\", which is not a regular file.";
-    EXPECT_FALSE(start_physical_calculation(runtime, half_wave_dipole(), status));
-    EXPECT_EQ(status, expected);
-    EXPECT_FALSE(start_physical_sweep(runtime, half_wave_dipole(), '.', status));
-    EXPECT_EQ(status, expected);
+    const Outcome calculation = start_physical_calculation(runtime, half_wave_dipole());
+    EXPECT_TRUE(refused(calculation));
+    EXPECT_EQ(calculation.last_text(), expected);
+    const Outcome sweep = start_physical_sweep(runtime, half_wave_dipole(), '.');
+    EXPECT_TRUE(refused(sweep));
+    EXPECT_EQ(sweep.last_text(), expected);
     EXPECT_TRUE(runtime.sweep_worker.has_value());
     EXPECT_NE(runtime.sweep_session.state, solver::SessionState::Canceling);
-    (void)frames_until_idle(runtime, status);
+    (void)frames_until_idle(runtime);
 }
 
 TEST(RunCommands, FakeSingleCalculationFromStartToPublishedResult) {
     AnalysisRuntime runtime = fake_runtime();
     runtime.selected_tab = AnalysisTab::Power;
-    std::string status;
-    ASSERT_TRUE(start_single_calculation(runtime, half_wave_dipole(), status));
-    EXPECT_EQ(status, "Single-frequency calculation started with Fake Solver (NON-PHYSICAL).");
+    const Outcome started = start_single_calculation(runtime, half_wave_dipole());
+    ASSERT_FALSE(refused(started)) << started.last_text();
+    EXPECT_EQ(texts_of(started),
+              std::vector<std::string>{"Single-frequency calculation started with Fake Solver (NON-PHYSICAL)."});
     EXPECT_EQ(runtime.selected_tab, AnalysisTab::Summary);
     // The Fake Solver offers none of the optional results.
     const solver::RunSettings& settings = runtime.calculation_session.request->run_settings;
     EXPECT_FALSE(settings.current_distribution || settings.radiation_pattern || settings.absolute_gain ||
                  settings.power_budget);
 
-    const std::vector<std::string> texts = frames_until_idle(runtime, status);
+    const std::vector<std::string> texts = frames_until_idle(runtime);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "single-frequency result published.");
     EXPECT_EQ(runtime.measurement_history.records.size(), 1u);
@@ -150,12 +177,12 @@ TEST(RunCommands, FakeSweepReportsProgressOfAllPoints) {
     AnalysisRuntime runtime = fake_runtime();
     runtime.sweep_start_text = "13.2 MHz";
     runtime.sweep_stop_text = "15.2 MHz";
-    std::string status;
-    ASSERT_TRUE(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.', status));
-    EXPECT_EQ(status, "Frequency sweep started with Fake Solver (NON-PHYSICAL).");
+    const Outcome started = start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.');
+    ASSERT_FALSE(refused(started)) << started.last_text();
+    EXPECT_EQ(started.last_text(), "Frequency sweep started with Fake Solver (NON-PHYSICAL).");
     EXPECT_EQ(runtime.sweep_progress, (ProgressCounts{0, 51}));
 
-    const std::vector<std::string> texts = frames_until_idle(runtime, status);
+    const std::vector<std::string> texts = frames_until_idle(runtime);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "frequency-sweep result published.");
     EXPECT_EQ(runtime.sweep_progress, (ProgressCounts{51, 51}));
@@ -171,29 +198,60 @@ TEST(RunCommands, FakeSweepReportsProgressOfAllPoints) {
     EXPECT_GT(last, 0u);
 }
 
-TEST(BackgroundPoll, StatusTextOfEveryEvent) {
+TEST(BackgroundPoll, MessageOfEveryEvent) {
     using Op = AnalysisOperation;
+    using enum MessageSeverity;
     const struct {
         AnalysisPollEvent event;
-        const char* text;
+        Message message;
     } cases[] = {
-        {AnalysisPollEvent::started(Op::SingleFrequency), "single-frequency worker is running."},
-        {AnalysisPollEvent::sweep_progress(7, 51), "Frequency sweep progress: 7/51."},
-        {AnalysisPollEvent::completed_run(Op::FrequencySweep), "frequency-sweep result published."},
-        {AnalysisPollEvent::sweep_partial(10, 51), "Sweep stopped after 10/51; the completed prefix remains explicit."},
-        {AnalysisPollEvent::canceled(Op::FrequencySweep), "frequency-sweep was canceled."},
+        {AnalysisPollEvent::started(Op::SingleFrequency), {Info, "single-frequency worker is running."}},
+        {AnalysisPollEvent::sweep_progress(7, 51), {Info, "Frequency sweep progress: 7/51."}},
+        {AnalysisPollEvent::completed_run(Op::FrequencySweep), {Info, "frequency-sweep result published."}},
+        {AnalysisPollEvent::sweep_partial(10, 51),
+         {Warning, "Sweep stopped after 10/51; the completed prefix remains explicit."}},
+        {AnalysisPollEvent::canceled(Op::FrequencySweep), {Info, "frequency-sweep was canceled."}},
         {AnalysisPollEvent::failed(domain::make_error(domain::DomainErrorCode::SolverExecutionFailed,
                                                       "Sweep worker disconnected")),
-         "Calculation failed: Sweep worker disconnected"},
-        {AnalysisPollEvent::ignored(Op::SingleFrequency), "Ignored superseded single-frequency worker output."},
+         {Error, "Calculation failed: Sweep worker disconnected"}},
+        {AnalysisPollEvent::ignored(Op::SingleFrequency), {Info, "Ignored superseded single-frequency worker output."}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(analysis_poll_status_text(c.event), c.text);
+        EXPECT_EQ(analysis_poll_message(c.event), c.message);
 
     AnalysisRuntime idle;
-    std::string status = "kept";
-    EXPECT_FALSE(poll_background_work(idle, 0, status));
-    EXPECT_EQ(status, "kept");
+    EXPECT_EQ(poll_background_work(idle, 0), Outcome::none());
+    EXPECT_FALSE(is_analysis_work_running(idle));
+}
+
+// Everything a worker sent between two frames: one message per event, in
+// the order the events happened, the last one for the status line.
+TEST(BackgroundPoll, OnePollKeepsEveryEventInOrder) {
+    const struct {
+        const char* points;  // a sweep of this many points; none: a single calculation
+        std::vector<std::string> texts;
+    } cases[] = {
+        {nullptr, {"single-frequency worker is running.", "single-frequency result published."}},
+        // Two points: all four messages of the sweep fit in its channel.
+        {"2",
+         {"frequency-sweep worker is running.", "Frequency sweep progress: 1/2.", "Frequency sweep progress: 2/2.",
+          "frequency-sweep result published."}},
+    };
+    for (const auto& c : cases) {
+        AnalysisRuntime runtime = fake_runtime();
+        if (c.points == nullptr) {
+            ASSERT_FALSE(refused(start_single_calculation(runtime, half_wave_dipole())));
+        } else {
+            runtime.sweep_points_text = c.points;
+            ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.')));
+        }
+        wait_for_worker_end(runtime);
+        const Outcome polled = poll_background_work(runtime, 0);
+        EXPECT_EQ(texts_of(polled), c.texts);
+        EXPECT_EQ(polled.last_text(), c.texts.back());
+        EXPECT_FALSE(is_analysis_work_running(runtime));
+        EXPECT_EQ(poll_background_work(runtime, 0), Outcome::none());
+    }
 }
 
 TEST(RunCommands, CancelWorkStopsASweep) {
@@ -201,12 +259,11 @@ TEST(RunCommands, CancelWorkStopsASweep) {
     runtime.sweep_points_text = "10001";
     runtime.sweep_start_text = "10 MHz";
     runtime.sweep_stop_text = "20 MHz";
-    std::string status;
-    ASSERT_TRUE(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.', status));
+    ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.')));
     EXPECT_TRUE(is_analysis_work_running(runtime));
-    cancel_analysis_work(runtime, status);
-    EXPECT_EQ(status, "Cancellation requested; late output cannot replace the current context.");
-    const std::vector<std::string> texts = frames_until_idle(runtime, status);
+    EXPECT_EQ(cancel_analysis_work(runtime),
+              Outcome::info("Cancellation requested; late output cannot replace the current context."));
+    const std::vector<std::string> texts = frames_until_idle(runtime);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "frequency-sweep was canceled.");
 }

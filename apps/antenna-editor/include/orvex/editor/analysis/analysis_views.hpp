@@ -12,12 +12,16 @@
 
 namespace orvex::editor {
 
-// The analysis side of every frame: drains the workers into the status line
-// and keeps the frames coming quickly while work runs.
+// The analysis side of every frame: shows what the workers reported, each
+// event a message, and keeps the frames coming quickly while work runs.
 void poll_analysis_work(EditorApp& app, FrameContext& context);
 
 // F5, the toolbar and the Simulation menu: the calculation of the mode.
 void calculate_for_mode(EditorApp& app);
+
+// Escape, the toolbar, the Simulation menu and the set-up window: stops all
+// running work and says so.
+void cancel_analysis(EditorApp& app);
 
 // The unit of the analysis area's frequency texts, from the suite settings.
 [[nodiscard]] app::FrequencyTextUnit preferred_frequency_unit(const EditorApp& app) noexcept;

@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
 #include "orvex/app/analysis/calculation_dispatch.hpp"
+#include "orvex/app/shell/outcome.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -11,18 +12,19 @@ namespace orvex::app {
 
 // ---------------------------------------------------------------------------
 // The analysis side of every frame: drain what the workers sent, let the
-// dispatch publish, turn each event into the status text. Never blocks.
+// dispatch publish, turn each event into a message. Never blocks.
 // ---------------------------------------------------------------------------
 
 // How soon the window is drawn again while work runs.
 inline constexpr std::chrono::milliseconds ANALYSIS_REPAINT_DELAY{16};
 
-// The status text of one event ("frequency-sweep worker is running.", ...).
-[[nodiscard]] std::string analysis_poll_status_text(const AnalysisPollEvent& event);
+// The message of one event ("frequency-sweep worker is running.", ...),
+// English in either interface language.
+[[nodiscard]] Message analysis_poll_message(const AnalysisPollEvent& event);
 
-// One poll; each event replaces the status text, so the last one stays.
-// True while work still runs: the caller then asks for a repaint after
-// ANALYSIS_REPAINT_DELAY.
-bool poll_background_work(AnalysisRuntime& runtime, std::uint64_t document_revision, std::string& status);
+// One poll: one message per event, in the order the events happened; none
+// when nothing happened. While work still runs (is_analysis_work_running)
+// the caller asks for a repaint after ANALYSIS_REPAINT_DELAY.
+[[nodiscard]] Outcome poll_background_work(AnalysisRuntime& runtime, std::uint64_t document_revision);
 
 }  // namespace orvex::app
