@@ -65,7 +65,7 @@ void show_loop_or_beam_entries(EditorApp& app, std::span<const TemplateEntry> en
 
 void activate_add_wire_tool(EditorApp& app) {
     cancel_viewport_interaction(app.viewport);
-    app.viewport.interaction = ViewportInteraction::AddWire;
+    app.viewport.tool = ViewportTool::AddWire;
 }
 
 void add_feed_point(EditorApp& app) {

@@ -49,7 +49,7 @@ void run_shortcut(EditorApp& app, app::ShortcutAction action) {
             break;
         case ShortcutAction::MeasureTool:
             cancel_viewport_interaction(app.viewport);
-            app.viewport.interaction = ViewportInteraction::Measure;
+            app.viewport.tool = ViewportTool::Measure;
             break;
     }
 }

@@ -57,7 +57,7 @@ void show_mode_label_at_right(UiMode mode) {
 // or drags.
 void start_measure_tool(ViewportUiState& viewport) {
     cancel_viewport_interaction(viewport);
-    viewport.interaction = ViewportInteraction::Measure;
+    viewport.tool = ViewportTool::Measure;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ void show_tools_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
     if (app.ui_mode == UiMode::Engineer && ui::menu_item(app::text(app::TextId::MenuMeasure, language))) {
         cancel_viewport_interaction(app.viewport);
-        app.viewport.interaction = ViewportInteraction::Measure;
+        app.viewport.tool = ViewportTool::Measure;
     }
     if (ui::menu_item(app::text(app::TextId::MenuSettings, language))) {
         app.settings_draft_language = editor_settings(app).language();

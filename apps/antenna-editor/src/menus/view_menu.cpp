@@ -31,7 +31,8 @@ float entry_width(UiLanguage language) {
     };
     for (const EntryText& entry : {fit_all, projection, solver_view, exact_scene})
         measure(entry.english, entry.ukrainian);
-    for (const app::ViewDirectionEntry& entry : app::VIEW_DIRECTIONS) measure(entry.english, entry.ukrainian);
+    for (const app::ViewDirectionEntry& entry : app::VIEW_DIRECTIONS)
+        measure(app::text(entry.label, language), app::text(entry.label, language));
     return widest + 2.0F * ImGui::GetStyle().FramePadding.x;
 }
 
@@ -66,7 +67,7 @@ void show_view_menu(EditorApp& app) {
     }
     ImGui::Separator();
     for (const app::ViewDirectionEntry& entry : app::VIEW_DIRECTIONS) {
-        if (button(EntryText{entry.english, entry.ukrainian})) {
+        if (menu_button(app::text(entry.label, language), width)) {
             app::turn_camera_to(viewport.camera, entry.direction);
             ImGui::CloseCurrentPopup();
         }

@@ -13,7 +13,7 @@ ImVec2 to_imgui(app::ScreenPointF p) { return ImVec2(p.x, p.y); }
 }  // namespace
 
 domain::Status paint_orientation_cube(WorkspacePainter& painter, const app::CubeLayout& layout, app::CubeHit hit,
-                                      bool tabs_active, bool dark) {
+                                      bool tabs_active, bool dark, app::UiLanguage language) {
     const app::CubePalette palette = app::cube_palette(dark);
     auto fill = app::build_cube_fill(layout, hit, tabs_active, palette);
     if (!fill) return std::unexpected(std::move(fill).error());
@@ -33,13 +33,14 @@ domain::Status paint_orientation_cube(WorkspacePainter& painter, const app::Cube
         const bool hovered = hit.kind == app::CubeHitKind::Face && hit.face == face.face;
         painter.text_centred(WorkspaceFont::Monospace, 9.0F, centre,
                              hovered ? palette.hovered_label : palette.face_label,
-                             app::ORIENTATION_CUBE_FACES[face.face].label);
+                             app::text(app::ORIENTATION_CUBE_FACES[face.face].label, language));
     }
     const auto screen = [](const app::CameraSpaceDirection& d) {
         return ImVec2(static_cast<float>(d.right), static_cast<float>(d.down));
     };
     draw_axis_tripod(painter, to_imgui(layout.origin_corner),
-                     TripodDirections{screen(layout.x_axis), screen(layout.y_axis), screen(layout.z_axis)}, 20.0F);
+                     TripodDirections{screen(layout.x_axis), screen(layout.y_axis), screen(layout.z_axis)}, 20.0F,
+                     language);
     return {};
 }
 

@@ -1,12 +1,10 @@
 #include "viewport/viewport_drawing.hpp"
 
-#include "orvex/app/project/dipole_handles.hpp"
-#include "orvex/app/text/number_text.hpp"
 #include "orvex/app/viewport/workspace_colours.hpp"
-#include "orvex/domain/values/geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace orvex::editor {
 
@@ -14,23 +12,8 @@ namespace {
 
 namespace colour = app::workspace_colour;
 using app::Rgba8;
-using app::ViewportInteraction;
 
 constexpr float preview_width = 3.0F;
-
-std::optional<ImVec2> project(WorkspacePainter& painter, const app::ViewportCamera& camera,
-                              const domain::Point3& point, double width, double height) {
-    auto projected = app::project_world_point(camera, point, width, height);
-    if (!projected || !*projected) return std::nullopt;
-    return painter.at((*projected)->x, (*projected)->y);
-}
-
-void preview_stroke(WorkspacePainter& painter, const app::ViewportCamera& camera, double width, double height,
-                    const domain::Point3& from, const domain::Point3& to) {
-    const auto a = project(painter, camera, from, width, height);
-    const auto b = project(painter, camera, to, width, height);
-    if (a && b) painter.line(*a, *b, colour::hover_green, preview_width);
-}
 
 void draw_move_anchor(WorkspacePainter& painter, ImVec2 p) {
     const ImVec2 strokes[2][2] = {{ImVec2(p.x - 6.0F, p.y), ImVec2(p.x + 6.0F, p.y)},
@@ -62,54 +45,23 @@ void draw_dipole_handle(WorkspacePainter& painter, const app::ScreenHandle& hand
     painter.closed_outline(diamond, colour::selection_blue, 1.0F);
 }
 
-void draw_dipole_preview(WorkspacePainter& painter, const app::ViewportCamera& camera, double width, double height,
-                         ViewportInteraction interaction, const app::SnappedPoint& move,
-                         const domain::AntennaDocument& document, const domain::ObjectId& selected, char separator,
-                         UiLanguage language) {
-    const app::DipoleHandle handle = *app::dipole_handle_of(interaction);
-    auto drag = app::drag_dipole_handle(document, selected, handle, move.point);
-    if (!drag) return;
-    const auto centre = project(painter, camera, drag->center, width, height);
-    const auto left = project(painter, camera, drag->left_end, width, height);
-    const auto right = project(painter, camera, drag->right_end, width, height);
-    const auto spot = project(painter, camera, drag->handle_position, width, height);
-    if (!centre || !left || !right || !spot) return;
-    painter.line(*centre, *left, colour::hover_green, preview_width);
-    painter.line(*centre, *right, colour::hover_green, preview_width);
-    painter.disc(*spot, 5.0F, colour::hover_green);
-    std::string label;
-    if (handle == app::DipoleHandle::IncludedAngle) {
-        auto degrees = app::format_rounded_value_for_locale(domain::angle_to_degrees(drag->included_angle), separator);
-        if (!degrees) return;
-        label = std::string(localized(language, "Included angle: ", "Кут: ")) + *degrees + "°";
-    } else {
-        label = std::string(localized(language, "Total length: ", "Повна довжина: ")) +
-                app::length_label_or_unavailable(drag->total_length.meters(), separator) +
-                std::string(localized(language, " m", " м"));
-    }
-    painter.text_left_bottom(WorkspaceFont::Proportional, 12.0F, ImVec2(spot->x + 10.0F, spot->y - 10.0F),
-                             colour::hover_green, label);
+void draw_dipole_preview(WorkspacePainter& painter, const app::DipolePreview& preview) {
+    const ImVec2 centre = painter.at(preview.center.x, preview.center.y);
+    const ImVec2 spot = painter.at(preview.handle.x, preview.handle.y);
+    painter.line(centre, painter.at(preview.left_end.x, preview.left_end.y), colour::hover_green, preview_width);
+    painter.line(centre, painter.at(preview.right_end.x, preview.right_end.y), colour::hover_green, preview_width);
+    painter.disc(spot, 5.0F, colour::hover_green);
+    if (preview.label)
+        painter.text_left_bottom(WorkspaceFont::Proportional, 12.0F, ImVec2(spot.x + 10.0F, spot.y - 10.0F),
+                                 colour::hover_green, *preview.label);
 }
 
 }  // namespace
 
-std::string_view snap_kind_label(std::uint8_t snap_kind) noexcept {
-    switch (static_cast<app::SnapKind>(snap_kind)) {
-        case app::SnapKind::Attachment: return "Endpoint (will connect)";
-        case app::SnapKind::Origin: return "Origin";
-        case app::SnapKind::XAxis: return "Axis X";
-        case app::SnapKind::YAxis: return "Axis Y";
-        case app::SnapKind::ZAxis: return "Axis Z";
-        case app::SnapKind::Grid: return "Grid";
-        case app::SnapKind::GroundPlane: return "Ground";
-        case app::SnapKind::None: break;
-    }
-    return {};
-}
-
 void draw_scene(WorkspacePainter& painter, const app::ProjectedScene& projected,
                 const std::optional<domain::ObjectId>& hovered, const std::optional<app::ScreenPoint>& move_anchor,
-                const std::optional<domain::ObjectId>& selected, std::span<const app::ScreenHandle> dipole_handles) {
+                const std::optional<domain::ObjectId>& selected, std::span<const app::ScreenHandle> dipole_handles,
+                app::UiLanguage language) {
     for (const app::ProjectedLine& line : projected.lines) {
         Rgba8 stroke = line.kind == app::ViewportLineKind::SolverSegment ? colour::solver_violet : colour::design_blue;
         float width = 2.0F;
@@ -149,20 +101,21 @@ void draw_scene(WorkspacePainter& painter, const app::ProjectedScene& projected,
         if (owned > 0) {
             draw_move_anchor(painter, painter.at(move_anchor->x, move_anchor->y));
             if (owned == 1 && only->kind == app::ViewportLineKind::DesignWire) {
-                draw_wire_end(painter, painter.at(only->start.x, only->start.y), "S");
-                draw_wire_end(painter, painter.at(only->end.x, only->end.y), "E");
+                draw_wire_end(painter, painter.at(only->start.x, only->start.y),
+                              app::text(app::TextId::WireStartMark, language));
+                draw_wire_end(painter, painter.at(only->end.x, only->end.y),
+                              app::text(app::TextId::WireEndMark, language));
             }
         }
     }
     for (const app::ScreenHandle& handle : dipole_handles) draw_dipole_handle(painter, handle);
 }
 
-void draw_feed_point_preview(WorkspacePainter& painter, app::ScreenPoint point,
-                             const std::optional<std::string>& label) {
-    const ImVec2 p = painter.at(point.x, point.y);
+void draw_feed_point_preview(WorkspacePainter& painter, const app::FeedPointPreview& preview) {
+    const ImVec2 p = painter.at(preview.point.x, preview.point.y);
     painter.disc(p, 4.0F, colour::feed_orange);
     painter.ring(p, 10.0F, colour::hover_green, 3.0F);
-    if (!label) return;
+    if (!preview.label) return;
     const ImVec2 min = painter.min();
     const ImVec2 max = painter.max();
     const ImVec2 size(std::max(0.0F, std::min(76.0F, max.x - min.x)), std::max(0.0F, std::min(22.0F, max.y - min.y)));
@@ -171,68 +124,33 @@ void draw_feed_point_preview(WorkspacePainter& painter, app::ScreenPoint point,
                         clamp(p.y - 26.0F, min.y + size.y * 0.5F, max.y - size.y * 0.5F));
     painter.rect_filled(ImVec2(centre.x - size.x * 0.5F, centre.y - size.y * 0.5F),
                         ImVec2(centre.x + size.x * 0.5F, centre.y + size.y * 0.5F), colour::label_box, 4.0F);
-    painter.text_centred(WorkspaceFont::Proportional, 12.0F, centre, colour::white, *label);
+    painter.text_centred(WorkspaceFont::Proportional, 12.0F, centre, colour::white, *preview.label);
 }
 
-void draw_interaction_preview(WorkspacePainter& painter, const app::ViewportCamera& camera, double width,
-                              double height, ViewportInteraction interaction,
-                              const std::optional<app::SnappedPoint>& pending_point, const app::SnappedPoint& move,
-                              const app::ViewportScene& scene, const domain::AntennaDocument& document,
-                              const std::optional<domain::ObjectId>& selected, char separator, UiLanguage language) {
-    switch (interaction) {
-        case ViewportInteraction::AddWire:
-        case ViewportInteraction::Measure:
-            if (pending_point) preview_stroke(painter, camera, width, height, pending_point->point, move.point);
-            break;
-        case ViewportInteraction::MoveComponent:
-            if (selected) {
-                if (auto centroid = app::component_centroid(scene, *selected))
-                    preview_stroke(painter, camera, width, height, *centroid, move.point);
-            }
-            break;
-        case ViewportInteraction::WireStart:
-        case ViewportInteraction::WireEnd:
-            if (selected) {
-                const auto line = std::find_if(scene.design_lines.begin(), scene.design_lines.end(),
-                                               [&](const app::ViewportLine& l) { return l.owner == *selected; });
-                if (line != scene.design_lines.end())
-                    preview_stroke(painter, camera, width, height,
-                                   interaction == ViewportInteraction::WireStart ? line->start : line->end,
-                                   move.point);
-            }
-            break;
-        case ViewportInteraction::DipoleLeftEnd:
-        case ViewportInteraction::DipoleRightEnd:
-        case ViewportInteraction::DipoleIncludedAngle:
-            if (selected)
-                draw_dipole_preview(painter, camera, width, height, interaction, move, document, *selected, separator,
-                                    language);
-            return;
-        case ViewportInteraction::Select:
-            break;
-    }
-    const auto p = project(painter, camera, move.point, width, height);
-    if (!p) return;
-    painter.ring(*p, 7.0F, colour::hover_green, 2.0F);
-    const std::string_view label = snap_kind_label(move.snap_kind);
-    if (!label.empty())
-        painter.text_left_bottom(WorkspaceFont::Proportional, 12.0F, ImVec2(p->x + 10.0F, p->y - 10.0F),
-                                 colour::hover_green, label);
+void draw_interaction_preview(WorkspacePainter& painter, const app::InteractionPreview& preview) {
+    if (preview.dipole) draw_dipole_preview(painter, *preview.dipole);
+    if (preview.stroke)
+        painter.line(painter.at(preview.stroke->from.x, preview.stroke->from.y),
+                     painter.at(preview.stroke->to.x, preview.stroke->to.y), colour::hover_green, preview_width);
+    if (!preview.ring) return;
+    const ImVec2 p = painter.at(preview.ring->x, preview.ring->y);
+    painter.ring(p, 7.0F, colour::hover_green, 2.0F);
+    if (!preview.snap_label.empty())
+        painter.text_left_bottom(WorkspaceFont::Proportional, 12.0F, ImVec2(p.x + 10.0F, p.y - 10.0F),
+                                 colour::hover_green, preview.snap_label);
 }
 
-void draw_measurement_overlay(WorkspacePainter& painter, const app::ViewportCamera& camera, double width,
-                              double height, const app::Measurement& measurement, char separator) {
-    const auto start = project(painter, camera, measurement.start, width, height);
-    const auto end = project(painter, camera, measurement.end, width, height);
-    if (!start || !end) return;
-    painter.line(*start, *end, colour::white, 2.0F);
-    painter.text_left_bottom(WorkspaceFont::Monospace, 12.0F, *end, colour::white,
-                             app::length_label_or_unavailable(measurement.distance, separator) + " m");
+void draw_measurement_overlay(WorkspacePainter& painter, const app::MeasurementOverlay& overlay) {
+    const ImVec2 end = painter.at(overlay.end.x, overlay.end.y);
+    painter.line(painter.at(overlay.start.x, overlay.start.y), end, colour::white, 2.0F);
+    painter.text_left_bottom(WorkspaceFont::Monospace, 12.0F, end, colour::white, overlay.label);
 }
 
-void draw_axis_tripod(WorkspacePainter& painter, ImVec2 origin, const TripodDirections& directions, float arm) {
+void draw_axis_tripod(WorkspacePainter& painter, ImVec2 origin, const TripodDirections& directions, float arm,
+                      app::UiLanguage language) {
     static constexpr Rgba8 axis_colours[3] = {colour::axis_x_red, colour::axis_y_green, colour::axis_z_blue};
-    static constexpr std::string_view letters[3] = {"X", "Y", "Z"};
+    static constexpr app::TextId letters[3] = {app::TextId::AxisXLetter, app::TextId::AxisYLetter,
+                                               app::TextId::AxisZLetter};
     for (int i = 0; i < 3; ++i) {
         const ImVec2 d = directions[static_cast<std::size_t>(i)];
         ImVec2 label_point;
@@ -248,7 +166,7 @@ void draw_axis_tripod(WorkspacePainter& painter, ImVec2 origin, const TripodDire
             label_point = ImVec2(origin.x + 7.0F * static_cast<float>(i + 1), origin.y + 7.0F);
         }
         painter.text_left_bottom(WorkspaceFont::Monospace, 11.0F, ImVec2(label_point.x + 3.0F, label_point.y - 3.0F),
-                                 axis_colours[i], letters[i]);
+                                 axis_colours[i], app::text(letters[i], language));
     }
 }
 

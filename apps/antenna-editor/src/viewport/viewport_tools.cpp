@@ -1,7 +1,9 @@
 #include "orvex/editor/viewport/viewport_tools.hpp"
 
+#include "orvex/app/viewport/viewport_tools.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 #include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/shell/windows.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -13,12 +15,14 @@ namespace orvex::editor {
 
 namespace {
 
+using app::TextId;
+
 constexpr float exact_scene_offset = 12.0F;
 constexpr float exact_scene_width = 620.0F;
 constexpr float exact_scene_max_height = 180.0F;
 
 // A tool label of the strip, as wide as its text; true when clicked.
-bool tool_label(std::string_view label, bool selected, bool enabled = true) {
+bool tool_label(std::string_view label, bool selected, bool enabled) {
     const std::string text(label);
     if (!enabled) ImGui::BeginDisabled();
     const bool clicked = ImGui::Selectable(text.c_str(), selected, ImGuiSelectableFlags_None,
@@ -28,57 +32,47 @@ bool tool_label(std::string_view label, bool selected, bool enabled = true) {
     return clicked && enabled;
 }
 
-bool selects_document_component(const EditorSelection& selection, const domain::AntennaDocument& document) {
-    const auto id = selection.object_id();
-    return id && domain::find_component_by_id(document, *id) != nullptr;
+// The bottom-left corner of the central area: where the messages panel ends.
+ImVec2 central_area_bottom_left() {
+    if (const ImGuiWindow* messages = ImGui::FindWindowByName("antenna_messages"); messages != nullptr)
+        return ImVec2(messages->Pos.x, messages->Pos.y + messages->Size.y);
+    return ImVec2(0.0F, ImGui::GetIO().DisplaySize.y);
 }
 
 }  // namespace
 
-bool show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
+void show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
                               const EditorSelection& selection, const domain::AntennaDocument& document) {
-    const ViewportInteraction before = state.interaction;
     ImGui::AlignTextToFramePadding();  // the labels on the Cancel button's line
-    const auto tool = [&](std::string_view english, std::string_view ukrainian, ViewportInteraction value,
-                          bool enabled = true) {
-        if (tool_label(localized(language, english, ukrainian), state.interaction == value, enabled))
-            state.interaction = value;
+    for (const app::ToolStripEntry& entry :
+         app::viewport_tool_strip(state, mode == UiMode::Engineer, selection, document)) {
+        if (tool_label(app::text(entry.label, language), entry.shown_selected, entry.enabled))
+            (void)app::choose_viewport_tool(state, entry.tool);
         ImGui::SameLine();
-    };
-    tool("Select", "Вибір", ViewportInteraction::Select);
-    if (mode == UiMode::Engineer) {
-        tool("Add Wire", "Додати провід", ViewportInteraction::AddWire);
-        tool("Measure", "Виміряти", ViewportInteraction::Measure);
     }
-    tool("Move", "Перемістити", ViewportInteraction::MoveComponent, selects_document_component(selection, document));
-
-    const std::string_view cancel = localized(language, "Cancel", "Скасувати");
+    const std::string_view cancel = app::text(TextId::CancelTool, language);
     const bool cancel_clicked = ImGui::Button(std::string(cancel).c_str());
     ui::record_item(cancel);
     if (cancel_clicked) cancel_viewport_interaction(state);
-
-    // A half-finished Add Wire or Measure belongs to the tool it was begun with.
-    const bool changed = state.interaction != before;
-    if (changed) state.pending_point.reset();
-    return changed;
 }
 
 app::LengthDisplayUnit measurement_length_unit(suite::SettingsLengthUnit unit) noexcept {
+    // Unit symbols have no Ukrainian form.
+    const auto symbol = [](TextId id) { return app::text(id, UiLanguage::English); };
     switch (unit) {
-    case suite::SettingsLengthUnit::Automatic: return {"m", 1.0};
-    case suite::SettingsLengthUnit::Millimeter: return {"mm", 0.001};
-    case suite::SettingsLengthUnit::Centimeter: return {"cm", 0.01};
-    case suite::SettingsLengthUnit::Meter: return {"m", 1.0};
-    case suite::SettingsLengthUnit::Kilometer: return {"km", 1000.0};
-    case suite::SettingsLengthUnit::Inch: return {"in", 0.0254};
-    case suite::SettingsLengthUnit::Foot: return {"ft", 0.3048};
+        case suite::SettingsLengthUnit::Automatic: return {symbol(TextId::MetreSymbol), 1.0};
+        case suite::SettingsLengthUnit::Millimeter: return {symbol(TextId::MillimetreSymbol), 0.001};
+        case suite::SettingsLengthUnit::Centimeter: return {symbol(TextId::CentimetreSymbol), 0.01};
+        case suite::SettingsLengthUnit::Meter: return {symbol(TextId::MetreSymbol), 1.0};
+        case suite::SettingsLengthUnit::Kilometer: return {symbol(TextId::KilometreSymbol), 1000.0};
+        case suite::SettingsLengthUnit::Inch: return {symbol(TextId::InchSymbol), 0.0254};
+        case suite::SettingsLengthUnit::Foot: return {symbol(TextId::FootSymbol), 0.3048};
     }
-    return {"m", 1.0};
+    return {symbol(TextId::MetreSymbol), 1.0};
 }
 
-void show_measurement_row(std::string_view value, std::string_view english, std::string_view ukrainian,
-                          UiLanguage language) {
-    ui::label(localized(language, english, ukrainian));
+void show_measurement_row(std::string_view value, TextId label, UiLanguage language) {
+    ui::label(app::text(label, language));
     ImGui::SameLine();
     ui::label(value);
 }
@@ -86,43 +80,39 @@ void show_measurement_row(std::string_view value, std::string_view english, std:
 void show_measurement_overlay(const app::Measurement& measurement, char separator, suite::SettingsLengthUnit unit,
                               UiLanguage language) {
     for (const app::MeasurementRow& row : app::measurement_rows(measurement, separator, measurement_length_unit(unit)))
-        show_measurement_row(row.value, row.english, row.ukrainian, language);
-}
-
-std::string_view measurement_window_title(UiLanguage language) noexcept {
-    return localized(language, "Measurement", "Результат вимірювання");
+        show_measurement_row(row.value, row.label, language);
 }
 
 void show_measurement_window(ViewportUiState& state, char separator, suite::SettingsLengthUnit unit,
                              UiLanguage language) {
-    if (!state.measurement) return;
-    bool open = true;
+    ui::WindowLook look;
+    look.title = app::text(TextId::MeasurementTitle, language);
+    look.id = "workspace_measurement";
+    look.flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
+                 ImGuiWindowFlags_NoSavedSettings;
     // First shown near the top of the workspace, clear of the side panels and
     // of the middle, where the measured points usually are.
-    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5F, 120.0F), ImGuiCond_FirstUseEver);
-    const std::string title = std::string(measurement_window_title(language)) + "###workspace_measurement";
-    if (ImGui::Begin(title.c_str(), &open,
-                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                         ImGuiWindowFlags_NoSavedSettings)) {
-        show_measurement_overlay(*state.measurement, separator, unit, language);
-    }
-    ImGui::End();
-    if (!open) state.measurement.reset();
+    look.position = ImVec2(ImGui::GetIO().DisplaySize.x * 0.5F, 120.0F);
+    ui::show_window_of(state.measurement, look, [&](const app::Measurement& measurement) {
+        show_measurement_overlay(measurement, separator, unit, language);
+    });
 }
 
 void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene& scene, app::ViewportView view,
                                    const std::optional<domain::ObjectId>& selected) {
-    // The central area ends where the messages panel ends.
-    ImVec2 corner(0.0F, ImGui::GetIO().DisplaySize.y);
-    if (const ImGuiWindow* messages = ImGui::FindWindowByName("antenna_messages"); messages != nullptr)
-        corner = ImVec2(messages->Pos.x, messages->Pos.y + messages->Size.y);
-    ImGui::SetNextWindowPos(ImVec2(corner.x + exact_scene_offset, corner.y - exact_scene_offset), ImGuiCond_Always,
-                            ImVec2(0.0F, 1.0F));
-    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                       ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("exact_scene_overlay", nullptr, flags)) {
-        ui::label(localized(language, "Exact scene table", "Точна таблиця сцени"));
+    const ImVec2 corner = central_area_bottom_left();
+    ui::WindowLook look;
+    look.id = "exact_scene_overlay";
+    look.flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
+                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    look.closable = false;
+    look.position = ImVec2(corner.x + exact_scene_offset, corner.y - exact_scene_offset);
+    look.position_condition = ImGuiCond_Always;
+    look.pivot = ImVec2(0.0F, 1.0F);
+    // Shown while the View menu's toggle is on; it has no close box of its own.
+    bool shown = true;
+    ui::show_window(shown, look, [&] {
+        ui::label(app::text(TextId::ExactSceneTableTitle, language));
         std::string table = app::format_scene_table(scene, view, selected);
 
         ImFont* mono = current_fonts().mono;
@@ -142,8 +132,7 @@ void show_exact_scene_table_window(UiLanguage language, const app::ViewportScene
         ui::record_item(table);
         ImGui::EndChild();
         if (mono != nullptr) ImGui::PopFont();
-    }
-    ImGui::End();
+    });
 }
 
 }  // namespace orvex::editor

@@ -91,7 +91,7 @@ TEST(AddMenu, FeedPointNeedsAComponentAndStraightWireNeedsEngineerMode) {
     FrameHarness engineer;
     engineer.app().ui_mode = UiMode::Engineer;
     click_add_entry(engineer, {"Antenna Templates", "Simple", "Straight Wire"});
-    EXPECT_EQ(engineer.app().viewport.interaction, ViewportInteraction::AddWire);
+    EXPECT_EQ(engineer.app().viewport.tool, ViewportTool::AddWire);
     EXPECT_TRUE(engineer.app().session.live_document.document().components.empty());
 }
 

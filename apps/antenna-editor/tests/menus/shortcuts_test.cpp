@@ -79,7 +79,7 @@ TEST(Shortcuts, NothingFiresWhileATextFieldHasTheKeyboard) {
     h.key(GLFW_KEY_M);
     EXPECT_EQ(h.app().session.live_document.document().name, "Mine");
     EXPECT_FALSE(h.app().wizard);
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
     EXPECT_EQ(h.app().status_line, status);
 }
 
@@ -118,19 +118,19 @@ TEST(Shortcuts, EscapeResetsTheToolAndLeavesAnIdleStatus) {
     set_ui_mode(h.app(), UiMode::Engineer);
     h.app().status_line = "as it was";
     h.key(GLFW_KEY_M);
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Measure);
     h.key_with(GLFW_KEY_ESCAPE, true);  // Ctrl does not stop Escape
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
     EXPECT_EQ(h.app().status_line, "as it was");
     h.key_with(GLFW_KEY_M, true);
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
 }
 
 TEST(Shortcuts, MeasureOnlyInEngineerModeAndFitInBoth) {
     FrameHarness h;
     h.frame();
     h.key(GLFW_KEY_M);
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
     h.app().viewport.fit_requested = false;
     shortcuts_only(h, {GLFW_KEY_F});
     EXPECT_TRUE(h.app().viewport.fit_requested);
@@ -159,10 +159,10 @@ TEST(Shortcuts, F5WaitsWhileWorkRunsAndEscapeCancelsIt) {
     shortcuts_only(h, {GLFW_KEY_F5});
     EXPECT_FALSE(h.app().analysis.calculation_worker.has_value());
     EXPECT_TRUE(h.app().analysis.sweep_worker.has_value());
-    h.app().viewport.interaction = ViewportInteraction::AddWire;
+    h.app().viewport.tool = ViewportTool::AddWire;
     shortcuts_only(h, {GLFW_KEY_ESCAPE});
     EXPECT_EQ(h.app().status_line, canceling_text);
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (app::is_analysis_work_running(h.app().analysis) && std::chrono::steady_clock::now() < deadline) {
         h.frame();

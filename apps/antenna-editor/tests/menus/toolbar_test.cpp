@@ -182,16 +182,14 @@ TEST(Toolbar, MeasureIsEngineerOnlyAndStartsAFreshMeasurement) {
     EXPECT_FALSE(h.item_in(TOOLBAR, "Measure").has_value());
     set_ui_mode(h.app(), UiMode::Engineer);
     ViewportUiState& viewport = h.app().viewport;
-    viewport.interaction = ViewportInteraction::AddWire;
+    viewport.tool = ViewportTool::AddWire;
     viewport.pending_point = app::SnappedPoint{};
-    viewport.handle_drag_active = true;
-    viewport.dragged_feed_point = domain::new_random_object_id();
+    viewport.drag = app::FeedPointDrag{domain::new_random_object_id()};
     h.frame();
     click_in(h, TOOLBAR, "Measure");
-    EXPECT_EQ(viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(viewport.tool, ViewportTool::Measure);
     EXPECT_FALSE(viewport.pending_point.has_value());
-    EXPECT_FALSE(viewport.handle_drag_active);
-    EXPECT_FALSE(viewport.dragged_feed_point.has_value());
+    EXPECT_FALSE(viewport.drag.has_value());
 }
 
 TEST(Toolbar, FitAsksTheWorkspaceToFrameTheScene) {

@@ -227,12 +227,12 @@ TEST(UnsavedChanges, OpenOnACleanProjectRunsAtOnce) {
     auto dialogs = install_dialogs(h);
     const fs::path file = write_project(h.folder() / "other.wyro", "Other");
     dialogs->open_picks = {file};
-    h.app().viewport.interaction = ViewportInteraction::Measure;
+    h.app().viewport.tool = ViewportTool::Measure;
     h.click_menu("Application", "Open…");
     EXPECT_FALSE(prompt_shown(h));
     EXPECT_EQ(h.app().status_line, completed_text);
     EXPECT_EQ(document_name(h), "Other");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
     EXPECT_EQ(editor_settings(h.app()).recent_projects().front(), file);
 }
 
@@ -646,10 +646,10 @@ TEST(ToolsMenu, MeasureSettingsAndLayout) {
     EXPECT_EQ(h.app().status_line, "Розташування панелей скинуто.");
 
     set_ui_mode(h.app(), UiMode::Engineer);
-    h.app().viewport.handle_drag_active = true;
+    h.app().viewport.drag = app::HandleDrag{app::ViewportHandle::MoveAnchor};
     h.click_menu("Інструменти", "Виміряти");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
-    EXPECT_FALSE(h.app().viewport.handle_drag_active);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Measure);
+    EXPECT_FALSE(h.app().viewport.drag.has_value());
 }
 
 }  // namespace

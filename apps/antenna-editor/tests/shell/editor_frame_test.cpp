@@ -319,7 +319,7 @@ TEST(CreateEditorApp, StartsInBasicModeWithTheProjectAndCopper) {
     EXPECT_EQ(app.selection, EditorSelection{EditorSelection::Project{}});
     EXPECT_EQ(app.inspected_material.to_string(), "00000000-0000-4000-8000-000000000001");
     EXPECT_TRUE(app.viewport.fit_requested);
-    EXPECT_EQ(app.viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(app.viewport.tool, ViewportTool::Select);
     EXPECT_EQ(app.viewport.camera, app::ViewportCamera{});
     EXPECT_EQ(app.viewport.snap_settings, app::SnapSettings{});
     EXPECT_FALSE(app.viewport.measurement.has_value());

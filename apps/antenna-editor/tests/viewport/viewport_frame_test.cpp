@@ -150,10 +150,10 @@ TEST(ViewportFrame, NoCameraMoveOverTheCube) {
     EXPECT_EQ(w.h.app().viewport.camera, start);
 
     set_ui_mode(w.h.app(), UiMode::Engineer);
-    w.h.app().viewport.interaction = ViewportInteraction::Measure;
+    w.h.app().viewport.tool = ViewportTool::Measure;
     w.h.app().viewport.pending_point = app::SnappedPoint{};
     w.h.click(ImVec2(cube.rect.min.x + 1, cube.rect.min.y + 1), 1);  // in the square, off the faces
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::Measure);
     EXPECT_TRUE(w.h.app().viewport.pending_point.has_value());
 }
 
@@ -197,8 +197,8 @@ TEST(ViewportFrame, DraggingADipoleEndIsOneUndoStepOfTwiceTheDistance) {
     const auto& dipole =
         dynamic_cast<const domain::DipoleComponent&>(*w.h.app().session.live_document.document().components[0]);
     EXPECT_NEAR(dipole.total_length().meters(), 2.0 * 3.0, 2.0 * 1.5 * metres_per_pixel);
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Select);
-    EXPECT_FALSE(w.h.app().viewport.handle_drag_active);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::Select);
+    EXPECT_FALSE(w.h.app().viewport.drag.has_value());
 }
 
 TEST(ViewportFrame, AHandleDragReleasedOutsideIsCanceled) {
@@ -208,13 +208,14 @@ TEST(ViewportFrame, AHandleDragReleasedOutsideIsCanceled) {
     w.h.drag(project(w.h, w.canvas, 5, 0, 10), ImVec2(w.canvas.centre().x, w.canvas.min.y - 60.0F));
     EXPECT_EQ(w.h.app().status_line, "Handle drag was canceled without changing the project.");
     EXPECT_EQ(w.h.app().session.live_document.undo_count(), 0u);
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::Select);
+    EXPECT_FALSE(w.h.app().viewport.drag.has_value());
 }
 
 TEST(ViewportFrame, AddWireWithTwoClicks) {
     Workspace w(true);
     w.h.click_item("Add Wire");  // the workspace's tool strip
-    ASSERT_EQ(w.h.app().viewport.interaction, ViewportInteraction::AddWire);
+    ASSERT_EQ(w.h.app().viewport.tool, ViewportTool::AddWire);
     const ImVec2 c = w.canvas.centre();
     w.h.click(ImVec2(c.x - 150, c.y + 120));
     EXPECT_EQ(w.h.app().status_line, "Add Wire start fixed; choose the end point.");
@@ -225,23 +226,23 @@ TEST(ViewportFrame, AddWireWithTwoClicks) {
     const auto& components = w.h.app().session.live_document.document().components;
     ASSERT_EQ(components.size(), 2u);
     EXPECT_EQ(w.h.app().selection.object_id(), components[1]->id());
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::Select);
     EXPECT_FALSE(w.h.app().viewport.pending_point.has_value());
 }
 
 TEST(ViewportFrame, BasicModeDropsTheToolsAndASecondaryClickCancels) {
     Workspace w;
-    w.h.app().viewport.interaction = ViewportInteraction::Measure;
+    w.h.app().viewport.tool = ViewportTool::Measure;
     w.h.app().viewport.pending_point = app::SnappedPoint{};
     w.h.frame();
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::Select);
     EXPECT_FALSE(w.h.app().viewport.pending_point.has_value());
 
-    w.h.app().viewport.interaction = ViewportInteraction::MoveComponent;  // stays in Basic mode
+    w.h.app().viewport.tool = ViewportTool::MoveComponent;  // stays in Basic mode
     w.h.frame();
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::MoveComponent);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::MoveComponent);
     w.h.click(w.canvas.centre(), 1);
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::Select);
 }
 
 TEST(ViewportFrame, ClicksSelectTheWireUnderThePointerOrTheProject) {
@@ -269,7 +270,7 @@ TEST(ViewportFrame, AFeedPointDroppedOnEmptySpaceIsNotMoved) {
     h.press_mouse();
     h.move_mouse(ImVec2(marker.x, marker.y + 20.0F));
     h.frame();
-    EXPECT_EQ(h.app().viewport.dragged_feed_point, feed);
+    EXPECT_EQ(h.app().viewport.drag, app::ViewportDrag{app::FeedPointDrag{feed}});
     EXPECT_EQ(h.app().selection.object_id(), feed);
     EXPECT_EQ(h.app().status_line,
               "Drag the Feed Point onto the required location on a visible conductor; hold Ctrl to snap in 5% steps.");
@@ -277,7 +278,7 @@ TEST(ViewportFrame, AFeedPointDroppedOnEmptySpaceIsNotMoved) {
     h.frame();
     h.release_mouse();
     EXPECT_EQ(h.app().status_line, "Feed Point was not moved; release the marker on a visible conductor.");
-    EXPECT_FALSE(h.app().viewport.dragged_feed_point.has_value());
+    EXPECT_FALSE(h.app().viewport.drag.has_value());
     EXPECT_EQ(h.app().session.live_document.undo_count(), 0u);
     EXPECT_EQ(h.app().selection.object_id(), feed);  // the release's click selected nothing else
 }
@@ -285,7 +286,7 @@ TEST(ViewportFrame, AFeedPointDroppedOnEmptySpaceIsNotMoved) {
 TEST(ViewportFrame, MeasureTakesTwoClicksAndStaysActive) {
     Workspace w(true);
     w.h.click_item("Measure");
-    ASSERT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Measure);
+    ASSERT_EQ(w.h.app().viewport.tool, ViewportTool::Measure);
     const std::string before = w.h.app().status_line;
     const ImVec2 c = w.canvas.centre();
     w.h.click(ImVec2(c.x - 150, c.y + 120));
@@ -295,7 +296,7 @@ TEST(ViewportFrame, MeasureTakesTwoClicksAndStaysActive) {
     EXPECT_EQ(w.h.app().status_line, "Measurement complete; results opened in a separate window.");
     ASSERT_TRUE(w.h.app().viewport.measurement.has_value());
     EXPECT_GT(w.h.app().viewport.measurement->distance, 0.0);
-    EXPECT_EQ(w.h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(w.h.app().viewport.tool, ViewportTool::Measure);
     EXPECT_EQ(w.h.app().session.live_document.undo_count(), 0u);
 }
 

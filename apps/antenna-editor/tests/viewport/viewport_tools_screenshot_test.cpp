@@ -51,7 +51,7 @@ TEST(ViewportToolsScreenshot, ToolsMeasurementSceneTableAndViewMenu) {
     ASSERT_TRUE(domain::replace_live_document(app.session.live_document, dipole_document(), true));
     set_ui_mode(app, UiMode::Engineer);
     app.exit_confirmed = true;
-    app.viewport.interaction = ViewportInteraction::Measure;
+    app.viewport.tool = ViewportTool::Measure;
     app.viewport.exact_scene_visible = true;
     app.applied_suite_settings.length_unit = suite::SettingsLengthUnit::Centimeter;
     app.viewport.measurement =

@@ -64,7 +64,7 @@ TEST(ViewportToolStrip, BasicModeShowsSelectMoveAndCancel) {
     EXPECT_LE(h.item_in("tool_strip_test", "Move")->max.x, h.item_in("tool_strip_test", "Cancel")->min.x);
 
     h.click_item_in("tool_strip_test", "Move");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
 }
 
 TEST(ViewportToolStrip, EngineerToolsInOrderAndSwitchingDropsThePendingPoint) {
@@ -78,16 +78,16 @@ TEST(ViewportToolStrip, EngineerToolsInOrderAndSwitchingDropsThePendingPoint) {
     EXPECT_LE(add_wire->max.x, measure->min.x);
     EXPECT_LE(measure->max.x, h.item_in("tool_strip_test", "Перемістити")->min.x);
 
-    h.app().viewport.interaction = ViewportInteraction::AddWire;
+    h.app().viewport.tool = ViewportTool::AddWire;
     h.app().viewport.pending_point = pending_at(1.0);
     h.click_item_in("tool_strip_test", "Виміряти");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Measure);
     EXPECT_FALSE(h.app().viewport.pending_point.has_value());
 
     // Choosing the tool in use keeps its first point.
     h.app().viewport.pending_point = pending_at(2.0);
     h.click_item_in("tool_strip_test", "Виміряти");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Measure);
     EXPECT_TRUE(h.app().viewport.pending_point.has_value());
 }
 
@@ -99,7 +99,7 @@ TEST(ViewportToolStrip, MoveNeedsASelectedComponentOfTheDocument) {
     ASSERT_TRUE(h.item_in("tool_strip_test", "Move").has_value());
     EXPECT_TRUE(h.item_in("tool_strip_test", "Move")->enabled);
     h.click_item_in("tool_strip_test", "Move");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::MoveComponent);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::MoveComponent);
 
     // The component is gone: Move is disabled again.
     domain::AntennaDocument emptied = live_document(h.app()).document();
@@ -111,18 +111,15 @@ TEST(ViewportToolStrip, MoveNeedsASelectedComponentOfTheDocument) {
 
 TEST(ViewportToolStrip, CancelDuringAHandleDragReturnsToSelectWithoutAnEdit) {
     FrameHarness h;
-    const domain::ObjectId dipole = add_dipole(h.app());
+    add_dipole(h.app());
     draw_tool_strip(h);
     const auto revision = live_document(h.app()).current_state_id();
     ViewportUiState& viewport = h.app().viewport;
-    viewport.interaction = ViewportInteraction::DipoleLeftEnd;
-    viewport.handle_drag_active = true;
-    viewport.dragged_feed_point = dipole;
+    viewport.drag = app::HandleDrag{app::ViewportHandle::DipoleLeftEnd};
     viewport.pending_point = pending_at(3.0);
     h.click_item_in("tool_strip_test", "Cancel");
-    EXPECT_EQ(viewport.interaction, ViewportInteraction::Select);
-    EXPECT_FALSE(viewport.handle_drag_active);
-    EXPECT_FALSE(viewport.dragged_feed_point.has_value());
+    EXPECT_EQ(viewport.tool, ViewportTool::Select);
+    EXPECT_FALSE(viewport.drag.has_value());
     EXPECT_FALSE(viewport.pending_point.has_value());
     EXPECT_EQ(live_document(h.app()).current_state_id(), revision);
 }
@@ -277,7 +274,7 @@ TEST(MeasureTool, TwoClicksOpenTheMeasurementWindowInTheSuiteUnit) {
     h.app().decimal_separator = ',';
     h.frames(2);
     h.click_item_in("antenna_workspace", "Measure");
-    ASSERT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
+    ASSERT_EQ(h.app().viewport.tool, ViewportTool::Measure);
 
     const std::string status = h.app().status_line;
     // Straight down onto the ground: the origin, then the grid point 2 m along X.
@@ -291,7 +288,7 @@ TEST(MeasureTool, TwoClicksOpenTheMeasurementWindowInTheSuiteUnit) {
     EXPECT_EQ(h.app().status_line, status);
     h.click(on_canvas(h, 2, 0, 0));
     EXPECT_EQ(h.app().status_line, "Measurement complete; results opened in a separate window.");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Measure);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Measure);
     EXPECT_FALSE(h.app().viewport.pending_point.has_value());
     h.frames(2);
 
@@ -312,7 +309,7 @@ TEST(MeasureTool, TwoClicksOpenTheMeasurementWindowInTheSuiteUnit) {
     h.click(on_canvas(h, 0, 0, 0));
     EXPECT_TRUE(h.app().viewport.pending_point.has_value());
     h.click_item_in("antenna_workspace", "Select");
-    EXPECT_EQ(h.app().viewport.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(h.app().viewport.tool, ViewportTool::Select);
     EXPECT_FALSE(h.app().viewport.pending_point.has_value());
 }
 

@@ -12,10 +12,10 @@ std::string measurement_value_text(double metres, char separator, LengthDisplayU
 std::array<MeasurementRow, 4> measurement_rows(const Measurement& measurement, char separator,
                                                LengthDisplayUnit unit) {
     return {{
-        {"Distance", "Відстань", measurement_value_text(measurement.distance, separator, unit)},
-        {"ΔX", "ΔX", measurement_value_text(measurement.delta.x(), separator, unit)},
-        {"ΔY", "ΔY", measurement_value_text(measurement.delta.y(), separator, unit)},
-        {"ΔZ", "ΔZ", measurement_value_text(measurement.delta.z(), separator, unit)},
+        {TextId::MeasurementDistance, measurement_value_text(measurement.distance, separator, unit)},
+        {TextId::MeasurementDeltaX, measurement_value_text(measurement.delta.x(), separator, unit)},
+        {TextId::MeasurementDeltaY, measurement_value_text(measurement.delta.y(), separator, unit)},
+        {TextId::MeasurementDeltaZ, measurement_value_text(measurement.delta.z(), separator, unit)},
     }};
 }
 

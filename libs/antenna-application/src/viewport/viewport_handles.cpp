@@ -5,7 +5,7 @@
 #include "orvex/domain/values/geometry.hpp"
 
 #include <cmath>
-#include <utility>
+#include <variant>
 
 namespace orvex::app {
 
@@ -57,37 +57,21 @@ std::optional<SnappedPoint> dipole_move(const ViewportUiState& state, double wid
     return std::nullopt;  // a straight Dipole has no angle handle
 }
 
-void fail_commit(ViewportUiState& state, std::string& status, const domain::DomainError& error) {
-    status = "Direct manipulation was not committed: " + error.detail;
+Outcome fail_commit(ViewportUiState& state, const domain::DomainError& error, UiLanguage language) {
     cancel_viewport_interaction(state);
+    return Outcome::error(text(TextId::DirectManipulationNotCommitted, language, {error.detail}));
 }
 
 }  // namespace
 
-std::optional<DipoleHandle> dipole_handle_of(ViewportInteraction interaction) noexcept {
-    switch (interaction) {
-        case ViewportInteraction::DipoleLeftEnd: return DipoleHandle::LeftEnd;
-        case ViewportInteraction::DipoleRightEnd: return DipoleHandle::RightEnd;
-        case ViewportInteraction::DipoleIncludedAngle: return DipoleHandle::IncludedAngle;
-        default: return std::nullopt;
-    }
-}
-
-void cancel_viewport_interaction(ViewportUiState& state) noexcept {
-    state.interaction = ViewportInteraction::Select;
-    state.pending_point.reset();
-    state.handle_drag_active = false;
-    state.dragged_feed_point.reset();
-}
-
-std::optional<ViewportInteraction> dipole_handle_at(std::span<const ScreenHandle> handles, double x, double y) {
-    std::optional<ViewportInteraction> best;
+std::optional<DipoleHandle> dipole_handle_at(std::span<const ScreenHandle> handles, double x, double y) {
+    std::optional<DipoleHandle> best;
     double best_distance = 0.0;
     for (const ScreenHandle& handle : handles) {
         const double distance = std::hypot(handle.x - x, handle.y - y);
         if (!(distance <= DIPOLE_HANDLE_REACH_PX)) continue;
         if (best && !(distance < best_distance)) continue;
-        best = static_cast<ViewportInteraction>(static_cast<std::uint8_t>(handle.handle) + 6);
+        best = handle.handle;
         best_distance = distance;
     }
     return best;
@@ -100,11 +84,11 @@ std::optional<ScreenPoint> workspace_point(double x, double y, double origin_x, 
     return ScreenPoint{wx, wy};
 }
 
-std::optional<ViewportInteraction> classify_pick_handle(std::optional<ViewportInteraction> dipole_handle,
-                                                        const std::optional<ScreenPoint>& move_anchor,
-                                                        std::span<const ProjectedLine> lines,
-                                                        const ObjectId& selected, ScreenPoint pointer) {
-    if (dipole_handle) return dipole_handle;
+std::optional<ViewportHandle> classify_pick_handle(std::optional<DipoleHandle> dipole_handle,
+                                                   const std::optional<ScreenPoint>& move_anchor,
+                                                   std::span<const ProjectedLine> lines, const ObjectId& selected,
+                                                   ScreenPoint pointer) {
+    if (dipole_handle) return viewport_handle_of(*dipole_handle);
     if (!move_anchor) return std::nullopt;
     const ProjectedLine* only = nullptr;
     std::size_t owned = 0;
@@ -114,10 +98,10 @@ std::optional<ViewportInteraction> classify_pick_handle(std::optional<ViewportIn
     }
     if (owned == 0) return std::nullopt;
     if (owned == 1 && only->kind == ViewportLineKind::DesignWire) {
-        if (within(pointer, only->start, HANDLE_REACH_PX)) return ViewportInteraction::WireStart;
-        if (within(pointer, only->end, HANDLE_REACH_PX)) return ViewportInteraction::WireEnd;
+        if (within(pointer, only->start, HANDLE_REACH_PX)) return ViewportHandle::WireStart;
+        if (within(pointer, only->end, HANDLE_REACH_PX)) return ViewportHandle::WireEnd;
     }
-    if (within(pointer, *move_anchor, HANDLE_REACH_PX)) return ViewportInteraction::MoveComponent;
+    if (within(pointer, *move_anchor, HANDLE_REACH_PX)) return ViewportHandle::MoveAnchor;
     return std::nullopt;
 }
 
@@ -128,39 +112,25 @@ std::optional<SnappedPoint> validate_handle_move(const ViewportUiState& state, d
                                                  bool snapping_suppressed, ScreenPoint pointer) {
     std::optional<Point3> raw;
     std::optional<ObjectId> excluded;
-    switch (state.interaction) {
-        case ViewportInteraction::Select:
-            raw = ground_hit(state.camera, pointer, width, height);
-            break;
-        case ViewportInteraction::AddWire:
-        case ViewportInteraction::Measure:
-            raw = state.pending_point ? view_plane_hit(state.camera, pointer, width, height, state.pending_point->point)
-                                      : ground_hit(state.camera, pointer, width, height);
-            break;
-        case ViewportInteraction::MoveComponent: {
-            if (!selected) return std::nullopt;
+    if (const std::optional<ViewportHandle> handle = held_handle(state)) {
+        if (!selected) return std::nullopt;
+        if (const std::optional<DipoleHandle> dipole = dipole_handle_of(*handle))
+            return dipole_move(state, width, height, *selected, document, *dipole, pointer);
+        if (*handle == ViewportHandle::MoveAnchor) {
             auto centroid = component_centroid(scene, *selected);
             if (!centroid) return std::nullopt;
             raw = view_plane_hit(state.camera, pointer, width, height, *centroid);
-            excluded = selected;
-            break;
-        }
-        case ViewportInteraction::WireStart:
-        case ViewportInteraction::WireEnd: {
-            if (!selected) return std::nullopt;
+        } else {
             const ViewportLine* line = first_design_line_of(scene, *selected);
             if (line == nullptr) return std::nullopt;
-            const Point3& through = state.interaction == ViewportInteraction::WireStart ? line->start : line->end;
+            const Point3& through = *handle == ViewportHandle::WireStart ? line->start : line->end;
             raw = view_plane_hit(state.camera, pointer, width, height, through);
-            excluded = selected;
-            break;
         }
-        case ViewportInteraction::DipoleLeftEnd:
-        case ViewportInteraction::DipoleRightEnd:
-        case ViewportInteraction::DipoleIncludedAngle:
-            if (!selected) return std::nullopt;
-            return dipole_move(state, width, height, *selected, document, *dipole_handle_of(state.interaction),
-                               pointer);
+        excluded = selected;
+    } else if (state.tool == ViewportTool::Select || !state.pending_point) {
+        raw = ground_hit(state.camera, pointer, width, height);
+    } else {
+        raw = view_plane_hit(state.camera, pointer, width, height, state.pending_point->point);
     }
     if (!raw) return std::nullopt;
     auto snapped = find_snap_target(*raw, pointer.x, pointer.y, state.camera, width, height, scene,
@@ -170,48 +140,34 @@ std::optional<SnappedPoint> validate_handle_move(const ViewportUiState& state, d
     return SnappedPoint{(*snapped)->attachment, (*snapped)->point, static_cast<std::uint8_t>((*snapped)->kind)};
 }
 
-void commit_handle_edit(ViewportUiState& state, domain::LiveDocument& live, const ObjectId& selected,
-                        const ViewportScene& scene, const SnappedPoint& move, std::string& status) {
-    std::string success;
+Outcome commit_handle_edit(ViewportUiState& state, domain::LiveDocument& live, const ObjectId& selected,
+                           const ViewportScene& scene, const SnappedPoint& move, UiLanguage language) {
+    const std::optional<ViewportHandle> handle = held_handle(state);
+    if (!handle) return Outcome::none();
+    TextId success = TextId::ComponentMoved;
     domain::Result<domain::EditOutcome> outcome = domain::EditOutcome::unchanged();
-    switch (state.interaction) {
-        case ViewportInteraction::Select:
-        case ViewportInteraction::AddWire:
-        case ViewportInteraction::Measure:
-            return;
-        case ViewportInteraction::DipoleLeftEnd:
-        case ViewportInteraction::DipoleRightEnd:
-        case ViewportInteraction::DipoleIncludedAngle: {
-            const DipoleHandle handle = *dipole_handle_of(state.interaction);
-            outcome = commit_dipole_handle_drag(live, selected, handle, move.point);
-            if (outcome && outcome->is_unchanged())
-                success = "Dipole geometry is unchanged; no Undo step was added.";
-            else
-                success = handle == DipoleHandle::IncludedAngle ? "Dipole included angle adjusted as one undoable edit."
-                                                                : "Dipole resized symmetrically as one undoable edit.";
-            break;
-        }
-        case ViewportInteraction::WireStart:
-        case ViewportInteraction::WireEnd:
-            outcome = move_wire_endpoint(live, selected, state.interaction == ViewportInteraction::WireStart, move);
-            // An edit that changed nothing left no Undo step: say so rather than claim one.
-            success = outcome && outcome->is_unchanged() ? "Wire end is unchanged; no Undo step was added."
-                                                         : "Wire handle moved as one undoable edit.";
-            break;
-        case ViewportInteraction::MoveComponent: {
-            auto centroid = component_centroid(scene, selected);
-            if (!centroid) return fail_commit(state, status, centroid.error());
-            auto displacement = domain::vector_between_points(*centroid, move.point);
-            if (!displacement) return fail_commit(state, status, displacement.error());
-            outcome = move_component(live, selected, *displacement);
-            success = outcome && outcome->is_unchanged() ? "Component position is unchanged; no Undo step was added."
-                                                         : "Component moved as one undoable edit.";
-            break;
-        }
+    if (const std::optional<DipoleHandle> dipole = dipole_handle_of(*handle)) {
+        outcome = commit_dipole_handle_drag(live, selected, *dipole, move.point);
+        if (outcome && outcome->is_unchanged())
+            success = TextId::DipoleGeometryUnchanged;
+        else
+            success = *dipole == DipoleHandle::IncludedAngle ? TextId::DipoleAngleAdjusted : TextId::DipoleResized;
+    } else if (*handle == ViewportHandle::MoveAnchor) {
+        auto centroid = component_centroid(scene, selected);
+        if (!centroid) return fail_commit(state, centroid.error(), language);
+        auto displacement = domain::vector_between_points(*centroid, move.point);
+        if (!displacement) return fail_commit(state, displacement.error(), language);
+        outcome = move_component(live, selected, *displacement);
+        success = outcome && outcome->is_unchanged() ? TextId::ComponentPositionUnchanged : TextId::ComponentMoved;
+    } else {
+        outcome = move_wire_endpoint(live, selected, *handle == ViewportHandle::WireStart, move);
+        // An edit that changed nothing left no Undo step: say so rather than claim one.
+        success = outcome && outcome->is_unchanged() ? TextId::WireEndUnchanged : TextId::WireHandleMoved;
     }
-    if (!outcome) return fail_commit(state, status, outcome.error());
-    status = std::move(success);
-    state.interaction = ViewportInteraction::Select;
+    if (!outcome) return fail_commit(state, outcome.error(), language);
+    state.tool = ViewportTool::Select;
+    if (state.drag && std::holds_alternative<HandleDrag>(*state.drag)) state.drag.reset();
+    return Outcome::info(text(success, language));
 }
 
 }  // namespace orvex::app

@@ -1,12 +1,15 @@
 #include "orvex/app/viewport/viewport_snapping.hpp"
 
 #include "orvex/app/text/number_text.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/viewport_camera.hpp"
 #include "orvex/domain/values/total_order.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace orvex::app {
 namespace {
@@ -165,7 +168,9 @@ Result<Measurement> measure_points(const Point3& start, const Point3& end) {
 }
 
 std::string length_label_or_unavailable(double value, char separator) {
-    return format_length_for_locale(value, separator).value_or("Unavailable");
+    // The word has no Ukrainian form: every interface shows it in English.
+    if (auto text = format_length_for_locale(value, separator)) return std::move(*text);
+    return std::string(app::text(TextId::LengthUnavailable, UiLanguage::English));
 }
 
 }  // namespace orvex::app

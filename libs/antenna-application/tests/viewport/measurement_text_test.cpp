@@ -34,14 +34,14 @@ TEST(MeasurementText, RowsAreDistanceThenTheThreeDifferences) {
     const auto measurement =
         measure_points(domain::new_point3(1, 1, 1).value(), domain::new_point3(4, 5, 1).value()).value();
     const auto rows = measurement_rows(measurement, ',', CENTIMETRE);
-    EXPECT_EQ(rows[0].english, "Distance");
-    EXPECT_EQ(rows[0].ukrainian, "Відстань");
+    EXPECT_EQ(text(rows[0].label, UiLanguage::English), "Distance");
+    EXPECT_EQ(text(rows[0].label, UiLanguage::Ukrainian), "Відстань");
     EXPECT_EQ(rows[0].value, "500,00 cm");
-    EXPECT_EQ(rows[1].english, "ΔX");
+    EXPECT_EQ(text(rows[1].label, UiLanguage::English), "ΔX");
     EXPECT_EQ(rows[1].value, "300,00 cm");
-    EXPECT_EQ(rows[2].english, "ΔY");
+    EXPECT_EQ(text(rows[2].label, UiLanguage::English), "ΔY");
     EXPECT_EQ(rows[2].value, "400,00 cm");
-    EXPECT_EQ(rows[3].english, "ΔZ");
+    EXPECT_EQ(text(rows[3].label, UiLanguage::English), "ΔZ");
     EXPECT_EQ(rows[3].value, "0,00 cm");
 }
 

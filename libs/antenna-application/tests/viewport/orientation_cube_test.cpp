@@ -99,10 +99,10 @@ TEST(OrientationCube, FaceTableViewsLookStraightAtTheirFaces) {
     for (std::uint8_t index = 0; index < ORIENTATION_CUBE_FACES.size(); ++index) {
         const CubeFaceInfo& info = ORIENTATION_CUBE_FACES[index];
         const CubeLayout layout = layout_orientation_cube(looking(info.view_yaw, info.view_pitch), WORKSPACE).value();
-        EXPECT_EQ(faces_of(layout), std::vector<std::uint8_t>{index}) << info.label;
-        EXPECT_EQ(ORIENTATION_CUBE_FACES[info.opposite].opposite, index) << info.label;
+        EXPECT_EQ(faces_of(layout), std::vector<std::uint8_t>{index}) << text(info.label, UiLanguage::English);
+        EXPECT_EQ(ORIENTATION_CUBE_FACES[info.opposite].opposite, index) << text(info.label, UiLanguage::English);
     }
-    EXPECT_EQ(ORIENTATION_CUBE_FACES[BOTTOM].label, "BOTTOM");
+    EXPECT_EQ(text(ORIENTATION_CUBE_FACES[BOTTOM].label, UiLanguage::English), "BOTTOM");
 }
 
 }  // namespace

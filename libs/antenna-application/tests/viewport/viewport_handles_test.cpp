@@ -26,7 +26,7 @@ ProjectedLine screen_line(const ObjectId& owner, ScreenPoint start, ScreenPoint 
 }
 
 TEST(ClassifyPickHandle, DipoleHandleThenWireEndsThenAnchor) {
-    using I = ViewportInteraction;
+    using H = ViewportHandle;
     // A wire 4 px long on screen: the pointer reaches both of its ends.
     const std::vector<ProjectedLine> short_wire = {screen_line(SELECTED, {100, 100}, {104, 100}),
                                                    screen_line(OTHER, {0, 0}, {50, 50})};
@@ -37,23 +37,24 @@ TEST(ClassifyPickHandle, DipoleHandleThenWireEndsThenAnchor) {
         screen_line(SELECTED, {100, 100}, {200, 100}, ViewportLineKind::SolverSegment)};
     struct Case {
         const char* name;
-        std::optional<I> dipole;
+        std::optional<DipoleHandle> dipole;
         std::optional<ScreenPoint> anchor;
         const std::vector<ProjectedLine>* lines;
         ScreenPoint pointer;
-        std::optional<I> expected;
+        std::optional<H> expected;
     };
     const Case cases[] = {
-        {"dipole handle wins", I::DipoleRightEnd, ScreenPoint{100, 100}, &long_wire, {100, 100}, I::DipoleRightEnd},
+        {"dipole handle wins", DipoleHandle::RightEnd, ScreenPoint{100, 100}, &long_wire, {100, 100},
+         H::DipoleRightEnd},
         {"no anchor, no handle", std::nullopt, std::nullopt, &long_wire, {100, 100}, std::nullopt},
         {"start wins when both ends reach", std::nullopt, ScreenPoint{102, 100}, &short_wire, {103, 100},
-         I::WireStart},
-        {"end", std::nullopt, ScreenPoint{150, 100}, &long_wire, {205, 104}, I::WireEnd},
-        {"8 px exactly reaches", std::nullopt, ScreenPoint{150, 100}, &long_wire, {208, 100}, I::WireEnd},
-        {"anchor of a wire", std::nullopt, ScreenPoint{150, 100}, &long_wire, {150, 107}, I::MoveComponent},
+         H::WireStart},
+        {"end", std::nullopt, ScreenPoint{150, 100}, &long_wire, {205, 104}, H::WireEnd},
+        {"8 px exactly reaches", std::nullopt, ScreenPoint{150, 100}, &long_wire, {208, 100}, H::WireEnd},
+        {"anchor of a wire", std::nullopt, ScreenPoint{150, 100}, &long_wire, {150, 107}, H::MoveAnchor},
         {"nothing near", std::nullopt, ScreenPoint{150, 100}, &long_wire, {170, 130}, std::nullopt},
         {"several lines: anchor only", std::nullopt, ScreenPoint{150, 90}, &two_lines, {100, 100}, std::nullopt},
-        {"several lines: anchor", std::nullopt, ScreenPoint{150, 90}, &two_lines, {150, 92}, I::MoveComponent},
+        {"several lines: anchor", std::nullopt, ScreenPoint{150, 90}, &two_lines, {150, 92}, H::MoveAnchor},
         {"solver segment: anchor only", std::nullopt, ScreenPoint{150, 90}, &one_segment, {100, 100}, std::nullopt},
     };
     for (const Case& c : cases)
@@ -66,9 +67,9 @@ TEST(DipoleHandleAt, NearestWithinTenPixelsFirstOfEqual) {
     const std::vector<ScreenHandle> handles = {{0, 0, DipoleHandle::LeftEnd},
                                                {16, 0, DipoleHandle::RightEnd},
                                                {8, 5, DipoleHandle::IncludedAngle}};
-    EXPECT_EQ(dipole_handle_at(handles, 8, 3), ViewportInteraction::DipoleIncludedAngle);
-    EXPECT_EQ(dipole_handle_at(handles, 8, -5), ViewportInteraction::DipoleLeftEnd);  // equally near: first
-    EXPECT_EQ(dipole_handle_at(handles, 26, 0), ViewportInteraction::DipoleRightEnd);  // 10 px reaches
+    EXPECT_EQ(dipole_handle_at(handles, 8, 3), DipoleHandle::IncludedAngle);
+    EXPECT_EQ(dipole_handle_at(handles, 8, -5), DipoleHandle::LeftEnd);  // equally near: first
+    EXPECT_EQ(dipole_handle_at(handles, 26, 0), DipoleHandle::RightEnd);  // 10 px reaches
     EXPECT_EQ(dipole_handle_at(handles, 26.5, 0), std::nullopt);
     EXPECT_EQ(dipole_handle_at(handles, NAN, 0), std::nullopt);
 }
@@ -100,45 +101,49 @@ const domain::DipoleComponent& dipole_in(const LiveDocument& live) {
 TEST(CommitHandleEdit, DipoleEndDragSetsTwiceTheDistanceAsOneUndoStep) {
     Workspace w = workspace_of(document_of({dipole(SELECTED, 0.0, 10.0)}));
     ViewportUiState state;
-    state.interaction = ViewportInteraction::DipoleRightEnd;
-    state.handle_drag_active = true;
-    std::string status;
-    commit_handle_edit(state, w.live, SELECTED, w.scene, at(3.0, 0.0, 10.0), status);
-    EXPECT_EQ(status, "Dipole resized symmetrically as one undoable edit.");
+    state.drag = HandleDrag{ViewportHandle::DipoleRightEnd};
+    Outcome outcome = commit_handle_edit(state, w.live, SELECTED, w.scene, at(3.0, 0.0, 10.0), UiLanguage::English);
+    EXPECT_EQ(outcome.last_text(), "Dipole resized symmetrically as one undoable edit.");
     EXPECT_EQ(w.live.undo_count(), 1u);
     EXPECT_NEAR(dipole_in(w.live).total_length().meters(), 6.0, 1e-9);
-    EXPECT_EQ(state.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(state.tool, ViewportTool::Select);
+    EXPECT_FALSE(state.drag.has_value());
 
-    state.interaction = ViewportInteraction::DipoleRightEnd;
-    commit_handle_edit(state, w.live, SELECTED, w.scene, at(3.0, 0.0, 10.0), status);
-    EXPECT_EQ(status, "Dipole geometry is unchanged; no Undo step was added.");
+    state.drag = HandleDrag{ViewportHandle::DipoleRightEnd};
+    outcome = commit_handle_edit(state, w.live, SELECTED, w.scene, at(3.0, 0.0, 10.0), UiLanguage::Ukrainian);
+    EXPECT_EQ(outcome.last_text(), "Dipole geometry is unchanged; no Undo step was added.");
     EXPECT_EQ(w.live.undo_count(), 1u);
-    EXPECT_EQ(state.interaction, ViewportInteraction::Select);
+    EXPECT_EQ(state.tool, ViewportTool::Select);
+    EXPECT_FALSE(state.drag.has_value());
 }
 
 TEST(CommitHandleEdit, AnEditThatChangesNothingClaimsNoUndoStep) {
+    // The Move tool holds the move anchor without a drag; a drag holds a wire end.
     struct Case {
-        ViewportInteraction interaction;
+        ViewportTool tool;
+        std::optional<ViewportDrag> drag;
         SnappedPoint move;
         std::string status;
     };
+    const ViewportDrag wire_end = HandleDrag{ViewportHandle::WireEnd};
     // The wire runs from (0, 0, 5) to (2, 0, 5): its centroid is (1, 0, 5).
     const Case cases[] = {
-        {ViewportInteraction::WireEnd, at(2, 0, 5), "Wire end is unchanged; no Undo step was added."},
-        {ViewportInteraction::MoveComponent, at(1, 0, 5),
+        {ViewportTool::Select, wire_end, at(2, 0, 5), "Wire end is unchanged; no Undo step was added."},
+        {ViewportTool::MoveComponent, std::nullopt, at(1, 0, 5),
          "Direct manipulation was not committed: Component movement requires a non-zero displacement"},
-        {ViewportInteraction::WireEnd, at(3, 0, 5), "Wire handle moved as one undoable edit."},
-        {ViewportInteraction::MoveComponent, at(1, 1, 5), "Component moved as one undoable edit."},
+        {ViewportTool::Select, wire_end, at(3, 0, 5), "Wire handle moved as one undoable edit."},
+        {ViewportTool::MoveComponent, std::nullopt, at(1, 1, 5), "Component moved as one undoable edit."},
     };
     for (const Case& c : cases) {
         Workspace w = workspace_of(document_of({straight_wire(SELECTED, pt(0, 0, 5), pt(2, 0, 5))}));
         ViewportUiState state;
-        state.interaction = c.interaction;
-        std::string status;
-        commit_handle_edit(state, w.live, SELECTED, w.scene, c.move, status);
-        EXPECT_EQ(status, c.status);
+        state.tool = c.tool;
+        state.drag = c.drag;
+        const Outcome outcome = commit_handle_edit(state, w.live, SELECTED, w.scene, c.move, UiLanguage::English);
+        EXPECT_EQ(outcome.last_text(), c.status);
         EXPECT_EQ(w.live.undo_count(), c.status.ends_with(" as one undoable edit.") ? 1u : 0u) << c.status;
-        EXPECT_EQ(state.interaction, ViewportInteraction::Select);
+        EXPECT_EQ(state.tool, ViewportTool::Select);
+        EXPECT_FALSE(state.drag.has_value()) << c.status;
     }
 }
 
@@ -151,30 +156,27 @@ TEST(CommitHandleEdit, ARefusedEditResetsTheToolAndTheDrag) {
                                 .parameter_id = nth_id(0xb2)});
     Workspace w{domain::new_live_document(std::move(document)), {}};
     ViewportUiState state;
-    state.interaction = ViewportInteraction::DipoleLeftEnd;
-    state.handle_drag_active = true;
+    state.drag = HandleDrag{ViewportHandle::DipoleLeftEnd};
     state.pending_point = at(0, 0, 0);
-    state.dragged_feed_point = OTHER;
-    std::string status = "before";
-    commit_handle_edit(state, w.live, SELECTED, w.scene, at(-3.0, 0.0, 10.0), status);
-    EXPECT_EQ(status,
-              "Direct manipulation was not committed: Unbind this component's named properties before direct "
-              "manipulation");
-    EXPECT_EQ(state.interaction, ViewportInteraction::Select);
-    EXPECT_FALSE(state.pending_point || state.handle_drag_active || state.dragged_feed_point);
+    const Outcome outcome =
+        commit_handle_edit(state, w.live, SELECTED, w.scene, at(-3.0, 0.0, 10.0), UiLanguage::English);
+    EXPECT_EQ(outcome.messages,
+              (std::vector<Message>{{MessageSeverity::Error,
+                                     "Direct manipulation was not committed: Unbind this component's named "
+                                     "properties before direct manipulation"}}));
+    EXPECT_EQ(state.tool, ViewportTool::Select);
+    EXPECT_FALSE(state.pending_point || state.drag);
     EXPECT_EQ(w.live.undo_count(), 0u);
 }
 
 TEST(CommitHandleEdit, ToolsCommitNothing) {
     Workspace w = workspace_of(document_of({straight_wire(SELECTED, pt(0, 0, 5), pt(2, 0, 5))}));
-    for (const ViewportInteraction tool :
-         {ViewportInteraction::Select, ViewportInteraction::AddWire, ViewportInteraction::Measure}) {
+    for (const ViewportTool tool : {ViewportTool::Select, ViewportTool::AddWire, ViewportTool::Measure}) {
         ViewportUiState state;
-        state.interaction = tool;
-        std::string status = "kept";
-        commit_handle_edit(state, w.live, SELECTED, w.scene, at(1, 1, 1), status);
-        EXPECT_EQ(status, "kept");
-        EXPECT_EQ(state.interaction, tool);
+        state.tool = tool;
+        EXPECT_EQ(commit_handle_edit(state, w.live, SELECTED, w.scene, at(1, 1, 1), UiLanguage::English),
+                  Outcome::none());
+        EXPECT_EQ(state.tool, tool);
     }
     EXPECT_EQ(w.live.undo_count(), 0u);
 }
@@ -195,15 +197,15 @@ TEST(ValidateHandleMove, SnapsToolPointsAndLeavesDipoleHandlesRaw) {
     EXPECT_EQ(move->snap_kind, 7);
     EXPECT_NEAR(move->point.z(), 0.0, 1e-9);
 
-    state.interaction = ViewportInteraction::DipoleIncludedAngle;  // a straight Dipole has none
+    state.drag = HandleDrag{ViewportHandle::DipoleIncludedAngle};  // a straight Dipole has none
     EXPECT_FALSE(validate_handle_move(state, width, height, SELECTED, w.scene, w.live.document(), false, {400, 300}));
-    state.interaction = ViewportInteraction::DipoleRightEnd;
+    state.drag = HandleDrag{ViewportHandle::DipoleRightEnd};
     move = validate_handle_move(state, width, height, SELECTED, w.scene, w.live.document(), false, {400, 300});
     ASSERT_TRUE(move);
     EXPECT_EQ(move->snap_kind, 7);
     EXPECT_FALSE(validate_handle_move(state, width, height, std::nullopt, w.scene, w.live.document(), false,
                                       {400, 300}));
-    state.interaction = ViewportInteraction::WireStart;  // a Dipole is more than one line, but has a first one
+    state.drag = HandleDrag{ViewportHandle::WireStart};  // a Dipole is more than one line, but has a first one
     EXPECT_TRUE(validate_handle_move(state, width, height, SELECTED, w.scene, w.live.document(), true, {400, 300}));
     EXPECT_FALSE(validate_handle_move(state, width, height, nth_id(0x99), w.scene, w.live.document(), true,
                                       {400, 300}));

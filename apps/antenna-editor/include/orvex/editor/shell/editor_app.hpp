@@ -7,10 +7,10 @@
 #include "orvex/app/shell/outcome.hpp"
 #include "orvex/app/shell/selection.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
+#include "orvex/app/viewport/viewport_state.hpp"
 #include "orvex/dialogs/file_dialog.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/values/object_id.hpp"
-#include "orvex/editor/viewport/viewport_ui_state.hpp"
 #include "orvex/io/settings/editor_settings.hpp"
 #include "orvex/suite/settings.hpp"
 
@@ -38,6 +38,8 @@ enum class UiMode : std::uint8_t {
 };
 
 using app::EditorSelection;
+using app::ViewportTool;
+using app::ViewportUiState;
 
 // A project transition waiting for the Unsaved changes window.
 using PendingProjectAction = app::ProjectTransition;

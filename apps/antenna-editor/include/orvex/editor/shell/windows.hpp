@@ -17,7 +17,7 @@ namespace orvex::editor::ui {
 
 // How a floating window shows itself.
 struct WindowLook {
-    std::string_view title;  // the title bar text, in the interface language
+    std::string_view title;  // the title bar text, in the interface language; empty: no title
     std::string_view id;     // the identity that stays when the title changes
     ImGuiWindowFlags flags = ImGuiWindowFlags_None;
     bool closable = true;  // a close button in the title bar clears the open flag
@@ -36,9 +36,11 @@ void show_window(bool& open, const WindowLook& look, Body&& body) {
     if (!open) return;
     if (look.size) ImGui::SetNextWindowSize(*look.size, look.size_condition);
     if (look.position) ImGui::SetNextWindowPos(*look.position, look.position_condition, look.pivot);
-    const std::string name = std::string(look.title) + "###" + std::string(look.id);
+    // A window without a title goes by its identity alone.
+    const std::string name =
+        look.title.empty() ? std::string(look.id) : std::string(look.title) + "###" + std::string(look.id);
     const bool shown = ImGui::Begin(name.c_str(), look.closable ? &open : nullptr, look.flags);
-    record_item(look.title);  // the title bar
+    if (!look.title.empty()) record_item(look.title);  // the title bar
     if (shown) {
         if (look.focus_when_appearing && ImGui::IsWindowAppearing()) ImGui::SetWindowFocus();
         std::forward<Body>(body)();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/measurement_text.hpp"
 #include "orvex/app/viewport/viewport_scene.hpp"
-#include "orvex/app/viewport/viewport_snapping.hpp"
+#include "orvex/app/viewport/viewport_state.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/values/object_id.hpp"
 #include "orvex/editor/shell/editor_app.hpp"
-#include "orvex/editor/viewport/viewport_ui_state.hpp"
 #include "orvex/suite/settings.hpp"
 
 #include <optional>
@@ -14,10 +14,9 @@
 
 namespace orvex::editor {
 
-// The tool buttons under the workspace heading, drawn into the current row.
-// Returns true when it changed the tool; the pending tool point is then
-// already dropped.
-bool show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
+// The tool labels and the Cancel button under the workspace heading, drawn
+// into the current row.
+void show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
                               const EditorSelection& selection, const domain::AntennaDocument& document);
 
 // Suffix and scale of the suite's length unit; the automatic unit is metres.
@@ -28,11 +27,7 @@ void show_measurement_overlay(const app::Measurement& measurement, char separato
                               UiLanguage language);
 
 // One labelled value of the Measurement window.
-void show_measurement_row(std::string_view value, std::string_view english, std::string_view ukrainian,
-                          UiLanguage language);
-
-// "Measurement" in the interface language.
-[[nodiscard]] std::string_view measurement_window_title(UiLanguage language) noexcept;
+void show_measurement_row(std::string_view value, app::TextId label, UiLanguage language);
 
 // The Measurement window while the state holds a measurement; its close box
 // drops the measurement.

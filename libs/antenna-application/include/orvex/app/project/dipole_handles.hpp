@@ -16,7 +16,7 @@ namespace orvex::app {
 // is dragged to a point. Reads the document only.
 // ---------------------------------------------------------------------------
 
-// The interaction values of the three drags are these plus 6.
+// Stored as one byte, in handle order.
 enum class DipoleHandle : std::uint8_t {
     LeftEnd = 0,
     RightEnd = 1,

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/viewport_camera.hpp"
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace orvex::app {
 
@@ -25,8 +25,7 @@ enum class ViewDirection : std::uint8_t {
 
 struct ViewDirectionEntry {
     ViewDirection direction;
-    std::string_view english;
-    std::string_view ukrainian;
+    TextId label;
     double yaw;    // radians
     double pitch;  // radians; negative looks down
 };
@@ -34,13 +33,13 @@ struct ViewDirectionEntry {
 // Written as they stand: Top and Bottom look exactly straight down and up,
 // beyond the pitch limit that orbiting keeps.
 inline constexpr std::array<ViewDirectionEntry, 7> VIEW_DIRECTIONS{{
-    {ViewDirection::Top, "Top", "Зверху", 1.5707963267948966, -1.5707963267948966},
-    {ViewDirection::Bottom, "Bottom", "Знизу", -1.5707963267948966, 1.5707963267948966},
-    {ViewDirection::Front, "Front", "Спереду", 1.5707963267948966, 0.0},
-    {ViewDirection::Rear, "Rear", "Ззаду", -1.5707963267948966, 0.0},
-    {ViewDirection::Left, "Left", "Зліва", 0.0, 0.0},
-    {ViewDirection::Right, "Right", "Справа", 3.141592653589793, 0.0},
-    {ViewDirection::Isometric, "Isometric", "Ізометрія", 2.356194490192345, -0.6154797086703874},
+    {ViewDirection::Top, TextId::ViewDirectionTop, 1.5707963267948966, -1.5707963267948966},
+    {ViewDirection::Bottom, TextId::ViewDirectionBottom, -1.5707963267948966, 1.5707963267948966},
+    {ViewDirection::Front, TextId::ViewDirectionFront, 1.5707963267948966, 0.0},
+    {ViewDirection::Rear, TextId::ViewDirectionRear, -1.5707963267948966, 0.0},
+    {ViewDirection::Left, TextId::ViewDirectionLeft, 0.0, 0.0},
+    {ViewDirection::Right, TextId::ViewDirectionRight, 3.141592653589793, 0.0},
+    {ViewDirection::Isometric, TextId::ViewDirectionIsometric, 2.356194490192345, -0.6154797086703874},
 }};
 
 // Turns the camera to the direction; target, distance, height and projection stay.

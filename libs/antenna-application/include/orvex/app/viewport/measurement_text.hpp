@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/viewport_snapping.hpp"
 
 #include <array>
@@ -20,8 +21,7 @@ struct LengthDisplayUnit {
 };
 
 struct MeasurementRow {
-    std::string_view english;
-    std::string_view ukrainian;
+    TextId label;
     std::string value;  // number, a space and the unit suffix
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/viewport_camera.hpp"
 #include "orvex/domain/values/error.hpp"
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace orvex::app {
@@ -28,7 +28,7 @@ struct ScreenRectF {
 };
 
 struct CubeFaceInfo {
-    std::string_view label;
+    TextId label;  // the same in every interface language
     std::array<double, 3> normal;  // outward
     std::array<std::array<double, 3>, 4> corners;  // counter-clockwise seen from outside
     std::uint8_t opposite;
@@ -40,12 +40,12 @@ inline constexpr double CUBE_HALF_PI = 1.5707963267948966;
 
 // By face index: FRONT, BACK, LEFT, RIGHT, TOP, BOTTOM.
 inline constexpr std::array<CubeFaceInfo, 6> ORIENTATION_CUBE_FACES = {{
-    {"FRONT", {0, -1, 0}, {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}}, 1, CUBE_HALF_PI, 0.0},
-    {"BACK", {0, 1, 0}, {{{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}}}, 0, -CUBE_HALF_PI, 0.0},
-    {"LEFT", {-1, 0, 0}, {{{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}}}, 3, 0.0, 0.0},
-    {"RIGHT", {1, 0, 0}, {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}}, 2, 2 * CUBE_HALF_PI, 0.0},
-    {"TOP", {0, 0, 1}, {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}}, 5, CUBE_HALF_PI, -CUBE_HALF_PI},
-    {"BOTTOM", {0, 0, -1}, {{{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}}}, 4, -CUBE_HALF_PI, CUBE_HALF_PI},
+    {TextId::CubeFaceFront, {0, -1, 0}, {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}}, 1, CUBE_HALF_PI, 0.0},
+    {TextId::CubeFaceBack, {0, 1, 0}, {{{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}}}, 0, -CUBE_HALF_PI, 0.0},
+    {TextId::CubeFaceLeft, {-1, 0, 0}, {{{-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}}}, 3, 0.0, 0.0},
+    {TextId::CubeFaceRight, {1, 0, 0}, {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}}, 2, 2 * CUBE_HALF_PI, 0.0},
+    {TextId::CubeFaceTop, {0, 0, 1}, {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}}, 5, CUBE_HALF_PI, -CUBE_HALF_PI},
+    {TextId::CubeFaceBottom, {0, 0, -1}, {{{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}}}, 4, -CUBE_HALF_PI, CUBE_HALF_PI},
 }};
 
 struct CubeFace {
