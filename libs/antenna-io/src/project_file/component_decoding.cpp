@@ -259,29 +259,32 @@ Result<std::uint32_t> read_u32_field(const json& object, std::string_view key) {
     return static_cast<std::uint32_t>(number);
 }
 
-Result<domain::Point3> read_point3_array(std::span<const json> elements) {
-    if (elements.size() != 3)
-        return reject("Point requires three numbers");
-    std::array<double, 3> coordinates{};
-    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+namespace {
+
+// Exactly N finite numbers, else `wrong_count`.
+template <std::size_t N>
+Result<std::array<double, N>> read_numbers(std::span<const json> elements, std::string_view wrong_count) {
+    if (elements.size() != N)
+        return reject(std::string(wrong_count));
+    std::array<double, N> numbers{};
+    for (std::size_t i = 0; i < N; ++i) {
         const std::optional<double> number = finite_number_value(elements[i]);
         if (!number)
             return reject("Expected finite number");
-        coordinates[i] = *number;
+        numbers[i] = *number;
     }
-    return domain::new_point3(coordinates[0], coordinates[1], coordinates[2]);
+    return numbers;
+}
+
+}  // namespace
+
+Result<domain::Point3> read_point3_array(std::span<const json> elements) {
+    const std::array<double, 3> c = ORVEX_TRY(read_numbers<3>(elements, "Point requires three numbers"));
+    return domain::new_point3(c[0], c[1], c[2]);
 }
 
 Result<domain::Rotation> read_rotation_array(std::span<const json> elements) {
-    if (elements.size() != 9)
-        return reject("Rotation requires nine numbers");
-    std::array<double, 9> m{};
-    for (std::size_t i = 0; i < m.size(); ++i) {
-        const std::optional<double> number = finite_number_value(elements[i]);
-        if (!number)
-            return reject("Expected finite number");
-        m[i] = *number;
-    }
+    const std::array<double, 9> m = ORVEX_TRY(read_numbers<9>(elements, "Rotation requires nine numbers"));
     return domain::new_rotation(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
 }
 

@@ -193,11 +193,17 @@ json encode_feed_point(const d::FeedPoint& feed) {
     return record;
 }
 
-json coefficient_array(const std::vector<double>& coefficients) {
+// One JSON value per item, in list order.
+template <class List, class Encode>
+json encode_each(const List& list, Encode encode) {
     json array = json::array();
-    for (const double coefficient : coefficients)
-        array.push_back(coefficient);
+    for (const auto& item : list)
+        array.push_back(encode(item));
     return array;
+}
+
+json coefficient_array(const std::vector<double>& coefficients) {
+    return encode_each(coefficients, [](double coefficient) { return json(coefficient); });
 }
 
 json encode_load_model(const d::LoadImpedanceModel& model) {
@@ -245,12 +251,11 @@ json encode_load(const d::LumpedLoad& load) {
 }
 
 json encode_junction(const d::ElectricalJunction& junction) {
-    json members = json::array();
-    for (const d::SemanticAttachment& member : junction.members)
-        members.push_back(encode_attachment(member));
     json record = json::object();
     record["id"] = junction.id.to_string();
-    record["members"] = std::move(members);
+    record["members"] = encode_each(junction.members, [](const d::SemanticAttachment& member) {
+        return encode_attachment(member);
+    });
     record["name"] = junction.name;
     record["type"] = "junction";
     return record;
@@ -294,11 +299,9 @@ json encode_binding(const d::PropertyBinding& binding) {
 }
 
 json encode_group(const d::ComponentGroup& group) {
-    json members = json::array();
-    for (const d::ObjectId& member : group.member_ids)
-        members.push_back(member.to_string());
     json properties = json::object();
-    properties["memberIds"] = std::move(members);
+    properties["memberIds"] =
+        encode_each(group.member_ids, [](const d::ObjectId& member) { return json(member.to_string()); });
     json record = json::object();
     record["enabled"] = true;
     record["id"] = group.id.to_string();
@@ -630,24 +633,12 @@ domain::Result<json> encode_project_value(const d::AntennaDocument& document) {
     for (const d::ComponentGroup& group : document.component_groups)
         components.push_back(encode_group(group));
 
-    json connections = json::array();
-    for (const d::ElectricalJunction& junction : document.junctions)
-        connections.push_back(encode_junction(junction));
-    json feed_points = json::array();
-    for (const d::FeedPoint& feed : document.feed_points)
-        feed_points.push_back(encode_feed_point(feed));
-    json loads = json::array();
-    for (const d::LumpedLoad& load : document.lumped_loads)
-        loads.push_back(encode_load(load));
-    json materials = json::array();
-    for (const d::Material& material : document.materials)
-        materials.push_back(encode_material(material));
-    json parameters = json::array();
-    for (const d::Parameter& parameter : document.parameters)
-        parameters.push_back(encode_parameter(parameter));
-    json bindings = json::array();
-    for (const d::PropertyBinding& binding : document.property_bindings)
-        bindings.push_back(encode_binding(binding));
+    json connections = encode_each(document.junctions, encode_junction);
+    json feed_points = encode_each(document.feed_points, encode_feed_point);
+    json loads = encode_each(document.lumped_loads, encode_load);
+    json materials = encode_each(document.materials, encode_material);
+    json parameters = encode_each(document.parameters, encode_parameter);
+    json bindings = encode_each(document.property_bindings, encode_binding);
 
     json environment = json::object();
     environment["visualGroundPlaneVisible"] = document.visual_ground_plane_visible;

@@ -57,11 +57,12 @@ Status require_empty_reserved_array(json& root, std::string_view key, std::strin
     return {};
 }
 
-domain::Result<json*> components_array(json& root, std::string_view message) {
-    json* components = member(root, "components");
-    if (components == nullptr || !components->is_array())
+// The array under `key`; `message` when it is missing or no array.
+domain::Result<json*> array_member(json& root, std::string_view key, std::string_view message) {
+    json* array = member(root, key);
+    if (array == nullptr || !array->is_array())
         return migration_failed(std::string(message));
-    return components;
+    return array;
 }
 
 // The type text of a component record; `version` ("v5") opens the detail of
@@ -77,7 +78,7 @@ domain::Result<std::string_view> component_type_text(json& component, std::strin
 
 // Format 5 to 6: straight components without a preference become automatic.
 Status add_automatic_segmentation(json& root) {
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
         const std::string_view kind = ORVEX_TRY(component_type_text(component, "v5"));
         json* properties = member(component, "properties");
@@ -109,7 +110,7 @@ domain::Result<double> take_positive_length(json& element, std::string_view key)
 
 // Format 7 to 8: a Yagi element's total length and diameter become a one-section profile.
 Status add_yagi_diameter_profiles(json& root) {
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
         if (!component.is_object())
             return migration_failed("v7 component must be an object");
@@ -183,7 +184,7 @@ Status verify_yagi_topology(json& yagi) {
 
 // Format 11 to 12: verification only; format 12 widened what a Yagi may hold.
 Status verify_yagi_topologies(json& root) {
-    json* components = ORVEX_TRY(components_array(root, "v11 components must be an array"));
+    json* components = ORVEX_TRY(array_member(root, "components", "v11 components must be an array"));
     for (json& component : *components) {
         if (!component.is_object())
             return migration_failed("v11 component must be an object");
@@ -224,9 +225,7 @@ Status move_load_into_series_model(json& load) {
 
 // Format 12 to 13: sources get the old implicit 1 V at 0 rad; loads get an explicit series model.
 Status add_excitation_and_load_models(json& root) {
-    json* feed_points = member(root, "feedPoints");
-    if (feed_points == nullptr || !feed_points->is_array())
-        return migration_failed("v12 feedPoints must be an array");
+    json* feed_points = ORVEX_TRY(array_member(root, "feedPoints", "v12 feedPoints must be an array"));
     for (json& feed : *feed_points) {
         if (!feed.is_object())
             return migration_failed("v12 Feed must be an object");
@@ -235,9 +234,7 @@ Status add_excitation_and_load_models(json& root) {
         feed["magnitudeVolts"] = 1.0;
         feed["phaseRadians"] = 0.0;
     }
-    json* loads = member(root, "loads");
-    if (loads == nullptr || !loads->is_array())
-        return migration_failed("v12 loads must be an array");
+    json* loads = ORVEX_TRY(array_member(root, "loads", "v12 loads must be an array"));
     for (json& load : *loads)
         ORVEX_CHECK(move_load_into_series_model(load));
     return {};
@@ -256,7 +253,7 @@ bool is_manual_segment_count(const json& count) {
 
 // Format 13 to 14: automatic preferences gain the controls that format 14 made explicit.
 Status complete_segmentation(json& root) {
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
         if (!is_conductive_type(ORVEX_TRY(component_type_text(component, "v13"))))
             continue;
@@ -282,15 +279,13 @@ Status complete_segmentation(json& root) {
 
 // Format 14 to 15: identifiers leave the older namespace.
 Status rename_identifiers(json& root) {
-    json* materials = member(root, "materials");
-    if (materials == nullptr || !materials->is_array())
-        return migration_failed("v14 materials must be an array");
+    json* materials = ORVEX_TRY(array_member(root, "materials", "v14 materials must be an array"));
     for (json& material : *materials) {
         if (!material.is_object())
             return migration_failed("v14 material must be an object");
         ORVEX_CHECK(map_legacy_identifier(material, "kind", LEGACY_MATERIAL_KINDS, "v14 material kind"));
     }
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
         const bool was_dipole = ORVEX_TRY(component_type_text(component, "v14")) == "z5ka.dipole";
         ORVEX_CHECK(map_legacy_identifier(component, "type", LEGACY_COMPONENT_TYPES, "v14 component type"));
