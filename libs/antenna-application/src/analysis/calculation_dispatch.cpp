@@ -5,8 +5,6 @@
 #include "orvex/solver/session/worker.hpp"
 
 #include <initializer_list>
-#include <string>
-#include <type_traits>
 #include <utility>
 #include <variant>
 

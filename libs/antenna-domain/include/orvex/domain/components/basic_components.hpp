@@ -24,12 +24,6 @@ public:
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
 
 private:
-    friend ComponentOf;
-    [[nodiscard]] auto fields() const noexcept { return std::tie(local_start_, local_end_, diameter_); }
-    [[nodiscard]] Result<StraightWireComponent> replace_common(ComponentCommon common) const {
-        return replace_straight_wire_common(*this, std::move(common));
-    }
-
     StraightWireComponent(ComponentCommon common, const Point3& local_start, const Point3& local_end,
                           Length diameter)
         : ComponentOf(std::move(common)), local_start_(local_start), local_end_(local_end),
@@ -48,6 +42,13 @@ private:
                                                                      const Point3&, const Point3&);
     friend Result<StraightWireComponent> replace_straight_wire_common(const StraightWireComponent&,
                                                                       ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(local_start_, local_end_, diameter_); }
+    [[nodiscard]] Result<StraightWireComponent> replace_common(ComponentCommon common) const {
+        return replace_straight_wire_common(*this, std::move(common));
+    }
 };
 
 // Diameter > 0, then the start-to-end vector and its length (finite, > 0).
@@ -88,12 +89,6 @@ public:
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
 
 private:
-    friend ComponentOf;
-    [[nodiscard]] auto fields() const noexcept { return std::tie(height_, diameter_); }
-    [[nodiscard]] Result<VerticalComponent> replace_common(ComponentCommon common) const {
-        return replace_vertical_common(*this, std::move(common));
-    }
-
     VerticalComponent(ComponentCommon common, Length height, Length diameter)
         : ComponentOf(std::move(common)), height_(height), diameter_(diameter) {}
 
@@ -106,6 +101,13 @@ private:
     friend Result<VerticalComponent> set_vertical_height(const VerticalComponent&, Length);
     friend Result<VerticalComponent> set_vertical_diameter(const VerticalComponent&, Length);
     friend Result<VerticalComponent> replace_vertical_common(const VerticalComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(height_, diameter_); }
+    [[nodiscard]] Result<VerticalComponent> replace_common(ComponentCommon common) const {
+        return replace_vertical_common(*this, std::move(common));
+    }
 };
 
 Status validate_vertical_dimensions(Length height, Length diameter);
@@ -146,14 +148,6 @@ public:
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
 
 private:
-    friend ComponentOf;
-    [[nodiscard]] auto fields() const noexcept {
-        return std::tie(total_length_, diameter_, mode_, inverted_v_included_angle_, symmetry_enabled_);
-    }
-    [[nodiscard]] Result<DipoleComponent> replace_common(ComponentCommon common) const {
-        return replace_dipole_common(*this, std::move(common));
-    }
-
     DipoleComponent(ComponentCommon common, Length total_length, Length diameter, DipoleGeometryMode mode,
                     Angle inverted_v_included_angle, bool symmetry_enabled)
         : ComponentOf(std::move(common)), total_length_(total_length), diameter_(diameter), mode_(mode),
@@ -171,6 +165,15 @@ private:
     friend Result<DipoleComponent> reshape_dipole(const DipoleComponent&, Length, Length, DipoleGeometryMode, Angle,
                                                   bool);
     friend Result<DipoleComponent> replace_dipole_common(const DipoleComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept {
+        return std::tie(total_length_, diameter_, mode_, inverted_v_included_angle_, symmetry_enabled_);
+    }
+    [[nodiscard]] Result<DipoleComponent> replace_common(ComponentCommon common) const {
+        return replace_dipole_common(*this, std::move(common));
+    }
 };
 
 // A new Dipole: enabled, visible and symmetric. Placement {rotation, position}.
@@ -231,14 +234,6 @@ public:
     [[nodiscard]] std::vector<ObjectId> referenced_component_ids() const override;
 
 private:
-    friend ComponentOf;
-    [[nodiscard]] auto fields() const noexcept {
-        return std::tie(count_, length_, start_azimuth_, elevation_, diameter_, parent_attachment_);
-    }
-    [[nodiscard]] Result<RadialSystemComponent> replace_common(ComponentCommon common) const {
-        return replace_radial_system_common(*this, std::move(common));
-    }
-
     RadialSystemComponent(ComponentCommon common, std::uint32_t count, Length length, Angle start_azimuth,
                           Angle elevation, Length diameter, std::optional<NamedAttachmentReference> parent_attachment)
         : ComponentOf(std::move(common)), count_(count), length_(length), start_azimuth_(start_azimuth),
@@ -261,6 +256,15 @@ private:
                                                                Angle, Angle, Length);
     friend Result<RadialSystemComponent> replace_radial_system_common(const RadialSystemComponent&,
                                                                       ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept {
+        return std::tie(count_, length_, start_azimuth_, elevation_, diameter_, parent_attachment_);
+    }
+    [[nodiscard]] Result<RadialSystemComponent> replace_common(ComponentCommon common) const {
+        return replace_radial_system_common(*this, std::move(common));
+    }
 };
 
 // Count in 1..1024, then length and diameter > 0, then |elevation| <= pi/2.

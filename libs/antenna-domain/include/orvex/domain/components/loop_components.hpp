@@ -57,12 +57,6 @@ public:
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
 
 private:
-    friend ComponentOf;
-    [[nodiscard]] auto fields() const noexcept { return std::tie(shape_, width_, height_, diameter_); }
-    [[nodiscard]] Result<LoopComponent> replace_common(ComponentCommon common) const {
-        return replace_loop_common(*this, std::move(common));
-    }
-
     LoopComponent(ComponentCommon common, LoopShape shape, Length width, Length height, Length diameter)
         : ComponentOf(std::move(common)), shape_(shape), width_(width), height_(height),
           diameter_(diameter) {}
@@ -77,6 +71,13 @@ private:
                                                     const SegmentationPreference&);
     friend Result<LoopComponent> resize_loop(const LoopComponent&, Length, Length, Length);
     friend Result<LoopComponent> replace_loop_common(const LoopComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(shape_, width_, height_, diameter_); }
+    [[nodiscard]] Result<LoopComponent> replace_common(ComponentCommon common) const {
+        return replace_loop_common(*this, std::move(common));
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -108,12 +109,6 @@ public:
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
 
 private:
-    friend ComponentOf;
-    [[nodiscard]] auto fields() const noexcept { return std::tie(shape_, elements_); }
-    [[nodiscard]] Result<LoopArrayComponent> replace_common(ComponentCommon common) const {
-        return replace_loop_array_common(*this, std::move(common));
-    }
-
     LoopArrayComponent(ComponentCommon common, LoopShape shape, std::vector<LoopArrayElement> elements)
         : ComponentOf(std::move(common)), shape_(shape), elements_(std::move(elements)) {}
 
@@ -127,6 +122,13 @@ private:
     friend Result<LoopArrayComponent> replace_loop_array_elements(const LoopArrayComponent&,
                                                                   std::vector<LoopArrayElement>);
     friend Result<LoopArrayComponent> replace_loop_array_common(const LoopArrayComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(shape_, elements_); }
+    [[nodiscard]] Result<LoopArrayComponent> replace_common(ComponentCommon common) const {
+        return replace_loop_array_common(*this, std::move(common));
+    }
 };
 
 // ---------------------------------------------------------------------------

@@ -174,12 +174,6 @@ public:
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
 
 private:
-    friend ComponentOf;
-    [[nodiscard]] auto fields() const noexcept { return std::tie(elements_, matching_); }
-    [[nodiscard]] Result<YagiComponent> replace_common(ComponentCommon common) const {
-        return replace_yagi_common(*this, std::move(common));
-    }
-
     YagiComponent(ComponentCommon common, std::vector<YagiElement> elements, YagiMatchingSystem matching)
         : ComponentOf(std::move(common)), elements_(std::move(elements)), matching_(std::move(matching)) {}
 
@@ -192,6 +186,13 @@ private:
     friend Result<YagiComponent> replace_yagi_elements(const YagiComponent&, std::vector<YagiElement>,
                                                        YagiMatchingSystem);
     friend Result<YagiComponent> replace_yagi_common(const YagiComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(elements_, matching_); }
+    [[nodiscard]] Result<YagiComponent> replace_common(ComponentCommon common) const {
+        return replace_yagi_common(*this, std::move(common));
+    }
 };
 
 // A new Yagi, enabled and visible. Placement {rotation, position}.
