@@ -7,7 +7,7 @@
 #include "orvex/solver/backends/opennec.hpp"
 #include "orvex/solver/backends/opennec_deck.hpp"
 #include "orvex/solver/contract/model.hpp"
-#include "orvex/solver/contract/segmentation.hpp"
+#include "orvex/solver/session/run_preparation.hpp"
 
 #include "onec.hpp"
 
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -43,11 +44,8 @@ std::shared_ptr<const SolverModel> dipole_model(const OpenNecBackend& backend, s
     d.feed_points = {new_feed_point(feed, "Feed", true, new_named_attachment_reference(dipole, "Center").value(),
                                     new_voltage(1).value(), new_angle(0).value())
                          .value()};
-    const auto geometry = generate_geometry(d).value();
-    const SegmentationPolicy policy = new_segmentation_policy(FREQUENCY, 100000, 2.0, 20).value();
-    const auto plan =
-        segment_document_geometry(d, geometry, backend.identity(), backend.capabilities(), policy).value();
-    return build_solver_model(d, geometry, plan, backend.identity(), backend.capabilities(), FREQUENCY).model;
+    auto run = prepare_run(d, backend, FREQUENCY, {});
+    return run ? std::move(run->model) : nullptr;
 }
 
 // Processor time of this process and its reaped children, in milliseconds:

@@ -1,13 +1,10 @@
 #include "orvex/app/analysis/calculation_dispatch.hpp"
 
-#include "orvex/domain/generation/generation.hpp"
-#include "orvex/solver/contract/segmentation.hpp"
+#include "orvex/solver/session/run_preparation.hpp"
 #include "orvex/solver/session/session.hpp"
 #include "orvex/solver/session/worker.hpp"
 
 #include <initializer_list>
-#include <string>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -24,33 +21,7 @@ using solver::SessionState;
 
 namespace {
 
-constexpr std::uint64_t RUN_MAX_SEGMENTS = 100000;
-constexpr double RUN_MIN_LENGTH_TO_RADIUS = 2.0;
-constexpr std::uint32_t RUN_POLICY_COUNT = 20;
-
 DomainError canceled_error() { return make_error(DomainErrorCode::SolverCanceled, "Calculation was canceled"); }
-
-solver::RunSettings run_settings(double frequency_hz, double reference_impedance_ohms, RunFlags flags) {
-    return solver::RunSettings{
-        .frequency_hz = frequency_hz,
-        .reference_impedance_ohms = reference_impedance_ohms,
-        .current_distribution = flags.current_distribution,
-        .radiation_pattern = flags.radiation_pattern,
-        .absolute_gain = flags.absolute_gain,
-        .power_budget = flags.power_budget,
-    };
-}
-
-// The checks both starts make on the built model before any session opens.
-Status check_run_request(double frequency_hz, double reference_impedance_ohms, RunFlags flags) {
-    if (!(frequency_hz > 0.0) || !(reference_impedance_ohms > 0.0))
-        return fail(DomainErrorCode::InvalidSolverSettings,
-                    "Solver frequency and reference impedance must be positive");
-    if (flags.absolute_gain && !flags.radiation_pattern)
-        return fail(DomainErrorCode::InvalidSolverSettings,
-                    "Absolute gain output requires a radiation pattern request");
-    return {};
-}
 
 Status require_backend(const std::shared_ptr<const solver::SolverBackend>& backend) {
     if (!backend)
@@ -58,11 +29,26 @@ Status require_backend(const std::shared_ptr<const solver::SolverBackend>& backe
     return {};
 }
 
-Result<std::shared_ptr<const solver::SolverModel>> build_shared_model(const domain::AntennaDocument& document,
-                                                                      const solver::SolverBackend& backend,
-                                                                      double frequency_hz) {
-    solver::SolverModel model = ORVEX_TRY(build_run_solver_model(document, backend, frequency_hz));
-    return std::make_shared<const solver::SolverModel>(std::move(model));
+// A run whose model and context are ready; only its session and worker are
+// left to start.
+struct PreparedStart {
+    solver::PreparedRun run;
+    solver::CalculationContext context;
+};
+
+// The road both starts share up to the session: the old work is canceled
+// and let go, then the run is prepared and checked against the analysis
+// context. Nothing else changes on failure.
+Result<PreparedStart> prepare_start(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                    const std::shared_ptr<const solver::SolverBackend>& backend, double frequency_hz,
+                                    RunFlags flags) {
+    cancel_calculations(runtime);
+    retire_calculation_workers(runtime);
+    ORVEX_CHECK(require_backend(backend));
+    solver::PreparedRun run = ORVEX_TRY(solver::prepare_run(document, *backend, frequency_hz, flags));
+    solver::CalculationContext context =
+        ORVEX_TRY(solver::check_run_settings(runtime.analysis_context_id, *run.model, run.settings));
+    return PreparedStart{.run = std::move(run), .context = std::move(context)};
 }
 
 constexpr auto FINISHING_STATES = {SessionState::Pending, SessionState::Running, SessionState::Canceling};
@@ -261,51 +247,18 @@ RunFlags run_flags_for(const solver::BackendCapabilities& capabilities) {
     };
 }
 
-Result<solver::SolverModel> build_run_solver_model(const domain::AntennaDocument& document,
-                                                   const solver::SolverBackend& backend, double frequency_hz) {
-    const domain::GeneratedGeometry geometry = ORVEX_TRY(domain::generate_geometry(document));
-    if (!(frequency_hz > 0.0))
-        return fail(DomainErrorCode::InvalidSegmentationSettings, "Segmentation policy settings are invalid");
-    const solver::SegmentationPolicy policy = ORVEX_TRY(
-        solver::new_segmentation_policy(frequency_hz, RUN_MAX_SEGMENTS, RUN_MIN_LENGTH_TO_RADIUS, RUN_POLICY_COUNT));
-    const solver::SegmentPlan plan = ORVEX_TRY(
-        solver::segment_document_geometry(document, geometry, backend.identity(), backend.capabilities(), policy));
-    solver::ModelBuildOutcome outcome = solver::build_solver_model(document, geometry, plan, backend.identity(),
-                                                                   backend.capabilities(), frequency_hz);
-    if (outcome.model)
-        return *outcome.model;
-
-    std::string problems;
-    for (const domain::ValidationDiagnostic& finding : outcome.findings) {
-        if (!problems.empty())
-            problems += "; ";
-        problems += finding.problem;
-    }
-    if (problems.empty())
-        problems = "Solver Model validation failed";
-    return fail(DomainErrorCode::SolverModelBuildFailed, std::move(problems));
-}
-
 Status start_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
                          std::shared_ptr<const solver::SolverBackend> backend, RunFlags flags) {
-    cancel_calculations(runtime);
-    retire_calculation_workers(runtime);
-    ORVEX_CHECK(require_backend(backend));
-
-    std::shared_ptr<const solver::SolverModel> model =
-        ORVEX_TRY(build_shared_model(document, *backend, document.simulation.active_frequency.hertz()));
-    ORVEX_CHECK(check_run_request(model->frequency_hz, model->reference_impedance_ohms, flags));
-    const solver::RunSettings settings = run_settings(model->frequency_hz, model->reference_impedance_ohms, flags);
-    solver::CalculationContext context =
-        ORVEX_TRY(solver::check_run_settings(runtime.analysis_context_id, *model, settings));
+    PreparedStart start = ORVEX_TRY(
+        prepare_start(runtime, document, backend, document.simulation.active_frequency.hertz(), flags));
     const std::uint64_t session_id =
-        ORVEX_TRY(solver::start_calculation_session(runtime.calculation_session, std::move(context)));
-    solver::CalculationWorkerSlot slot = ORVEX_TRY(
-        solver::spawn_calculation_worker(session_id, runtime.analysis_context_id, model, settings, std::move(backend)));
+        ORVEX_TRY(solver::start_calculation_session(runtime.calculation_session, std::move(start.context)));
+    solver::CalculationWorkerSlot slot = ORVEX_TRY(solver::spawn_calculation_worker(
+        session_id, runtime.analysis_context_id, start.run.model, start.run.settings, std::move(backend)));
 
     runtime.result_source = AnalysisOperation::SingleFrequency;
     runtime.calculation_document_snapshot = domain::clone_document(document);
-    runtime.run_solver_model = std::move(model);
+    runtime.run_solver_model = std::move(start.run.model);
     runtime.sweep_progress.reset();
     runtime.calculation_worker.emplace(std::move(slot));
     return {};
@@ -314,25 +267,16 @@ Status start_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument
 Status start_frequency_sweep(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
                              std::shared_ptr<const solver::SolverBackend> backend, solver::SweepDefinition definition,
                              RunFlags flags) {
-    cancel_calculations(runtime);
-    retire_calculation_workers(runtime);
-    ORVEX_CHECK(require_backend(backend));
-
-    const double stop_hz = definition.stop_hz();
-    std::shared_ptr<const solver::SolverModel> model = ORVEX_TRY(build_shared_model(document, *backend, stop_hz));
-    ORVEX_CHECK(check_run_request(stop_hz, model->reference_impedance_ohms, flags));
-    const solver::RunSettings settings = run_settings(stop_hz, model->reference_impedance_ohms, flags);
-    solver::CalculationContext context =
-        ORVEX_TRY(solver::check_run_settings(runtime.analysis_context_id, *model, settings));
+    PreparedStart start = ORVEX_TRY(prepare_start(runtime, document, backend, definition.stop_hz(), flags));
     const std::uint64_t points = definition.frequencies().size();
     const std::uint64_t session_id =
-        ORVEX_TRY(solver::start_sweep_session(runtime.sweep_session, context, definition));
-    solver::SweepWorkerSlot slot = ORVEX_TRY(
-        solver::spawn_sweep_worker(session_id, std::move(context), std::move(definition), model, std::move(backend)));
+        ORVEX_TRY(solver::start_sweep_session(runtime.sweep_session, start.context, definition));
+    solver::SweepWorkerSlot slot = ORVEX_TRY(solver::spawn_sweep_worker(
+        session_id, std::move(start.context), std::move(definition), start.run.model, std::move(backend)));
 
     runtime.result_source = AnalysisOperation::FrequencySweep;
     runtime.calculation_document_snapshot.reset();
-    runtime.run_solver_model = std::move(model);
+    runtime.run_solver_model = std::move(start.run.model);
     runtime.sweep_progress = ProgressCounts{0, points};
     runtime.sweep_worker.emplace(std::move(slot));
     return {};

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -175,16 +174,6 @@ TEST_F(DispatchTest, ReplacingTheRuntimeStopsItsWorkers) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
     EXPECT_FALSE(has_running_calculation(runtime));
     EXPECT_TRUE(runtime.retired_workers.empty());
-}
-
-TEST_F(DispatchTest, ModelNeedsAPositiveFrequency) {
-    for (const double frequency : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
-        const auto model = build_run_solver_model(document, *fake(), frequency);
-        ASSERT_FALSE(model) << frequency;
-        EXPECT_EQ(model.error(), (DomainError{DomainErrorCode::InvalidSegmentationSettings,
-                                              "Segmentation policy settings are invalid"}))
-            << frequency;
-    }
 }
 
 TEST_F(DispatchTest, FailedStartLeavesTheOldWorkCanceledAndTheRestAsItWas) {

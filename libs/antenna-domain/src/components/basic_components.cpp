@@ -15,13 +15,6 @@ Status check_same_type(const ComponentCommon& common, std::string_view type_id) 
                                     REPLACEMENT_TYPE_MISMATCH_DETAIL);
 }
 
-Result<std::unique_ptr<SemanticComponent>> boxed(auto&& component_result) {
-    if (!component_result)
-        return std::unexpected(std::move(component_result).error());
-    using Component = std::remove_cvref_t<decltype(*component_result)>;
-    return std::unique_ptr<SemanticComponent>(std::make_unique<Component>(std::move(*component_result)));
-}
-
 Status validate_dipole_shape(Length total_length, Length diameter, Angle included_angle) {
     if (!is_positive(total_length.meters()) || !is_positive(diameter.meters()))
         return fail(DomainErrorCode::InvalidComponent, "Dipole total length and diameter must be positive");
@@ -29,14 +22,6 @@ Status validate_dipole_shape(Length total_length, Length diameter, Angle include
     if (!(theta > 0.0 && theta < std::numbers::pi))
         return fail(DomainErrorCode::InvalidComponent,
                     "Inverted V included angle must be strictly between 0 and 180 degrees");
-    return {};
-}
-
-// A Vector3 is finite by construction, so this cannot fail today; it keeps
-// the constructors' check order readable should positions ever arrive raw.
-Status validate_position(const Vector3& position) {
-    if (auto checked = new_vector3(position.x(), position.y(), position.z()); !checked)
-        return fail(std::move(checked).error());
     return {};
 }
 
@@ -149,20 +134,6 @@ void StraightWireComponent::fmt_debug(std::string& sink) const {
         .finish();
 }
 
-std::unique_ptr<SemanticComponent> StraightWireComponent::clone_boxed() const {
-    return std::make_unique<StraightWireComponent>(*this);
-}
-
-Result<std::unique_ptr<SemanticComponent>> StraightWireComponent::with_common(ComponentCommon common) const {
-    return boxed(replace_straight_wire_common(*this, std::move(common)));
-}
-
-bool StraightWireComponent::same_semantics(const SemanticComponent& other) const {
-    const auto* wire = other.as_any().get<StraightWireComponent>();
-    return wire != nullptr && common() == wire->common() && local_start_ == wire->local_start_ &&
-           local_end_ == wire->local_end_ && diameter_ == wire->diameter_;
-}
-
 Result<Point3> StraightWireComponent::named_attachment_point(const AttachmentName& name) const {
     const Transform& placement = common().placement();
     if (name.text() == "Start")
@@ -187,7 +158,7 @@ Result<VerticalComponent> new_vertical_component(ObjectId id, std::string name, 
                                                  bool visible_in_design_view,
                                                  const SegmentationPreference& segmentation) {
     ORVEX_CHECK(validate_vertical_dimensions(height, diameter));
-    ORVEX_CHECK(validate_position(position));
+    ORVEX_CHECK(validate_component_position(position));
     ComponentCommon common = ORVEX_TRY(new_component_common(id, fixed_component_type_id(VERTICAL_TYPE_ID),
                                                             std::move(name), enabled, visible_in_design_view,
                                                             Transform{rotation, position}, material_id,
@@ -216,20 +187,6 @@ void VerticalComponent::fmt_debug(std::string& sink) const {
         .field("height", height_)
         .field("diameter", diameter_)
         .finish();
-}
-
-std::unique_ptr<SemanticComponent> VerticalComponent::clone_boxed() const {
-    return std::make_unique<VerticalComponent>(*this);
-}
-
-Result<std::unique_ptr<SemanticComponent>> VerticalComponent::with_common(ComponentCommon common) const {
-    return boxed(replace_vertical_common(*this, std::move(common)));
-}
-
-bool VerticalComponent::same_semantics(const SemanticComponent& other) const {
-    const auto* vertical = other.as_any().get<VerticalComponent>();
-    return vertical != nullptr && common() == vertical->common() && height_ == vertical->height_ &&
-           diameter_ == vertical->diameter_;
 }
 
 Result<Point3> VerticalComponent::named_attachment_point(const AttachmentName& name) const {
@@ -262,7 +219,7 @@ Result<DipoleComponent> new_dipole_component(ObjectId id, std::string name, bool
                                              bool symmetry_enabled, const Rotation& rotation,
                                              const SegmentationPreference& segmentation) {
     ORVEX_CHECK(validate_dipole_shape(total_length, diameter, inverted_v_included_angle));
-    ORVEX_CHECK(validate_position(position));
+    ORVEX_CHECK(validate_component_position(position));
     ComponentCommon common = ORVEX_TRY(new_component_common(id, fixed_component_type_id(DIPOLE_TYPE_ID),
                                                             std::move(name), enabled, visible_in_design_view,
                                                             Transform{rotation, position}, material_id,
@@ -304,22 +261,6 @@ void DipoleComponent::fmt_debug(std::string& sink) const {
         .field("inverted_v_included_angle", inverted_v_included_angle_)
         .flag_field("symmetry_enabled", symmetry_enabled_)
         .finish();
-}
-
-std::unique_ptr<SemanticComponent> DipoleComponent::clone_boxed() const {
-    return std::make_unique<DipoleComponent>(*this);
-}
-
-Result<std::unique_ptr<SemanticComponent>> DipoleComponent::with_common(ComponentCommon common) const {
-    return boxed(replace_dipole_common(*this, std::move(common)));
-}
-
-bool DipoleComponent::same_semantics(const SemanticComponent& other) const {
-    const auto* dipole = other.as_any().get<DipoleComponent>();
-    return dipole != nullptr && common() == dipole->common() && total_length_ == dipole->total_length_ &&
-           diameter_ == dipole->diameter_ && mode_ == dipole->mode_ &&
-           inverted_v_included_angle_ == dipole->inverted_v_included_angle_ &&
-           symmetry_enabled_ == dipole->symmetry_enabled_;
 }
 
 Result<Point3> DipoleComponent::named_attachment_point(const AttachmentName& name) const {
@@ -465,22 +406,6 @@ void RadialSystemComponent::fmt_debug(std::string& sink) const {
         .field("diameter", diameter_);
     append_parent_attachment(debug.begin_field("parent_attachment"), parent_attachment_);
     debug.finish();
-}
-
-std::unique_ptr<SemanticComponent> RadialSystemComponent::clone_boxed() const {
-    return std::make_unique<RadialSystemComponent>(*this);
-}
-
-Result<std::unique_ptr<SemanticComponent>> RadialSystemComponent::with_common(ComponentCommon common) const {
-    return boxed(replace_radial_system_common(*this, std::move(common)));
-}
-
-bool RadialSystemComponent::same_semantics(const SemanticComponent& other) const {
-    const auto* radial = other.as_any().get<RadialSystemComponent>();
-    return radial != nullptr && common() == radial->common() && count_ == radial->count_ &&
-           length_ == radial->length_ && start_azimuth_ == radial->start_azimuth_ &&
-           elevation_ == radial->elevation_ && diameter_ == radial->diameter_ &&
-           parent_attachment_ == radial->parent_attachment_;
 }
 
 Result<Point3> RadialSystemComponent::named_attachment_point(const AttachmentName&) const {

@@ -158,6 +158,12 @@ Status check_replacement_common(const ComponentCommon& common, std::string_view 
     return validate_segmentation_preference(common.segmentation());
 }
 
+Status validate_component_position(const Vector3& position) {
+    if (auto checked = new_vector3(position.x(), position.y(), position.z()); !checked)
+        return fail(std::move(checked).error());
+    return {};
+}
+
 Result<Point3> map_local_point_to_world(const Transform& placement, double x, double y, double z) {
     const Point3 local = ORVEX_TRY(new_point3(x, y, z));
     return local_to_world_point(placement, local.x(), local.y(), local.z());

@@ -28,34 +28,10 @@ Status validate_element_name(std::string_view name) {
     return {};
 }
 
-// A Vector3 is finite by construction, so this cannot fail today; it keeps
-// the constructors' check order readable should positions ever arrive raw.
-Status validate_position(const Vector3& position) {
-    if (auto checked = new_vector3(position.x(), position.y(), position.z()); !checked)
-        return fail(std::move(checked).error());
-    return {};
-}
-
-Result<std::unique_ptr<SemanticComponent>> boxed(auto&& component_result) {
-    if (!component_result)
-        return std::unexpected(std::move(component_result).error());
-    using Component = std::remove_cvref_t<decltype(*component_result)>;
-    return std::unique_ptr<SemanticComponent>(std::make_unique<Component>(std::move(*component_result)));
-}
-
 std::string_view shape_name(LoopShape shape) noexcept {
     switch (shape) {
         case LoopShape::Delta: return "Delta";
         case LoopShape::Quad: return "Quad";
-    }
-    return "Unknown";
-}
-
-std::string_view role_debug_name(ElementRole role) noexcept {
-    switch (role) {
-        case ElementRole::Reflector: return "Reflector";
-        case ElementRole::Driven: return "Driven";
-        case ElementRole::Director: return "Director";
     }
     return "Unknown";
 }
@@ -85,7 +61,7 @@ void append_element_debug(std::string& sink, const LoopArrayElement& element) {
     DebugStruct{sink, "LoopArrayElement"}
         .field("id", element.id)
         .text_field("name", element.name)
-        .symbol_field("role", role_debug_name(element.role))
+        .symbol_field("role", element_role_name(element.role))
         .field("boom_position", element.boom_position)
         .field("width", element.width)
         .field("height", element.height)
@@ -160,7 +136,7 @@ Result<LoopComponent> new_loop_component(ObjectId id, std::string name, bool ena
                                          Length diameter, ObjectId material_id, const Rotation& rotation,
                                          const SegmentationPreference& segmentation) {
     ORVEX_CHECK(validate_loop_dimensions(width, height, diameter));
-    ORVEX_CHECK(validate_position(position));
+    ORVEX_CHECK(validate_component_position(position));
     ComponentCommon common = ORVEX_TRY(new_component_common(id, fixed_component_type_id(loop_type_id(shape)),
                                                             std::move(name), enabled, visible_in_design_view,
                                                             Transform{rotation, position}, material_id,
@@ -182,7 +158,7 @@ Result<LoopArrayComponent> new_loop_array_component(ObjectId id, std::string nam
                                                     ObjectId material_id, const Rotation& rotation,
                                                     const SegmentationPreference& segmentation) {
     ORVEX_CHECK(validate_loop_array(elements));
-    ORVEX_CHECK(validate_position(position));
+    ORVEX_CHECK(validate_component_position(position));
     ComponentCommon common = ORVEX_TRY(new_component_common(id, fixed_component_type_id(loop_array_type_id(shape)),
                                                             std::move(name), enabled, visible_in_design_view,
                                                             Transform{rotation, position}, material_id,
@@ -308,20 +284,6 @@ void LoopComponent::fmt_debug(std::string& sink) const {
         .finish();
 }
 
-std::unique_ptr<SemanticComponent> LoopComponent::clone_boxed() const {
-    return std::make_unique<LoopComponent>(*this);
-}
-
-Result<std::unique_ptr<SemanticComponent>> LoopComponent::with_common(ComponentCommon common) const {
-    return boxed(replace_loop_common(*this, std::move(common)));
-}
-
-bool LoopComponent::same_semantics(const SemanticComponent& other) const {
-    const auto* loop = other.as_any().get<LoopComponent>();
-    return loop != nullptr && common() == loop->common() && shape_ == loop->shape_ && width_ == loop->width_ &&
-           height_ == loop->height_ && diameter_ == loop->diameter_;
-}
-
 Result<Point3> LoopComponent::named_attachment_point(const AttachmentName& name) const {
     const std::optional<LoopPoint> point = loop_point_named(shape_, name.text());
     if (!point)
@@ -344,20 +306,6 @@ void LoopArrayComponent::fmt_debug(std::string& sink) const {
     }
     list.push_back(']');
     debug.finish();
-}
-
-std::unique_ptr<SemanticComponent> LoopArrayComponent::clone_boxed() const {
-    return std::make_unique<LoopArrayComponent>(*this);
-}
-
-Result<std::unique_ptr<SemanticComponent>> LoopArrayComponent::with_common(ComponentCommon common) const {
-    return boxed(replace_loop_array_common(*this, std::move(common)));
-}
-
-bool LoopArrayComponent::same_semantics(const SemanticComponent& other) const {
-    const auto* array = other.as_any().get<LoopArrayComponent>();
-    return array != nullptr && common() == array->common() && shape_ == array->shape_ &&
-           elements_ == array->elements_;
 }
 
 Result<Point3> LoopArrayComponent::named_attachment_point(const AttachmentName& name) const {

@@ -110,21 +110,6 @@ Status check_matching_clearance(const std::vector<YagiElement>& elements, const 
     return {};
 }
 
-Status validate_position(const Vector3& position) {
-    if (auto checked = new_vector3(position.x(), position.y(), position.z()); !checked)
-        return fail(std::move(checked).error());
-    return {};
-}
-
-std::string_view role_name(ElementRole role) noexcept {
-    switch (role) {
-        case ElementRole::Reflector: return "Reflector";
-        case ElementRole::Driven: return "Driven";
-        case ElementRole::Director: return "Director";
-    }
-    return "Unknown";
-}
-
 std::string_view geometry_name(YagiElementGeometry geometry) noexcept {
     switch (geometry) {
         case YagiElementGeometry::LinearRod: return "LinearRod";
@@ -153,7 +138,7 @@ void append_element_debug(std::string& sink, const YagiElement& element) {
     DebugStruct debug{sink, "YagiElement"};
     debug.field("id", element.id())
         .text_field("name", element.name())
-        .symbol_field("role", role_name(element.role()))
+        .symbol_field("role", element_role_name(element.role()))
         .symbol_field("geometry", geometry_name(element.geometry()))
         .field("boom_position", element.boom_position())
         .field("total_length", element.total_length());
@@ -381,7 +366,7 @@ Result<YagiComponent> new_yagi_component(ObjectId id, std::string name, bool ena
                                          ObjectId material_id, const SegmentationPreference& segmentation) {
     ORVEX_CHECK(validate_yagi(elements, matching));
     ComponentTypeId type_id = fixed_component_type_id(YAGI_TYPE_ID);
-    ORVEX_CHECK(validate_position(position));
+    ORVEX_CHECK(validate_component_position(position));
     ComponentCommon common =
         ORVEX_TRY(new_component_common(id, std::move(type_id), std::move(name), enabled, visible_in_design_view,
                                        Transform{rotation, position}, material_id, segmentation));
@@ -424,21 +409,6 @@ void YagiComponent::fmt_debug(std::string& sink) const {
     list.push_back(']');
     append_matching_debug(debug.begin_field("matching"), matching_);
     debug.finish();
-}
-
-std::unique_ptr<SemanticComponent> YagiComponent::clone_boxed() const {
-    return std::make_unique<YagiComponent>(*this);
-}
-
-Result<std::unique_ptr<SemanticComponent>> YagiComponent::with_common(ComponentCommon common) const {
-    YagiComponent replaced = ORVEX_TRY(replace_yagi_common(*this, std::move(common)));
-    return std::unique_ptr<SemanticComponent>(std::make_unique<YagiComponent>(std::move(replaced)));
-}
-
-bool YagiComponent::same_semantics(const SemanticComponent& other) const {
-    const auto* yagi = other.as_any().get<YagiComponent>();
-    return yagi != nullptr && common() == yagi->common() && elements_ == yagi->elements_ &&
-           matching_ == yagi->matching_;
 }
 
 Result<Point3> YagiComponent::named_attachment_point(const AttachmentName& name) const {

@@ -8,16 +8,32 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace orvex::domain {
 
 namespace {
 
-// A caller bug, reported the way the removals' bounds-checked access reports
-// theirs rather than writing past the list.
-void check_insertion_index(std::size_t index, std::size_t size) {
-    if (index > size)
+// The document's ordered lists all change the same way. An index past the
+// end is a caller bug, reported the way the bounds-checked access of removal
+// and replacement reports theirs rather than writing past the list.
+template <class T>
+void insert_at(std::vector<T>& list, std::size_t index, T value) {
+    if (index > list.size())
         throw std::out_of_range("insertion index past the end of the list");
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
+}
+
+template <class T>
+T remove_at(std::vector<T>& list, std::size_t index) {
+    T removed = std::move(list.at(index));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    return removed;
+}
+
+template <class T>
+T replace_at(std::vector<T>& list, std::size_t index, T value) {
+    return std::exchange(list.at(index), std::move(value));
 }
 
 }  // namespace
@@ -89,33 +105,27 @@ std::optional<std::size_t> find_component_index(const AntennaDocument& document,
 }
 
 void insert_component_at(AntennaDocument& document, std::size_t index, ComponentPtr component) {
-    check_insertion_index(index, document.components.size());
-    document.components.insert(document.components.begin() + static_cast<std::ptrdiff_t>(index), std::move(component));
+    insert_at(document.components, index, std::move(component));
 }
 
 ComponentPtr remove_component_at(AntennaDocument& document, std::size_t index) {
-    ComponentPtr removed = std::move(document.components.at(index));
-    document.components.erase(document.components.begin() + static_cast<std::ptrdiff_t>(index));
-    return removed;
+    return remove_at(document.components, index);
 }
 
 ComponentPtr replace_component_at(AntennaDocument& document, std::size_t index, ComponentPtr component) {
-    return std::exchange(document.components.at(index), std::move(component));
+    return replace_at(document.components, index, std::move(component));
 }
 
 void insert_material_at(AntennaDocument& document, std::size_t index, Material material) {
-    check_insertion_index(index, document.materials.size());
-    document.materials.insert(document.materials.begin() + static_cast<std::ptrdiff_t>(index), std::move(material));
+    insert_at(document.materials, index, std::move(material));
 }
 
 Material remove_material_at(AntennaDocument& document, std::size_t index) {
-    Material removed = std::move(document.materials.at(index));
-    document.materials.erase(document.materials.begin() + static_cast<std::ptrdiff_t>(index));
-    return removed;
+    return remove_at(document.materials, index);
 }
 
 Material replace_material_at(AntennaDocument& document, std::size_t index, Material material) {
-    return std::exchange(document.materials.at(index), std::move(material));
+    return replace_at(document.materials, index, std::move(material));
 }
 
 void swap_document_content(AntennaDocument& a, AntennaDocument& b) noexcept {

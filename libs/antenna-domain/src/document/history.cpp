@@ -151,42 +151,46 @@ struct Exchange {
     }
 };
 
+// An added or removed component or material moves between the entry and the
+// document: into the document when the step adds it (applying an addition,
+// reverting a removal), out of it otherwise.
+template <class Record>
+Status move_held(AntennaDocument& document, Record& record, bool into_document, const InsertionMessages& insertion,
+                 std::string_view removal) {
+    if constexpr (requires { record.component; }) {
+        if (into_document)
+            return insert_component_from(document, record.position, record.component_id, record.component, insertion);
+        return remove_component_into(document, record.position, record.component_id, record.component, removal);
+    } else {
+        if (into_document)
+            return insert_material_from(document, record.position, record.material_id, record.material, insertion);
+        return remove_material_into(document, record.position, record.material_id, record.material, removal);
+    }
+}
+
+// Applies the entry when `forward`, else reverts it.
+Status step_history_entry(AntennaDocument& document, HistoryEntry& entry, bool forward) {
+    if (std::optional<Status> exchanged = std::visit(Exchange{document}, entry.change.value))
+        return std::move(*exchanged);
+    auto& change = entry.change.value;
+    if (auto* added = std::get_if<HistoryChange::ComponentAdded>(&change))
+        return move_held(document, *added, forward, ADDED_COMPONENT_INSERTION, ADDED_COMPONENT_REMOVAL);
+    if (auto* removed = std::get_if<HistoryChange::ComponentRemoved>(&change))
+        return move_held(document, *removed, !forward, REMOVED_COMPONENT_INSERTION, REMOVED_COMPONENT_REMOVAL);
+    if (auto* added = std::get_if<HistoryChange::MaterialAdded>(&change))
+        return move_held(document, *added, forward, ADDED_MATERIAL_INSERTION, ADDED_MATERIAL_REMOVAL);
+    auto& removed = std::get<HistoryChange::MaterialRemoved>(change);
+    return move_held(document, removed, !forward, REMOVED_MATERIAL_INSERTION, REMOVED_MATERIAL_REMOVAL);
+}
+
 }  // namespace
 
 Status apply_history_entry(AntennaDocument& document, HistoryEntry& entry) {
-    if (std::optional<Status> exchanged = std::visit(Exchange{document}, entry.change.value))
-        return std::move(*exchanged);
-    auto& change = entry.change.value;
-    if (auto* added = std::get_if<HistoryChange::ComponentAdded>(&change))
-        return insert_component_from(document, added->position, added->component_id, added->component,
-                                     ADDED_COMPONENT_INSERTION);
-    if (auto* removed = std::get_if<HistoryChange::ComponentRemoved>(&change))
-        return remove_component_into(document, removed->position, removed->component_id, removed->component,
-                                     REMOVED_COMPONENT_REMOVAL);
-    if (auto* added = std::get_if<HistoryChange::MaterialAdded>(&change))
-        return insert_material_from(document, added->position, added->material_id, added->material,
-                                    ADDED_MATERIAL_INSERTION);
-    auto& removed = std::get<HistoryChange::MaterialRemoved>(change);
-    return remove_material_into(document, removed.position, removed.material_id, removed.material,
-                                REMOVED_MATERIAL_REMOVAL);
+    return step_history_entry(document, entry, true);
 }
 
 Status revert_history_entry(AntennaDocument& document, HistoryEntry& entry) {
-    if (std::optional<Status> exchanged = std::visit(Exchange{document}, entry.change.value))
-        return std::move(*exchanged);
-    auto& change = entry.change.value;
-    if (auto* added = std::get_if<HistoryChange::ComponentAdded>(&change))
-        return remove_component_into(document, added->position, added->component_id, added->component,
-                                     ADDED_COMPONENT_REMOVAL);
-    if (auto* removed = std::get_if<HistoryChange::ComponentRemoved>(&change))
-        return insert_component_from(document, removed->position, removed->component_id, removed->component,
-                                     REMOVED_COMPONENT_INSERTION);
-    if (auto* added = std::get_if<HistoryChange::MaterialAdded>(&change))
-        return remove_material_into(document, added->position, added->material_id, added->material,
-                                    ADDED_MATERIAL_REMOVAL);
-    auto& removed = std::get<HistoryChange::MaterialRemoved>(change);
-    return insert_material_from(document, removed.position, removed.material_id, removed.material,
-                                REMOVED_MATERIAL_INSERTION);
+    return step_history_entry(document, entry, false);
 }
 
 }  // namespace orvex::domain

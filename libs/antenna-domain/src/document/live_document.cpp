@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace orvex::domain {
 
@@ -29,6 +30,27 @@ ChangeSummary summarize(const HistoryEntry& entry, std::uint64_t revision, Revis
         .source = source,
         .impact = entry.impact,
     };
+}
+
+// Undo (source Undo) takes back the last entry of `from`, redo applies it
+// again; either way it moves to `to`. The entry stays on its list until the
+// document has taken it, so a refusal leaves both lists as they were. No
+// trimming: undo and redo only move entries between the two lists.
+Result<ChangeSummary> move_history_entry(AntennaDocument& document, std::uint64_t& current_state_id,
+                                         std::vector<HistoryEntry>& from, std::vector<HistoryEntry>& to,
+                                         RevisionSource source) {
+    if (document.revision == U64_MAX)
+        return fail(revision_overflow_error());
+    HistoryEntry& entry = from.back();
+    const bool undo = source == RevisionSource::Undo;
+    ORVEX_CHECK(undo ? revert_history_entry(document, entry) : apply_history_entry(document, entry));
+    document.revision += 1;
+    document.revision_source = source;
+    current_state_id = undo ? entry.state_before : entry.state_after;
+    ChangeSummary summary = summarize(entry, document.revision, source);
+    to.push_back(std::move(entry));
+    from.pop_back();
+    return summary;
 }
 
 }  // namespace
@@ -83,37 +105,16 @@ Result<ChangeSummary> undo_edit(LiveDocument& live) {
     ORVEX_CHECK(check_owner_thread(live.owner_thread_));
     if (live.undo_entries_.empty())
         return fail(DomainErrorCode::NothingToUndo, "Document history has no edit to undo");
-    if (live.document_.revision == U64_MAX)
-        return fail(revision_overflow_error());
-    // The entry stays on its list until the document has taken it back, so a
-    // refusal leaves both lists as they were.
-    HistoryEntry& entry = live.undo_entries_.back();
-    ORVEX_CHECK(revert_history_entry(live.document_, entry));
-    live.document_.revision += 1;
-    live.document_.revision_source = RevisionSource::Undo;
-    live.current_state_id_ = entry.state_before;
-    ChangeSummary summary = summarize(entry, live.document_.revision, RevisionSource::Undo);
-    live.redo_entries_.push_back(std::move(entry));
-    live.undo_entries_.pop_back();
-    return summary;
+    return move_history_entry(live.document_, live.current_state_id_, live.undo_entries_, live.redo_entries_,
+                              RevisionSource::Undo);
 }
 
 Result<ChangeSummary> redo_edit(LiveDocument& live) {
     ORVEX_CHECK(check_owner_thread(live.owner_thread_));
     if (live.redo_entries_.empty())
         return fail(DomainErrorCode::NothingToRedo, "Document history has no edit to redo");
-    if (live.document_.revision == U64_MAX)
-        return fail(revision_overflow_error());
-    HistoryEntry& entry = live.redo_entries_.back();
-    ORVEX_CHECK(apply_history_entry(live.document_, entry));
-    live.document_.revision += 1;
-    live.document_.revision_source = RevisionSource::Redo;
-    live.current_state_id_ = entry.state_after;
-    ChangeSummary summary = summarize(entry, live.document_.revision, RevisionSource::Redo);
-    // No trimming: undo and redo only move entries between the two lists.
-    live.undo_entries_.push_back(std::move(entry));
-    live.redo_entries_.pop_back();
-    return summary;
+    return move_history_entry(live.document_, live.current_state_id_, live.redo_entries_, live.undo_entries_,
+                              RevisionSource::Redo);
 }
 
 Status mark_saved(LiveDocument& live) {

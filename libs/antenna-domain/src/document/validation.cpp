@@ -266,12 +266,12 @@ Status check_electrical_targets(const AntennaDocument& document, const Component
 }  // namespace
 
 Status validate_document(const AntennaDocument& document) {
-    // 1, 2: sizes
+    // The length of every list.
     ORVEX_CHECK(check_sizes(document));
-    // 3: the parameters evaluate as a whole; the values serve step 6.
+    // The parameters evaluate as a whole; the bindings below use the values.
     const std::vector<EvaluatedParameter> evaluated = ORVEX_TRY(evaluate_parameters(document.parameters));
 
-    // 4: every persistent ID except parameters, bindings and groups.
+    // Every persistent ID except those of parameters, bindings and groups.
     IdSet identities;
     identities.reserve(document.materials.size() + document.components.size() + document.feed_points.size() +
                        document.lumped_loads.size() + document.junctions.size() + document.parameters.size() +
@@ -287,21 +287,19 @@ Status validate_document(const AntennaDocument& document) {
     for (const ElectricalJunction& junction : document.junctions)
         identities.insert(junction.id);
 
-    // 5: parameters
+    // Parameter IDs, which must not collide with any of those.
     for (const Parameter& parameter : document.parameters) {
         if (!identities.insert(parameter.id()).second)
             return fail(Code::DuplicateObjectId, "Parameter ID collides with another persistent document object");
     }
 
     const ComponentIndex components{document};
-    // 6: bindings
     ORVEX_CHECK(check_bindings(document, components, evaluated, identities));
-    // 7: groups
     ORVEX_CHECK(check_groups(document, components, identities));
-    // 8: the built-in materials come first
+    // The built-in materials come first.
     ORVEX_CHECK(check_builtin_materials(document));
 
-    // 9: materials, into a second identity set
+    // Materials, into a second identity set.
     IdSet second;
     second.reserve(document.materials.size() + document.components.size() + document.feed_points.size() +
                    document.lumped_loads.size() + document.junctions.size());
@@ -314,7 +312,7 @@ Status validate_document(const AntennaDocument& document) {
         material_ids.insert(material.id);
     }
 
-    // 10: component names, IDs and materials
+    // Component names, IDs and materials.
     for (const ComponentPtr& component : document.components) {
         if (!is_bounded_visible_text(component->name(), COMPONENT_NAME_MAX_BYTES))
             return invalid_component_name();
@@ -324,13 +322,11 @@ Status validate_document(const AntennaDocument& document) {
             return missing_component_material();
     }
 
-    // 11: electrical object IDs
     ORVEX_CHECK(check_electrical_ids(document, second));
-    // 12: component references and radial parents
+    // Component references and radial parents.
     ORVEX_CHECK(check_component_references(document, components));
-    // 13, 14, 15: Feed Points, Lumped Loads and junctions resolve
+    // Feed Points, Lumped Loads and junctions resolve.
     ORVEX_CHECK(check_electrical_targets(document, components));
-    // 16: valid
     return {};
 }
 

@@ -473,6 +473,25 @@ std::optional<std::size_t> GenerationContext::shared_key_junction(const Generate
 // ---------------------------------------------------------------------------
 // emit_conductor
 
+ConductorRequest component_conductor(const SemanticComponent& component, std::string label, const Point3& start,
+                                     const Point3& end, std::optional<std::string_view> start_name,
+                                     std::optional<std::string_view> end_name, double diameter,
+                                     std::optional<GeneratedReuseKey> start_key,
+                                     std::vector<ExtraStation> extra_stations) {
+    return ConductorRequest{
+        .owner_id = component.id(),
+        .material_id = component.material_id(),
+        .label = std::move(label),
+        .start = start,
+        .end = end,
+        .start_name = start_name ? std::optional<std::string>{*start_name} : std::nullopt,
+        .end_name = end_name ? std::optional<std::string>{*end_name} : std::nullopt,
+        .start_key = std::move(start_key),
+        .diameter = diameter,
+        .extra_stations = std::move(extra_stations),
+    };
+}
+
 Result<std::vector<EmittedStation>> emit_conductor(GeometryBuilder& builder, const GenerationContext& context,
                                                    ConductorRequest request) {
     ConductorPlan plan = ORVEX_TRY(plan_conductor(context.attachments(), request));

@@ -78,6 +78,33 @@ void add_node_source(std::unordered_map<std::uint32_t, SourcePlaces>& indexes, s
     sources.push_back(std::move(source));
 }
 
+// Both terminals of a capacitor or feed port are nodes of the builder.
+Status check_terminals(const std::vector<GeneratedNode>& nodes, std::uint32_t terminal_a, std::uint32_t terminal_b) {
+    if (!is_valid_node_reference(nodes, terminal_a))
+        return node_outside_builder();
+    if (!is_valid_node_reference(nodes, terminal_b))
+        return node_outside_builder();
+    return {};
+}
+
+// The place a new capacitor or feed port takes in its list: its source must
+// not be listed yet, then the list must have room. The place is remembered
+// under the source; the caller appends the record there.
+template <class Record>
+Result<std::uint32_t> claim_place(const std::vector<Record>& records, SourcePlaces& places,
+                                  const GeneratedSource& source, std::size_t limit, const char* duplicate,
+                                  const char* too_many) {
+    const std::size_t hash = source_hash(source);
+    if (is_listed(places, hash, source,
+                  [&](std::uint32_t place) -> const GeneratedSource& { return records[place].source; }))
+        return fail(DomainErrorCode::GeneratedGeometryConflict, duplicate);
+    if (records.size() >= limit)
+        return fail(DomainErrorCode::GeneratedGeometryLimitExceeded, too_many);
+    const auto index = static_cast<std::uint32_t>(records.size());
+    places.emplace(hash, index);
+    return index;
+}
+
 }  // namespace
 
 Result<GeneratedSource> new_generated_source(ObjectId source_id, std::string_view label,
@@ -193,41 +220,25 @@ Result<std::uint32_t> push_generated_wire(GeometryBuilder& builder, std::uint32_
 Result<std::uint32_t> push_generated_capacitor(GeometryBuilder& builder, std::uint32_t terminal_a,
                                                std::uint32_t terminal_b, double capacitance,
                                                GeneratedSource source) {
-    if (!is_valid_node_reference(builder.nodes_, terminal_a))
-        return node_outside_builder();
-    if (!is_valid_node_reference(builder.nodes_, terminal_b))
-        return node_outside_builder();
+    ORVEX_CHECK(check_terminals(builder.nodes_, terminal_a, terminal_b));
     if (terminal_a == terminal_b || !(capacitance > 0.0))
         return fail(DomainErrorCode::GeneratedGeometryConflict,
                     "Generated capacitor requires distinct terminals and positive capacitance");
-    const std::size_t hash = source_hash(source);
-    if (is_listed(builder.capacitor_sources_, hash, source,
-                  [&](std::uint32_t place) -> const GeneratedSource& { return builder.capacitors_[place].source; }))
-        return fail(DomainErrorCode::GeneratedGeometryConflict, "Generated capacitor source identity must be unique");
-    if (builder.capacitors_.size() >= GENERATED_CAPACITOR_LIMIT)
-        return fail(DomainErrorCode::GeneratedGeometryLimitExceeded, "Generated capacitor count exceeds 10000");
-    const auto index = static_cast<std::uint32_t>(builder.capacitors_.size());
-    builder.capacitor_sources_.emplace(hash, index);
+    const std::uint32_t index = ORVEX_TRY(
+        claim_place(builder.capacitors_, builder.capacitor_sources_, source, GENERATED_CAPACITOR_LIMIT,
+                    "Generated capacitor source identity must be unique", "Generated capacitor count exceeds 10000"));
     builder.capacitors_.push_back(GeneratedCapacitor{index, terminal_a, terminal_b, capacitance, std::move(source)});
     return index;
 }
 
 Result<std::uint32_t> push_generated_feed_port(GeometryBuilder& builder, std::uint32_t terminal_a,
                                                std::uint32_t terminal_b, GeneratedSource source) {
-    if (!is_valid_node_reference(builder.nodes_, terminal_a))
-        return node_outside_builder();
-    if (!is_valid_node_reference(builder.nodes_, terminal_b))
-        return node_outside_builder();
+    ORVEX_CHECK(check_terminals(builder.nodes_, terminal_a, terminal_b));
     if (terminal_a == terminal_b)
         return fail(DomainErrorCode::GeneratedGeometryConflict, "Generated feed port terminals must be distinct");
-    const std::size_t hash = source_hash(source);
-    if (is_listed(builder.feed_port_sources_, hash, source,
-                  [&](std::uint32_t place) -> const GeneratedSource& { return builder.feed_ports_[place].source; }))
-        return fail(DomainErrorCode::GeneratedGeometryConflict, "Generated feed-port source identity must be unique");
-    if (builder.feed_ports_.size() >= GENERATED_FEED_PORT_LIMIT)
-        return fail(DomainErrorCode::GeneratedGeometryLimitExceeded, "Generated feed-port count exceeds 10000");
-    const auto index = static_cast<std::uint32_t>(builder.feed_ports_.size());
-    builder.feed_port_sources_.emplace(hash, index);
+    const std::uint32_t index = ORVEX_TRY(
+        claim_place(builder.feed_ports_, builder.feed_port_sources_, source, GENERATED_FEED_PORT_LIMIT,
+                    "Generated feed-port source identity must be unique", "Generated feed-port count exceeds 10000"));
     builder.feed_ports_.push_back(GeneratedFeedPort{index, terminal_a, terminal_b, std::move(source)});
     return index;
 }

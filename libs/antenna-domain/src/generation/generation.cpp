@@ -24,26 +24,6 @@ namespace {
 // shared junctions before it (share_parent_junctions), so that both see the
 // very same conductors. A sink returns Status; its failure ends the component.
 
-// One conductor of a component: owner and material always come from the
-// component itself.
-ConductorRequest request_of(const SemanticComponent& component, std::string label, const Point3& start,
-                            const Point3& end, std::optional<std::string_view> start_name,
-                            std::optional<std::string_view> end_name, std::optional<GeneratedReuseKey> start_key,
-                            Length diameter) {
-    return ConductorRequest{
-        .owner_id = component.id(),
-        .material_id = component.material_id(),
-        .label = std::move(label),
-        .start = start,
-        .end = end,
-        .start_name = start_name ? std::optional<std::string>{*start_name} : std::nullopt,
-        .end_name = end_name ? std::optional<std::string>{*end_name} : std::nullopt,
-        .start_key = std::move(start_key),
-        .diameter = diameter.meters(),
-        .extra_stations = {},
-    };
-}
-
 template <class Sink>
 Status straight_wire_conductors(const StraightWireComponent& wire, Sink& sink) {
     const Transform placement = wire.placement();
@@ -52,8 +32,8 @@ Status straight_wire_conductors(const StraightWireComponent& wire, Sink& sink) {
     const Point3 start =
         ORVEX_TRY(local_to_world_point(placement, local_start.x(), local_start.y(), local_start.z()));
     const Point3 end = ORVEX_TRY(local_to_world_point(placement, local_end.x(), local_end.y(), local_end.z()));
-    return sink(request_of(wire, std::string{STRAIGHT_WIRE_CONDUCTOR_LABEL}, start, end, STRAIGHT_WIRE_START_NAME,
-                           STRAIGHT_WIRE_END_NAME, std::nullopt, wire.diameter()));
+    return sink(component_conductor(wire, std::string{STRAIGHT_WIRE_CONDUCTOR_LABEL}, start, end,
+                                    STRAIGHT_WIRE_START_NAME, STRAIGHT_WIRE_END_NAME, wire.diameter().meters()));
 }
 
 template <class Sink>
@@ -62,18 +42,18 @@ Status vertical_conductors(const VerticalComponent& vertical, Sink& sink) {
     const Vector3& base_offset = placement.translation;
     const Point3 base = ORVEX_TRY(new_point3(base_offset.x(), base_offset.y(), base_offset.z()));
     const Point3 top = ORVEX_TRY(map_local_point_to_world(placement, 0.0, 0.0, vertical.height().meters()));
-    return sink(request_of(vertical, std::string{VERTICAL_CONDUCTOR_LABEL}, base, top, VERTICAL_BASE_NAME,
-                           VERTICAL_TOP_NAME, std::nullopt, vertical.diameter()));
+    return sink(component_conductor(vertical, std::string{VERTICAL_CONDUCTOR_LABEL}, base, top, VERTICAL_BASE_NAME,
+                                    VERTICAL_TOP_NAME, vertical.diameter().meters()));
 }
 
 template <class Sink>
 Status dipole_conductors(const DipoleComponent& dipole, Sink& sink) {
     const auto [left_center, left_end] = ORVEX_TRY(dipole_leg_endpoints(dipole, false));
-    ORVEX_CHECK(sink(request_of(dipole, std::string{DIPOLE_LEFT_LEG_LABEL}, left_center, left_end,
-                                DIPOLE_CENTER_NAME, DIPOLE_LEFT_END_NAME, std::nullopt, dipole.diameter())));
+    ORVEX_CHECK(sink(component_conductor(dipole, std::string{DIPOLE_LEFT_LEG_LABEL}, left_center, left_end,
+                                         DIPOLE_CENTER_NAME, DIPOLE_LEFT_END_NAME, dipole.diameter().meters())));
     const auto [right_center, right_end] = ORVEX_TRY(dipole_leg_endpoints(dipole, true));
-    return sink(request_of(dipole, std::string{DIPOLE_RIGHT_LEG_LABEL}, right_center, right_end, DIPOLE_CENTER_NAME,
-                           DIPOLE_RIGHT_END_NAME, std::nullopt, dipole.diameter()));
+    return sink(component_conductor(dipole, std::string{DIPOLE_RIGHT_LEG_LABEL}, right_center, right_end,
+                                    DIPOLE_CENTER_NAME, DIPOLE_RIGHT_END_NAME, dipole.diameter().meters()));
 }
 
 Result<std::optional<GeneratedReuseKey>> parent_key_of(const RadialSystemComponent& radial) {
@@ -90,8 +70,8 @@ Status radial_system_conductors(const GenerationContext& context, const RadialSy
     const std::optional<GeneratedReuseKey> parent_key = ORVEX_TRY(parent_key_of(radial));
     for (std::uint32_t i = 0; i < radial.count(); ++i) {
         const auto [start, tip] = ORVEX_TRY(radial_wire_endpoints(radial, i, context.components()));
-        ORVEX_CHECK(sink(request_of(radial, radial_conductor_label(i), start, tip, RADIAL_CENTER_ATTACHMENT,
-                                    std::nullopt, parent_key, radial.diameter())));
+        ORVEX_CHECK(sink(component_conductor(radial, radial_conductor_label(i), start, tip, RADIAL_CENTER_ATTACHMENT,
+                                             std::nullopt, radial.diameter().meters(), parent_key)));
     }
     return {};
 }

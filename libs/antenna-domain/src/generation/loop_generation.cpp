@@ -13,24 +13,6 @@ namespace {
 
 constexpr std::size_t CORNERS = LOOP_POINTS.size();
 
-// Both loop types: owner and material are the component's, nothing but the
-// corners cuts an edge beforehand.
-ConductorRequest edge_request(const SemanticComponent& component, std::string label, const Point3& start,
-                              const Point3& end, std::string start_name, std::string end_name, Length diameter) {
-    return ConductorRequest{
-        .owner_id = component.id(),
-        .material_id = component.material_id(),
-        .label = std::move(label),
-        .start = start,
-        .end = end,
-        .start_name = std::move(start_name),
-        .end_name = std::move(end_name),
-        .start_key = std::nullopt,
-        .diameter = diameter.meters(),
-        .extra_stations = {},
-    };
-}
-
 // Corner k + 1 is the end of edge k and the start of edge k + 1, and the last
 // edge closes on corner 0: each corner point is asked for once, in the order
 // the edges first need it, so a failing corner stops the loop exactly where
@@ -46,8 +28,8 @@ Status emit_loop_edges(const SemanticComponent& component, Length diameter, Corn
         Point3 end = feed;
         if (next != 0)
             end = ORVEX_TRY(corner_point(LOOP_POINTS[next]));
-        ORVEX_CHECK(sink(edge_request(component, edge_label(k), start, end, corner_name(k), corner_name(next),
-                                      diameter)));
+        ORVEX_CHECK(sink(component_conductor(component, edge_label(k), start, end, corner_name(k),
+                                             corner_name(next), diameter.meters())));
         start = end;
     }
     return {};

@@ -222,15 +222,11 @@ void check_close_endpoints(const GeneratedGeometry& geometry, std::vector<Valida
             if (distance <= CLOSE_ENDPOINT_DISTANCE_M &&
                 !std::ranges::binary_search(network_pairs, std::pair{static_cast<std::uint32_t>(a),
                                                                      static_cast<std::uint32_t>(b)})) {
-                ValidationDiagnostic diagnostic;
-                diagnostic.problem = "Disconnected conductor endpoints are suspiciously close";
-                diagnostic.correction = "Create an explicit Junction if they should connect";
-                diagnostic.location = DiagnosticLocation::generated_node(static_cast<std::uint32_t>(a));
-                diagnostic.subject = first_source_id(geometry.nodes[a]);
-                diagnostic.severity = DiagnosticSeverity::Warning;
-                diagnostic.scope = DiagnosticScope::Geometry;
-                diagnostic.check_code = CHECK_CLOSE_ENDPOINTS;
-                out.push_back(std::move(diagnostic));
+                out.push_back(make_diagnostic(
+                    DiagnosticSeverity::Warning, DiagnosticScope::Geometry, CHECK_CLOSE_ENDPOINTS,
+                    DiagnosticLocation::generated_node(static_cast<std::uint32_t>(a)),
+                    first_source_id(geometry.nodes[a]), "Disconnected conductor endpoints are suspiciously close",
+                    std::nullopt, "Create an explicit Junction if they should connect"));
             }
         }
     }
@@ -311,62 +307,53 @@ void check_overlapping_wires(const GeneratedGeometry& geometry, std::vector<Vali
         for (std::size_t b = a + 1; b < lines.size(); ++b) {
             if (!lines[b].usable || !overlaps(lines[a], lines[b]))
                 continue;
-            ValidationDiagnostic diagnostic;
-            diagnostic.problem = "Conductive paths overlap over a positive length";
-            diagnostic.correction = "Separate the conductors or remove the duplicate path";
-            diagnostic.location = DiagnosticLocation::generated_wire(static_cast<std::uint32_t>(a));
-            diagnostic.subject = geometry.wires[a].source.source_id();
-            diagnostic.severity = DiagnosticSeverity::Error;
-            diagnostic.scope = DiagnosticScope::Geometry;
-            diagnostic.check_code = CHECK_OVERLAPPING_WIRES;
-            out.push_back(std::move(diagnostic));
+            out.push_back(make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::Geometry, CHECK_OVERLAPPING_WIRES,
+                                          DiagnosticLocation::generated_wire(static_cast<std::uint32_t>(a)),
+                                          geometry.wires[a].source.source_id(),
+                                          "Conductive paths overlap over a positive length", std::nullopt,
+                                          "Separate the conductors or remove the duplicate path"));
         }
     }
 }
 
 }  // namespace
 
+ValidationDiagnostic make_diagnostic(DiagnosticSeverity severity, DiagnosticScope scope, std::uint8_t check_code,
+                                     DiagnosticLocation location, std::optional<ObjectId> subject, std::string problem,
+                                     std::optional<std::string> detail, std::optional<std::string> correction) {
+    return ValidationDiagnostic{
+        .problem = std::move(problem),
+        .detail = std::move(detail),
+        .correction = std::move(correction),
+        .location = location,
+        .subject = subject,
+        .severity = severity,
+        .scope = scope,
+        .check_code = check_code,
+    };
+}
+
 void push_semantic_diagnostic(std::vector<ValidationDiagnostic>& diagnostics, std::uint8_t check_code,
                               std::string problem, std::optional<std::string> detail,
                               std::optional<ObjectId> subject, std::string correction) {
-    ValidationDiagnostic diagnostic;
-    diagnostic.problem = std::move(problem);
-    diagnostic.detail = std::move(detail);
-    diagnostic.correction = std::move(correction);
-    diagnostic.location = DiagnosticLocation::none();
-    diagnostic.subject = subject;
-    diagnostic.severity = DiagnosticSeverity::Error;
-    diagnostic.scope = DiagnosticScope::Semantic;
-    diagnostic.check_code = check_code;
-    diagnostics.push_back(std::move(diagnostic));
+    diagnostics.push_back(make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::Semantic, check_code,
+                                          DiagnosticLocation::none(), subject, std::move(problem), std::move(detail),
+                                          std::move(correction)));
 }
 
 void push_geometry_diagnostic(std::vector<ValidationDiagnostic>& diagnostics, std::uint8_t check_code,
                               std::string problem, std::optional<ObjectId> subject, std::uint32_t node_index,
                               std::string correction) {
-    ValidationDiagnostic diagnostic;
-    diagnostic.problem = std::move(problem);
-    diagnostic.correction = std::move(correction);
-    diagnostic.location = DiagnosticLocation::generated_node(node_index);
-    diagnostic.subject = subject;
-    diagnostic.severity = DiagnosticSeverity::Error;
-    diagnostic.scope = DiagnosticScope::Geometry;
-    diagnostic.check_code = check_code;
-    diagnostics.push_back(std::move(diagnostic));
+    diagnostics.push_back(make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::Geometry, check_code,
+                                          DiagnosticLocation::generated_node(node_index), subject, std::move(problem),
+                                          std::nullopt, std::move(correction)));
 }
 
 void push_model_diagnostic(std::vector<ValidationDiagnostic>& diagnostics, DiagnosticSeverity severity,
                            DiagnosticScope scope, std::uint8_t check_code, std::string problem,
                            std::optional<ObjectId> subject, std::string correction) {
-    ValidationDiagnostic diagnostic;
-    diagnostic.problem = std::move(problem);
-    diagnostic.correction = std::move(correction);
-    diagnostic.location = DiagnosticLocation::none();
-    diagnostic.subject = subject;
-    diagnostic.severity = severity;
-    diagnostic.scope = scope;
-    diagnostic.check_code = check_code;
-    diagnostics.push_back(std::move(diagnostic));
+    diagnostics.push_back(make_diagnostic(severity, scope, check_code, DiagnosticLocation::none(), subject,
+                                          std::move(problem), std::nullopt, std::move(correction)));
 }
 
 std::uint32_t find_connectivity_root(std::vector<std::uint32_t>& parents, std::uint32_t index) {

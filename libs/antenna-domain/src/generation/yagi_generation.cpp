@@ -68,31 +68,14 @@ struct YagiConductor {
     std::optional<double> tap = std::nullopt;
 };
 
-ConductorRequest request_of(const YagiComponent& yagi, std::string label, const Point3& start, const Point3& end,
-                            std::optional<std::string> start_name, std::optional<std::string> end_name,
-                            double diameter, std::vector<ExtraStation> extra_stations) {
-    return ConductorRequest{
-        .owner_id = yagi.id(),
-        .material_id = yagi.material_id(),
-        .label = std::move(label),
-        .start = start,
-        .end = end,
-        .start_name = std::move(start_name),
-        .end_name = std::move(end_name),
-        .start_key = std::nullopt,
-        .diameter = diameter,
-        .extra_stations = std::move(extra_stations),
-    };
-}
-
 // One rod from the left tip to the right tip: a passive element, or the
 // continuous Driven element before its matching stations are added.
 Result<ConductorRequest> element_rod(const YagiComponent& yagi, const YagiElement& element) {
     const auto [left, right] = ORVEX_TRY(yagi_element_end_points(yagi, element.id()));
-    return request_of(yagi, element_text(element.id(), YAGI_ROD_REST), left, right,
-                      element_text(element.id(), DIPOLE_LEFT_END_NAME),
-                      element_text(element.id(), DIPOLE_RIGHT_END_NAME),
-                      element.diameter_profile().front().diameter.meters(), {});
+    return component_conductor(yagi, element_text(element.id(), YAGI_ROD_REST), left, right,
+                               element_text(element.id(), DIPOLE_LEFT_END_NAME),
+                               element_text(element.id(), DIPOLE_RIGHT_END_NAME),
+                               element.diameter_profile().front().diameter.meters());
 }
 
 template <class Visitor>
@@ -108,9 +91,9 @@ Status split_driven_legs(const YagiComponent& yagi, const YagiElement& element, 
     for (const YagiSide side : {YagiSide::Left, YagiSide::Right}) {
         const auto [center, end] = ORVEX_TRY(yagi_driven_leg_endpoints(yagi, side));
         ORVEX_CHECK(visitor.conductor(YagiConductor{
-            .request = request_of(yagi, element_text(element.id(), yagi_leg_rest(side)), center, end,
-                                  element_text(element.id(), DIPOLE_CENTER_NAME),
-                                  element_text(element.id(), end_rest(side)), diameter, {}),
+            .request = component_conductor(yagi, element_text(element.id(), yagi_leg_rest(side)), center, end,
+                                           element_text(element.id(), DIPOLE_CENTER_NAME),
+                                           element_text(element.id(), end_rest(side)), diameter),
         }));
     }
     return {};
@@ -168,8 +151,8 @@ Status stepped_element(const YagiComponent& yagi, const YagiElement& element, Vi
             std::string end_name = i + 1 < profile.size() ? element_text(element.id(), yagi_boundary_rest(side, i + 1))
                                                           : element_text(element.id(), end_rest(side));
             YagiConductor conductor{
-                .request = request_of(yagi, element_text(element.id(), yagi_section_rest(side, i)), inner, outer,
-                                      std::move(start_name), std::move(end_name), profile[i].diameter.meters(), {}),
+                .request = component_conductor(yagi, element_text(element.id(), yagi_section_rest(side, i)), inner,
+                                               outer, start_name, end_name, profile[i].diameter.meters()),
                 .use = matched_driven ? StationUse::SteppedDriven : StationUse::None,
                 .at_center = i == 0,
             };
@@ -205,8 +188,9 @@ Status matching_network(const YagiComponent& yagi, const YagiMatchingValues& val
     rod_stations.push_back(ExtraStation{0.0, std::move(series_rod)});
     rod_stations.push_back(ExtraStation{1.0, rod_tap});
     ORVEX_CHECK(visitor.conductor(YagiConductor{
-        .request = request_of(yagi, matching_part_label(YagiMatchingPart::Rod, values.rod_id), geometry.rod_start,
-                              geometry.rod_end, std::nullopt, std::nullopt, diameter, std::move(rod_stations)),
+        .request = component_conductor(yagi, matching_part_label(YagiMatchingPart::Rod, values.rod_id),
+                                       geometry.rod_start, geometry.rod_end, std::nullopt, std::nullopt, diameter,
+                                       std::nullopt, std::move(rod_stations)),
         .use = StationUse::MatchingRod,
     }));
 
@@ -216,8 +200,9 @@ Status matching_network(const YagiComponent& yagi, const YagiMatchingValues& val
     strap_stations.push_back(ExtraStation{0.0, rod_tap});
     strap_stations.push_back(ExtraStation{1.0, std::move(driven_tap)});
     ORVEX_CHECK(visitor.conductor(YagiConductor{
-        .request = request_of(yagi, matching_part_label(YagiMatchingPart::Tap, values.tap_id), geometry.rod_end,
-                              geometry.tap_point, std::nullopt, std::nullopt, diameter, std::move(strap_stations)),
+        .request = component_conductor(yagi, matching_part_label(YagiMatchingPart::Tap, values.tap_id),
+                                       geometry.rod_end, geometry.tap_point, std::nullopt, std::nullopt, diameter,
+                                       std::nullopt, std::move(strap_stations)),
         .use = StationUse::TapStrap,
     }));
     return visitor.network_done(geometry);

@@ -576,8 +576,8 @@ TEST(ModelValidation, FindingsFollowTheCheckOrder) {
     EXPECT_EQ(report.diagnostics, expected);
     EXPECT_EQ(report.document_revision, 4u);
 
-    // Without any enabled Feed Point, check 1 comes after the Feed Point loop
-    // and before the Loads.
+    // Without any enabled Feed Point, the "no enabled Feed Point" finding
+    // comes after the Feed Point loop and before the Loads.
     d.feed_points = {feed(FEED, middle_of(MISSING), false)};
     const Findings semantic = validate_electrical_objects(d).diagnostics;
     ASSERT_GE(semantic.size(), 2u);

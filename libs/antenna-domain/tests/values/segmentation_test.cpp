@@ -249,7 +249,7 @@ TEST(Segmentation, EqualityComparesAllFields) {
     EXPECT_NE(nan_growth, nan_growth);
 }
 
-TEST(Segmentation, WorkedExampleUniform) {
+TEST(Segmentation, UniformPlanOfOneWavelengthCutsTenEqualSegments) {
     const auto plan =
         plan_segmentation(1.0, ONE_METRE_WAVE_HZ, automatic(SegmentDistribution::Uniform), SAFETY);
     ASSERT_TRUE(plan.has_value());
@@ -258,33 +258,33 @@ TEST(Segmentation, WorkedExampleUniform) {
     EXPECT_EQ(plan->boundaries, expected);
 }
 
-std::vector<double> taper_at_start_example() {
+std::vector<double> taper_at_start_boundaries() {
     std::vector<double> b{0.0, 0.01, 0.02, 0.03, 0.05, 0.09, 0.17, 0.27};
     for (int i = 1; i <= 8; ++i) b.push_back(0.27 + 0.09125 * i);
     return b;
 }
 
-TEST(Segmentation, WorkedExampleTaperAtStart) {
+TEST(Segmentation, TaperAtStartGrowsFromTheStartThenRunsEven) {
     const auto plan = plan_segmentation(1.0, ONE_METRE_WAVE_HZ,
                                         automatic(SegmentDistribution::TaperAtStart), SAFETY);
     ASSERT_TRUE(plan.has_value());
     EXPECT_EQ(plan->boundaries.size(), 16u);
-    expect_boundaries_near(plan->boundaries, taper_at_start_example(), "TaperAtStart");
+    expect_boundaries_near(plan->boundaries, taper_at_start_boundaries(), "TaperAtStart");
 }
 
-TEST(Segmentation, WorkedExampleTaperAtEndMirrorsStart) {
+TEST(Segmentation, TaperAtEndMirrorsTaperAtStart) {
     const auto plan = plan_segmentation(1.0, ONE_METRE_WAVE_HZ,
                                         automatic(SegmentDistribution::TaperAtEnd), SAFETY);
     ASSERT_TRUE(plan.has_value());
     std::vector<double> expected;
-    const auto start = taper_at_start_example();
+    const auto start = taper_at_start_boundaries();
     for (auto it = start.rbegin(); it != start.rend(); ++it) expected.push_back(1.0 - *it);
     expect_boundaries_near(plan->boundaries, expected, "TaperAtEnd");
     EXPECT_NEAR(plan->boundaries[8], 0.73, 1e-12);
     EXPECT_NEAR(plan->boundaries[14], 0.99, 1e-12);
 }
 
-TEST(Segmentation, WorkedExampleTaperBothEnds) {
+TEST(Segmentation, TaperBothEndsGrowsFromEachEndToTheMiddle) {
     const auto plan = plan_segmentation(1.0, ONE_METRE_WAVE_HZ,
                                         automatic(SegmentDistribution::TaperBothEnds), SAFETY);
     ASSERT_TRUE(plan.has_value());

@@ -4,6 +4,7 @@
 #include "orvex/domain/values/quantity.hpp"
 #include "orvex/domain/values/segmentation.hpp"
 #include "orvex/io/project_file/project_fields.hpp"
+#include "orvex/io/project_file/project_words.hpp"
 
 #include <array>
 #include <limits>
@@ -40,38 +41,16 @@ Result<domain::Capacitance> read_capacitance_field(const json& object, std::stri
 
 // A role text of a beam element; `unsupported` is the caller's own detail.
 Result<domain::ElementRole> read_element_role(const json& item, std::string_view unsupported) {
-    const std::string role = ORVEX_TRY(read_string_field(item, "role"));
-    if (role == "reflector")
-        return domain::ElementRole::Reflector;
-    if (role == "driven")
-        return domain::ElementRole::Driven;
-    if (role == "director")
-        return domain::ElementRole::Director;
-    return reject(std::string(unsupported));
+    return read_word_field(item, "role", ELEMENT_ROLE_WORDS, unsupported);
 }
 
 Result<domain::YagiElementGeometry> read_yagi_geometry(const json& item) {
-    const std::string geometry = ORVEX_TRY(read_string_field(item, "geometry"));
-    if (geometry == "linearRod")
-        return domain::YagiElementGeometry::LinearRod;
-    if (geometry == "splitDipole")
-        return domain::YagiElementGeometry::SplitDipole;
-    if (geometry == "continuousLinear")
-        return domain::YagiElementGeometry::ContinuousLinear;
-    return reject("Unsupported Yagi geometry");
+    return read_word_field(item, "geometry", YAGI_GEOMETRY_WORDS, "Unsupported Yagi geometry");
 }
 
 Result<domain::SegmentDistribution> read_segment_distribution(const json& segmentation) {
-    const std::string distribution = ORVEX_TRY(read_string_field(segmentation, "distribution"));
-    if (distribution == "uniform")
-        return domain::SegmentDistribution::Uniform;
-    if (distribution == "taperBothEnds")
-        return domain::SegmentDistribution::TaperBothEnds;
-    if (distribution == "taperAtStart")
-        return domain::SegmentDistribution::TaperAtStart;
-    if (distribution == "taperAtEnd")
-        return domain::SegmentDistribution::TaperAtEnd;
-    return reject("Unsupported segmentation distribution");
+    return read_word_field(segmentation, "distribution", SEGMENT_DISTRIBUTION_WORDS,
+                           "Unsupported segmentation distribution");
 }
 
 Result<domain::SegmentationPreference> decode_segmentation(const json& properties) {
@@ -95,12 +74,7 @@ Result<domain::SegmentationPreference> decode_segmentation(const json& propertie
 }
 
 Result<domain::DipoleGeometryMode> read_dipole_mode(const json& properties) {
-    const std::string mode = ORVEX_TRY(read_string_field(properties, "mode"));
-    if (mode == "wyro.dipole.straight")
-        return domain::DipoleGeometryMode::Straight;
-    if (mode == "wyro.dipole.inverted-v")
-        return domain::DipoleGeometryMode::InvertedV;
-    return reject("Unsupported Dipole mode");
+    return read_word_field(properties, "mode", DIPOLE_MODE_WORDS, "Unsupported Dipole mode");
 }
 
 Result<domain::Point3> read_point3_field(const json& object, std::string_view key) {
@@ -285,29 +259,32 @@ Result<std::uint32_t> read_u32_field(const json& object, std::string_view key) {
     return static_cast<std::uint32_t>(number);
 }
 
-Result<domain::Point3> read_point3_array(std::span<const json> elements) {
-    if (elements.size() != 3)
-        return reject("Point requires three numbers");
-    std::array<double, 3> coordinates{};
-    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+namespace {
+
+// Exactly N finite numbers, else `wrong_count`.
+template <std::size_t N>
+Result<std::array<double, N>> read_numbers(std::span<const json> elements, std::string_view wrong_count) {
+    if (elements.size() != N)
+        return reject(std::string(wrong_count));
+    std::array<double, N> numbers{};
+    for (std::size_t i = 0; i < N; ++i) {
         const std::optional<double> number = finite_number_value(elements[i]);
         if (!number)
             return reject("Expected finite number");
-        coordinates[i] = *number;
+        numbers[i] = *number;
     }
-    return domain::new_point3(coordinates[0], coordinates[1], coordinates[2]);
+    return numbers;
+}
+
+}  // namespace
+
+Result<domain::Point3> read_point3_array(std::span<const json> elements) {
+    const std::array<double, 3> c = ORVEX_TRY(read_numbers<3>(elements, "Point requires three numbers"));
+    return domain::new_point3(c[0], c[1], c[2]);
 }
 
 Result<domain::Rotation> read_rotation_array(std::span<const json> elements) {
-    if (elements.size() != 9)
-        return reject("Rotation requires nine numbers");
-    std::array<double, 9> m{};
-    for (std::size_t i = 0; i < m.size(); ++i) {
-        const std::optional<double> number = finite_number_value(elements[i]);
-        if (!number)
-            return reject("Expected finite number");
-        m[i] = *number;
-    }
+    const std::array<double, 9> m = ORVEX_TRY(read_numbers<9>(elements, "Rotation requires nine numbers"));
     return domain::new_rotation(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
 }
 

@@ -8,6 +8,7 @@
 #include "orvex/domain/document/settings.hpp"
 #include "orvex/domain/parameters/binding.hpp"
 #include "orvex/domain/parameters/parameter.hpp"
+#include "orvex/io/project_file/project_words.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -144,113 +145,6 @@ json quantity_or_null(const std::optional<Quantity>& value, Read read) {
     return value ? json(read(*value)) : json(nullptr);
 }
 
-std::string_view role_text(d::ElementRole role) {
-    switch (role) {
-    case d::ElementRole::Reflector: return "reflector";
-    case d::ElementRole::Driven: return "driven";
-    case d::ElementRole::Director: return "director";
-    }
-    return {};
-}
-
-std::string_view geometry_text(d::YagiElementGeometry geometry) {
-    switch (geometry) {
-    case d::YagiElementGeometry::LinearRod: return "linearRod";
-    case d::YagiElementGeometry::SplitDipole: return "splitDipole";
-    case d::YagiElementGeometry::ContinuousLinear: return "continuousLinear";
-    }
-    return {};
-}
-
-std::string_view distribution_text(d::SegmentDistribution distribution) {
-    switch (distribution) {
-    case d::SegmentDistribution::Uniform: return "uniform";
-    case d::SegmentDistribution::TaperBothEnds: return "taperBothEnds";
-    case d::SegmentDistribution::TaperAtStart: return "taperAtStart";
-    case d::SegmentDistribution::TaperAtEnd: return "taperAtEnd";
-    }
-    return {};
-}
-
-std::string_view matching_text(d::MatchingKind kind) {
-    switch (kind) {
-    case d::MatchingKind::None: return "none";
-    case d::MatchingKind::Gamma: return "gamma";
-    case d::MatchingKind::Omega: return "omega";
-    }
-    return {};
-}
-
-std::string_view ground_text(d::GroundMode mode) {
-    switch (mode) {
-    case d::GroundMode::FreeSpace: return "freeSpace";
-    case d::GroundMode::PerfectGround: return "perfectGround";
-    case d::GroundMode::RealGround: return "realGround";
-    }
-    return {};
-}
-
-std::string_view dimension_text(d::ParameterDimension dimension) {
-    switch (dimension) {
-    case d::ParameterDimension::Scalar: return "scalar";
-    case d::ParameterDimension::Length: return "length";
-    case d::ParameterDimension::Angle: return "angle";
-    case d::ParameterDimension::Frequency: return "frequency";
-    case d::ParameterDimension::Resistance: return "resistance";
-    case d::ParameterDimension::Capacitance: return "capacitance";
-    case d::ParameterDimension::Inductance: return "inductance";
-    }
-    return {};
-}
-
-std::string_view load_model_text(d::LoadModelKind kind) {
-    switch (kind) {
-    case d::LoadModelKind::SeriesRlc: return "seriesRlc";
-    case d::LoadModelKind::LcWithQ: return "qualityFactorLc";
-    case d::LoadModelKind::FixedImpedance: return "fixedImpedance";
-    case d::LoadModelKind::LaplacePolynomial: return "laplacePolynomial";
-    }
-    return {};
-}
-
-std::string_view dipole_mode_text(d::DipoleGeometryMode mode) {
-    switch (mode) {
-    case d::DipoleGeometryMode::Straight: return "wyro.dipole.straight";
-    case d::DipoleGeometryMode::InvertedV: return "wyro.dipole.inverted-v";
-    }
-    return {};
-}
-
-std::string_view length_unit_text(d::LengthUnit unit) {
-    switch (unit) {
-    case d::LengthUnit::Millimeter: return "millimeter";
-    case d::LengthUnit::Centimeter: return "centimeter";
-    case d::LengthUnit::Meter: return "meter";
-    case d::LengthUnit::Kilometer: return "kilometer";
-    case d::LengthUnit::Inch: return "inch";
-    case d::LengthUnit::Foot: return "foot";
-    }
-    return {};
-}
-
-std::string_view frequency_unit_text(d::FrequencyUnit unit) {
-    switch (unit) {
-    case d::FrequencyUnit::Hertz: return "hertz";
-    case d::FrequencyUnit::Kilohertz: return "kilohertz";
-    case d::FrequencyUnit::Megahertz: return "megahertz";
-    case d::FrequencyUnit::Gigahertz: return "gigahertz";
-    }
-    return {};
-}
-
-std::string_view angle_unit_text(d::AngleUnit unit) {
-    switch (unit) {
-    case d::AngleUnit::Degree: return "degree";
-    case d::AngleUnit::Radian: return "radian";
-    }
-    return {};
-}
-
 // ---------------------------------------------------------------------------
 // Document sections
 
@@ -266,7 +160,7 @@ json encode_material(const d::Material& material) {
 
 json encode_simulation(const d::SimulationSettings& simulation) {
     json ground = json::object();
-    ground["mode"] = ground_text(simulation.ground.mode);
+    ground["mode"] = word_of(GROUND_MODE_WORDS, simulation.ground.mode);
     if (simulation.ground.mode == d::GroundMode::RealGround) {
         ground["conductivitySiemensPerMeter"] = quantity_or_null(
             simulation.ground.conductivity, [](d::Conductivity c) { return c.siemens_per_meter(); });
@@ -281,9 +175,9 @@ json encode_simulation(const d::SimulationSettings& simulation) {
 
 json encode_units(const d::DisplayUnits& units) {
     json section = json::object();
-    section["angle"] = angle_unit_text(units.angle);
-    section["frequency"] = frequency_unit_text(units.frequency);
-    section["length"] = length_unit_text(units.length);
+    section["angle"] = word_of(ANGLE_UNIT_WORDS, units.angle);
+    section["frequency"] = word_of(FREQUENCY_UNIT_WORDS, units.frequency);
+    section["length"] = word_of(LENGTH_UNIT_WORDS, units.length);
     return section;
 }
 
@@ -299,16 +193,22 @@ json encode_feed_point(const d::FeedPoint& feed) {
     return record;
 }
 
-json coefficient_array(const std::vector<double>& coefficients) {
+// One JSON value per item, in list order.
+template <class List, class Encode>
+json encode_each(const List& list, Encode encode) {
     json array = json::array();
-    for (const double coefficient : coefficients)
-        array.push_back(coefficient);
+    for (const auto& item : list)
+        array.push_back(encode(item));
     return array;
+}
+
+json coefficient_array(const std::vector<double>& coefficients) {
+    return encode_each(coefficients, [](double coefficient) { return json(coefficient); });
 }
 
 json encode_load_model(const d::LoadImpedanceModel& model) {
     json record = json::object();
-    record["type"] = load_model_text(model.kind);
+    record["type"] = word_of(LOAD_MODEL_WORDS, model.kind);
     switch (model.kind) {
     case d::LoadModelKind::SeriesRlc:
     case d::LoadModelKind::LcWithQ:
@@ -351,12 +251,11 @@ json encode_load(const d::LumpedLoad& load) {
 }
 
 json encode_junction(const d::ElectricalJunction& junction) {
-    json members = json::array();
-    for (const d::SemanticAttachment& member : junction.members)
-        members.push_back(encode_attachment(member));
     json record = json::object();
     record["id"] = junction.id.to_string();
-    record["members"] = std::move(members);
+    record["members"] = encode_each(junction.members, [](const d::SemanticAttachment& member) {
+        return encode_attachment(member);
+    });
     record["name"] = junction.name;
     record["type"] = "junction";
     return record;
@@ -373,7 +272,7 @@ json encode_parameter(const d::Parameter& parameter) {
     }
     json record = json::object();
     record["description"] = parameter.description();
-    record["dimension"] = dimension_text(parameter.dimension());
+    record["dimension"] = word_of(PARAMETER_DIMENSION_WORDS, parameter.dimension());
     record["displayUnit"] = parameter.display_unit() ? json(*parameter.display_unit()) : json(nullptr);
     record["id"] = parameter.id().to_string();
     record["name"] = parameter.name();
@@ -400,11 +299,9 @@ json encode_binding(const d::PropertyBinding& binding) {
 }
 
 json encode_group(const d::ComponentGroup& group) {
-    json members = json::array();
-    for (const d::ObjectId& member : group.member_ids)
-        members.push_back(member.to_string());
     json properties = json::object();
-    properties["memberIds"] = std::move(members);
+    properties["memberIds"] =
+        encode_each(group.member_ids, [](const d::ObjectId& member) { return json(member.to_string()); });
     json record = json::object();
     record["enabled"] = true;
     record["id"] = group.id.to_string();
@@ -439,7 +336,7 @@ json dipole_properties(const d::DipoleComponent& dipole) {
     properties["diameterMeters"] = dipole.diameter().meters();
     // Kept in the straight mode too, so switching back restores the angle.
     properties["invertedVIncludedAngleRadians"] = dipole.inverted_v_included_angle().radians();
-    properties["mode"] = dipole_mode_text(dipole.mode());
+    properties["mode"] = word_of(DIPOLE_MODE_WORDS, dipole.mode());
     properties["symmetryEnabled"] = dipole.symmetry_enabled();
     properties["totalLengthMeters"] = dipole.total_length().meters();
     return properties;
@@ -475,7 +372,7 @@ json loop_array_properties(const d::LoopArrayComponent& array) {
         record["heightMeters"] = element.height.meters();
         record["id"] = element.id.to_string();
         record["name"] = element.name;
-        record["role"] = role_text(element.role);
+        record["role"] = word_of(ELEMENT_ROLE_WORDS, element.role);
         record["widthMeters"] = element.width.meters();
         elements.push_back(std::move(record));
     }
@@ -633,7 +530,7 @@ json encode_segmentation(const d::SegmentationPreference& preference) {
     }
     record["mode"] = "automatic";
     record["distribution"] =
-        preference.distribution ? json(distribution_text(*preference.distribution)) : json(nullptr);
+        preference.distribution ? json(word_of(SEGMENT_DISTRIBUTION_WORDS, *preference.distribution)) : json(nullptr);
     if (preference.controls) {
         record["coarseDenominator"] = preference.controls->coarse_denominator;
         record["fineDenominator"] = preference.controls->fine_denominator;
@@ -661,10 +558,10 @@ json encode_yagi_elements(const std::vector<d::YagiElement>& elements) {
         json record = json::object();
         record["boomPositionMeters"] = element.boom_position().meters();
         record["diameterProfile"] = std::move(profile);
-        record["geometry"] = geometry_text(element.geometry());
+        record["geometry"] = word_of(YAGI_GEOMETRY_WORDS, element.geometry());
         record["id"] = element.id().to_string();
         record["name"] = element.name();
-        record["role"] = role_text(element.role());
+        record["role"] = word_of(ELEMENT_ROLE_WORDS, element.role());
         array.push_back(std::move(record));
     }
     return array;
@@ -672,7 +569,7 @@ json encode_yagi_elements(const std::vector<d::YagiElement>& elements) {
 
 json encode_yagi_matching(const d::YagiMatchingSystem& matching) {
     json record = json::object();
-    record["type"] = matching_text(matching.kind);
+    record["type"] = word_of(MATCHING_KIND_WORDS, matching.kind);
     if (matching.kind == d::MatchingKind::None || !matching.values)
         return record;
     const d::YagiMatchingValues& values = *matching.values;
@@ -736,24 +633,12 @@ domain::Result<json> encode_project_value(const d::AntennaDocument& document) {
     for (const d::ComponentGroup& group : document.component_groups)
         components.push_back(encode_group(group));
 
-    json connections = json::array();
-    for (const d::ElectricalJunction& junction : document.junctions)
-        connections.push_back(encode_junction(junction));
-    json feed_points = json::array();
-    for (const d::FeedPoint& feed : document.feed_points)
-        feed_points.push_back(encode_feed_point(feed));
-    json loads = json::array();
-    for (const d::LumpedLoad& load : document.lumped_loads)
-        loads.push_back(encode_load(load));
-    json materials = json::array();
-    for (const d::Material& material : document.materials)
-        materials.push_back(encode_material(material));
-    json parameters = json::array();
-    for (const d::Parameter& parameter : document.parameters)
-        parameters.push_back(encode_parameter(parameter));
-    json bindings = json::array();
-    for (const d::PropertyBinding& binding : document.property_bindings)
-        bindings.push_back(encode_binding(binding));
+    json connections = encode_each(document.junctions, encode_junction);
+    json feed_points = encode_each(document.feed_points, encode_feed_point);
+    json loads = encode_each(document.lumped_loads, encode_load);
+    json materials = encode_each(document.materials, encode_material);
+    json parameters = encode_each(document.parameters, encode_parameter);
+    json bindings = encode_each(document.property_bindings, encode_binding);
 
     json environment = json::object();
     environment["visualGroundPlaneVisible"] = document.visual_ground_plane_visible;

@@ -57,26 +57,33 @@ Status require_empty_reserved_array(json& root, std::string_view key, std::strin
     return {};
 }
 
-domain::Result<json*> components_array(json& root, std::string_view message) {
-    json* components = member(root, "components");
-    if (components == nullptr || !components->is_array())
+// The array under `key`; `message` when it is missing or no array.
+domain::Result<json*> array_member(json& root, std::string_view key, std::string_view message) {
+    json* array = member(root, key);
+    if (array == nullptr || !array->is_array())
         return migration_failed(std::string(message));
-    return components;
+    return array;
 }
 
-// Step 5: straight components without a preference become automatic.
+// The type text of a component record; `version` ("v5") opens the detail of
+// each refusal.
+domain::Result<std::string_view> component_type_text(json& component, std::string_view version) {
+    if (!component.is_object())
+        return migration_failed(std::string(version) + " component must be an object");
+    const json* type = member(component, "type");
+    if (type == nullptr || !type->is_string())
+        return migration_failed(std::string(version) + " component type must be a string");
+    return std::string_view{type->get_ref<const std::string&>()};
+}
+
+// Format 5 to 6: straight components without a preference become automatic.
 Status add_automatic_segmentation(json& root) {
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
-        if (!component.is_object())
-            return migration_failed("v5 component must be an object");
-        const json* type = member(component, "type");
-        if (type == nullptr || !type->is_string())
-            return migration_failed("v5 component type must be a string");
+        const std::string_view kind = ORVEX_TRY(component_type_text(component, "v5"));
         json* properties = member(component, "properties");
         if (properties == nullptr || !properties->is_object())
             return migration_failed("v5 component properties must be an object");
-        const std::string_view kind = type->get_ref<const std::string&>();
         if (has_member(*properties, "segmentation"))
             continue;
         if (kind == "z5ka.straight-wire" || kind == "z5ka.vertical" || kind == "z5ka.dipole")
@@ -101,9 +108,9 @@ domain::Result<double> take_positive_length(json& element, std::string_view key)
     return quantity;
 }
 
-// Step 7: a Yagi element's total length and diameter become a one-section profile.
+// Format 7 to 8: a Yagi element's total length and diameter become a one-section profile.
 Status add_yagi_diameter_profiles(json& root) {
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
         if (!component.is_object())
             return migration_failed("v7 component must be an object");
@@ -129,7 +136,7 @@ Status add_yagi_diameter_profiles(json& root) {
     return {};
 }
 
-// Step 10: parameters were reserved; bindings arrive empty.
+// Format 10 to 11: parameters were reserved; bindings arrive empty.
 Status add_property_bindings(json& root) {
     ORVEX_CHECK(require_empty_reserved_array(root, "parameters", "v10 reserved parameters"));
     if (has_member(root, "propertyBindings"))
@@ -175,9 +182,9 @@ Status verify_yagi_topology(json& yagi) {
     return {};
 }
 
-// Step 11: verification only; format 12 widened what a Yagi may hold.
+// Format 11 to 12: verification only; format 12 widened what a Yagi may hold.
 Status verify_yagi_topologies(json& root) {
-    json* components = ORVEX_TRY(components_array(root, "v11 components must be an array"));
+    json* components = ORVEX_TRY(array_member(root, "components", "v11 components must be an array"));
     for (json& component : *components) {
         if (!component.is_object())
             return migration_failed("v11 component must be an object");
@@ -216,11 +223,9 @@ Status move_load_into_series_model(json& load) {
     return {};
 }
 
-// Step 12: sources get the old implicit 1 V at 0 rad; loads get an explicit series model.
+// Format 12 to 13: sources get the old implicit 1 V at 0 rad; loads get an explicit series model.
 Status add_excitation_and_load_models(json& root) {
-    json* feed_points = member(root, "feedPoints");
-    if (feed_points == nullptr || !feed_points->is_array())
-        return migration_failed("v12 feedPoints must be an array");
+    json* feed_points = ORVEX_TRY(array_member(root, "feedPoints", "v12 feedPoints must be an array"));
     for (json& feed : *feed_points) {
         if (!feed.is_object())
             return migration_failed("v12 Feed must be an object");
@@ -229,9 +234,7 @@ Status add_excitation_and_load_models(json& root) {
         feed["magnitudeVolts"] = 1.0;
         feed["phaseRadians"] = 0.0;
     }
-    json* loads = member(root, "loads");
-    if (loads == nullptr || !loads->is_array())
-        return migration_failed("v12 loads must be an array");
+    json* loads = ORVEX_TRY(array_member(root, "loads", "v12 loads must be an array"));
     for (json& load : *loads)
         ORVEX_CHECK(move_load_into_series_model(load));
     return {};
@@ -248,16 +251,11 @@ bool is_manual_segment_count(const json& count) {
     return false;
 }
 
-// Step 13: automatic preferences gain the controls that format 14 made explicit.
+// Format 13 to 14: automatic preferences gain the controls that format 14 made explicit.
 Status complete_segmentation(json& root) {
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
-        if (!component.is_object())
-            return migration_failed("v13 component must be an object");
-        const json* type = member(component, "type");
-        if (type == nullptr || !type->is_string())
-            return migration_failed("v13 component type must be a string");
-        if (!is_conductive_type(type->get_ref<const std::string&>()))
+        if (!is_conductive_type(ORVEX_TRY(component_type_text(component, "v13"))))
             continue;
         json* properties = member(component, "properties");
         json* segmentation = properties != nullptr ? member(*properties, "segmentation") : nullptr;
@@ -279,24 +277,17 @@ Status complete_segmentation(json& root) {
     return {};
 }
 
-// Step 14: identifiers leave the older namespace.
+// Format 14 to 15: identifiers leave the older namespace.
 Status rename_identifiers(json& root) {
-    json* materials = member(root, "materials");
-    if (materials == nullptr || !materials->is_array())
-        return migration_failed("v14 materials must be an array");
+    json* materials = ORVEX_TRY(array_member(root, "materials", "v14 materials must be an array"));
     for (json& material : *materials) {
         if (!material.is_object())
             return migration_failed("v14 material must be an object");
         ORVEX_CHECK(map_legacy_identifier(material, "kind", LEGACY_MATERIAL_KINDS, "v14 material kind"));
     }
-    json* components = ORVEX_TRY(components_array(root, COMPONENTS_MUST_BE_ARRAY));
+    json* components = ORVEX_TRY(array_member(root, "components", COMPONENTS_MUST_BE_ARRAY));
     for (json& component : *components) {
-        if (!component.is_object())
-            return migration_failed("v14 component must be an object");
-        const json* type = member(component, "type");
-        if (type == nullptr || !type->is_string())
-            return migration_failed("v14 component type must be a string");
-        const bool was_dipole = type->get_ref<const std::string&>() == "z5ka.dipole";
+        const bool was_dipole = ORVEX_TRY(component_type_text(component, "v14")) == "z5ka.dipole";
         ORVEX_CHECK(map_legacy_identifier(component, "type", LEGACY_COMPONENT_TYPES, "v14 component type"));
         if (!was_dipole)
             continue;
@@ -308,7 +299,8 @@ Status rename_identifiers(json& root) {
     return {};
 }
 
-Status run_step(std::uint64_t version, json& root) {
+// The change from format `version` to the next one.
+Status migrate_from(std::uint64_t version, json& root) {
     switch (version) {
     case 1:
     case 6:
@@ -363,7 +355,7 @@ domain::Result<json> migrate_project_one_version(std::uint64_t version, json roo
     // keyed edits below throw, so it is refused as the driver refuses it.
     if (!root.is_object())
         return migration_failed("Project root must be an object");
-    ORVEX_CHECK(run_step(version, root));
+    ORVEX_CHECK(migrate_from(version, root));
     root["formatVersion"] = version + 1;
     return root;
 }

@@ -6,6 +6,7 @@
 #include "orvex/io/project_file/component_decoding.hpp"
 #include "orvex/io/project_file/migration.hpp"
 #include "orvex/io/project_file/project_fields.hpp"
+#include "orvex/io/project_file/project_words.hpp"
 #include "orvex/io/project_file/record_decoding.hpp"
 
 #include <charconv>
@@ -44,55 +45,16 @@ domain::Result<Metadata> read_metadata(const json& root) {
     return Metadata{std::move(checked.name), std::move(checked.description)};
 }
 
-domain::Result<domain::LengthUnit> length_unit(std::string_view word) {
-    using domain::LengthUnit;
-    if (word == "millimeter")
-        return LengthUnit::Millimeter;
-    if (word == "centimeter")
-        return LengthUnit::Centimeter;
-    if (word == "meter")
-        return LengthUnit::Meter;
-    if (word == "kilometer")
-        return LengthUnit::Kilometer;
-    if (word == "inch")
-        return LengthUnit::Inch;
-    if (word == "foot")
-        return LengthUnit::Foot;
-    return std::unexpected(invalid_project_data("Unsupported length unit"));
-}
-
-domain::Result<domain::FrequencyUnit> frequency_unit(std::string_view word) {
-    using domain::FrequencyUnit;
-    if (word == "hertz")
-        return FrequencyUnit::Hertz;
-    if (word == "kilohertz")
-        return FrequencyUnit::Kilohertz;
-    if (word == "megahertz")
-        return FrequencyUnit::Megahertz;
-    if (word == "gigahertz")
-        return FrequencyUnit::Gigahertz;
-    return std::unexpected(invalid_project_data("Unsupported frequency unit"));
-}
-
-domain::Result<domain::AngleUnit> angle_unit(std::string_view word) {
-    using domain::AngleUnit;
-    if (word == "degree")
-        return AngleUnit::Degree;
-    if (word == "radian")
-        return AngleUnit::Radian;
-    return std::unexpected(invalid_project_data("Unsupported angle unit"));
-}
-
 domain::Result<domain::DisplayUnits> read_display_units(const json& root) {
     const json& units = *ORVEX_TRY(read_object_field(root, "units"));
     // Each word is mapped right after it is read, so a bad length unit is
     // reported even when the later keys are missing.
-    const std::string length_word = ORVEX_TRY(read_string_field(units, "length"));
-    const domain::LengthUnit length = ORVEX_TRY(length_unit(length_word));
-    const std::string frequency_word = ORVEX_TRY(read_string_field(units, "frequency"));
-    const domain::FrequencyUnit frequency = ORVEX_TRY(frequency_unit(frequency_word));
-    const std::string angle_word = ORVEX_TRY(read_string_field(units, "angle"));
-    const domain::AngleUnit angle = ORVEX_TRY(angle_unit(angle_word));
+    const domain::LengthUnit length =
+        ORVEX_TRY(read_word_field(units, "length", LENGTH_UNIT_WORDS, "Unsupported length unit"));
+    const domain::FrequencyUnit frequency =
+        ORVEX_TRY(read_word_field(units, "frequency", FREQUENCY_UNIT_WORDS, "Unsupported frequency unit"));
+    const domain::AngleUnit angle =
+        ORVEX_TRY(read_word_field(units, "angle", ANGLE_UNIT_WORDS, "Unsupported angle unit"));
     return domain::DisplayUnits{length, frequency, angle};
 }
 

@@ -301,7 +301,8 @@ domain::Result<std::uint64_t> read_unsigned_member(const json& envelope, std::st
     return value.get<std::uint64_t>();
 }
 
-// Steps 10 to 20 for one parsed envelope; the first broken rule rejects it.
+// One parsed envelope: its keys, format, ID, project, versions, times and
+// original path, in that order; the first broken rule rejects it.
 domain::Result<RecoveryCandidate> read_envelope(const json& envelope, const KeptEntry& entry) {
     if (!envelope.is_object())
         return invalid("Recovery root must be an object");
@@ -366,7 +367,8 @@ domain::Result<RecoveryCandidate> read_envelope(const json& envelope, const Kept
     };
 }
 
-// Steps 8 to 20 for one chosen file.
+// One chosen file: read within the size limit, parsed within the envelope
+// limits, then read_envelope.
 domain::Result<RecoveryCandidate> read_envelope_file(const KeptEntry& entry) {
     const std::string bytes =
         ORVEX_TRY(read_limited_regular_file(entry.path, RECOVERY_FILE_MAX_BYTES, RECOVERY_FILE_READ_CODES));

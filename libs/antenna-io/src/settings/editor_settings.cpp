@@ -3,6 +3,7 @@
 #include "orvex/io/project_file/encoder.hpp"
 #include "orvex/io/project_file/project_file.hpp"
 #include "orvex/io/storage/json_limits.hpp"
+#include "orvex/io/storage/word_table.hpp"
 #include "orvex/platform/folders.hpp"
 
 #include "storage/posix_file.hpp"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -67,28 +70,35 @@ bool same_normal_path(const std::filesystem::path& first, const std::filesystem:
     return first.native() == second.native();
 }
 
-// Well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+// The first word of each table also answers for a value it does not list.
+constexpr Word<UiLanguage> LANGUAGE_WORDS[] = {{UiLanguage::English, "en"}, {UiLanguage::Ukrainian, "uk"}};
+constexpr Word<ThemePreference> THEME_WORDS[] = {
+    {ThemePreference::System, "system"},
+    {ThemePreference::Light, "light"},
+    {ThemePreference::Dark, "dark"},
+};
+constexpr Word<EditorScale> SCALE_WORDS[] = {{EditorScale::Percent100, "100"}, {EditorScale::Percent200, "200"}};
 
-std::string_view language_text(UiLanguage language) noexcept {
-    return language == UiLanguage::Ukrainian ? "uk" : "en";
-}
-
-std::string_view theme_text(ThemePreference theme) noexcept {
-    switch (theme) {
-    case ThemePreference::Light: return "light";
-    case ThemePreference::Dark: return "dark";
-    case ThemePreference::System: break;
-    }
-    return "system";
-}
-
-std::string_view scale_text(EditorScale scale) noexcept {
-    return scale == EditorScale::Percent200 ? "200" : "100";
+template <class Enum, std::size_t N>
+std::string_view word_or_first(const Word<Enum> (&table)[N], Enum value) noexcept {
+    return word_of(table, value, table[0].text);
 }
 
 // The member of an object already checked to hold every settings key.
 const json& member(const json& root, std::string_view key) {
     return *root.find(std::string(key));
+}
+
+// A word the table lists, under a key the root is known to hold.
+template <class Enum, std::size_t N>
+domain::Result<Enum> read_word(const json& root, std::string_view key, const Word<Enum> (&table)[N],
+                               std::string_view unsupported) {
+    const json& value = member(root, key);
+    if (!value.is_string())
+        return not_a_string(key);
+    if (const std::optional<Enum> found = value_of(table, value.get_ref<const std::string&>()))
+        return *found;
+    return invalid(std::string(unsupported));
 }
 
 domain::Result<EditorSettings> settings_from_json(const json& root) {
@@ -105,43 +115,10 @@ domain::Result<EditorSettings> settings_from_json(const json& root) {
     if (schema.get<std::uint64_t>() != SCHEMA_VERSION)
         return domain::fail(DomainErrorCode::UnsupportedApplicationSettings, "Settings schema is unsupported");
 
-    const json& language_value = member(root, KEY_LANGUAGE);
-    if (!language_value.is_string())
-        return not_a_string(KEY_LANGUAGE);
-    const auto& language_string = language_value.get_ref<const std::string&>();
-    UiLanguage language{};
-    if (language_string == "en")
-        language = UiLanguage::English;
-    else if (language_string == "uk")
-        language = UiLanguage::Ukrainian;
-    else
-        return invalid("Settings language is unsupported");
-
-    const json& theme_value = member(root, KEY_THEME);
-    if (!theme_value.is_string())
-        return not_a_string(KEY_THEME);
-    const auto& theme_string = theme_value.get_ref<const std::string&>();
-    ThemePreference theme{};
-    if (theme_string == "system")
-        theme = ThemePreference::System;
-    else if (theme_string == "light")
-        theme = ThemePreference::Light;
-    else if (theme_string == "dark")
-        theme = ThemePreference::Dark;
-    else
-        return invalid("Settings theme is unsupported");
-
-    const json& scale_value = member(root, KEY_SCALE);
-    if (!scale_value.is_string())
-        return not_a_string(KEY_SCALE);
-    const auto& scale_string = scale_value.get_ref<const std::string&>();
-    EditorScale scale{};
-    if (scale_string == "100")
-        scale = EditorScale::Percent100;
-    else if (scale_string == "200")
-        scale = EditorScale::Percent200;
-    else
-        return invalid("Settings scale is unsupported");
+    const UiLanguage language =
+        ORVEX_TRY(read_word(root, KEY_LANGUAGE, LANGUAGE_WORDS, "Settings language is unsupported"));
+    const ThemePreference theme = ORVEX_TRY(read_word(root, KEY_THEME, THEME_WORDS, "Settings theme is unsupported"));
+    const EditorScale scale = ORVEX_TRY(read_word(root, KEY_SCALE, SCALE_WORDS, "Settings scale is unsupported"));
 
     // The parser keeps fractions, exponents and negatives out of the unsigned kind.
     const json& interval_value = member(root, KEY_AUTOSAVE);
@@ -245,11 +222,11 @@ domain::Status write_editor_settings(const EditorSettingsLocation& location, con
         recent.push_back(project.native());
     json root = json::object();
     root[std::string(KEY_AUTOSAVE)] = settings.autosave_interval_minutes();
-    root[std::string(KEY_LANGUAGE)] = language_text(settings.language());
+    root[std::string(KEY_LANGUAGE)] = word_or_first(LANGUAGE_WORDS, settings.language());
     root[std::string(KEY_RECENT)] = std::move(recent);
-    root[std::string(KEY_SCALE)] = scale_text(settings.scale());
+    root[std::string(KEY_SCALE)] = word_or_first(SCALE_WORDS, settings.scale());
     root[std::string(KEY_SCHEMA)] = SCHEMA_VERSION;
-    root[std::string(KEY_THEME)] = theme_text(settings.theme());
+    root[std::string(KEY_THEME)] = word_or_first(THEME_WORDS, settings.theme());
 
     // The pretty form already ends in its one line feed.
     const std::string text = serialize_pretty_json(root);

@@ -136,11 +136,11 @@ TEST(Migration, ChainStopsAtTheStepThatRefusesTheFile) {
         {R"({"formatVersion": 2, "loads": [], "connections": []})", 2, "v2 reserved feedPoints must be an empty array"},
         {R"({"formatVersion": 2, "feedPoints": null})", 2, "v2 reserved feedPoints must be an empty array"},
         {R"({"formatVersion": 1, "feedPoints": [{}]})", 2, "v2 reserved feedPoints must be an empty array"},
-        // A text segmentation is left alone by step 5 but refused once it must become explicit.
+        // A text segmentation is left alone going to format 6 but refused once it must become explicit.
         {R"({"formatVersion": 5, "feedPoints": [], "loads": [], "connections": [], "parameters": [],
              "components": [{"type": "z5ka.dipole", "properties": {"segmentation": "automatic"}}]})",
          13, "v13 conductive component needs segmentation"},
-        // Steps 7 and 11 skip a component without a text type; step 13 does not.
+        // Going to formats 8 and 12 skips a component without a text type; going to 14 does not.
         {R"({"formatVersion": 7, "feedPoints": [], "loads": [], "parameters": [], "components": [{"type": 7}]})",
          13, "v13 component type must be a string"},
     };

@@ -710,7 +710,7 @@ Result<std::string> load_card(const SolverLoad& load, std::uint64_t tag, double 
 }  // namespace
 
 Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& settings, std::uint64_t byte_limit) {
-    // Step 1: what the deck can express at all.
+    // What the deck can express at all.
     ORVEX_CHECK(check_preconditions(model, settings));
     std::optional<GammaOmegaTopology> topology;
     if (has_matching_network(model)) {
@@ -722,8 +722,8 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
         topology = ORVEX_TRY(check_gamma_omega_topology(model));
     }
 
-    // Steps 2 to 5: NEC-2 joins wire ends by position, so distinct nodes
-    // must not share one.
+    // NEC-2 joins wire ends by position, so distinct nodes must not share
+    // one; then the ports and the wires.
     ORVEX_CHECK(check_no_coincident_nodes(model));
     const Ports ports = ORVEX_TRY(lay_ports(model, topology));
     const Wires built = ORVEX_TRY(build_wires(model, ports, topology));
@@ -731,7 +731,7 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
     const std::optional<std::uint64_t> branch_tag =
         topology ? std::optional<std::uint64_t>{wires.size()} : std::nullopt;
 
-    // Step 6: the cards.
+    // The cards.
     NecDeck deck;
     deck.text = COMMENT_LINES;
     std::vector<std::uint32_t> first_row_of_wire;

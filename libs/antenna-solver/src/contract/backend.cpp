@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace orvex::solver {
 
@@ -18,6 +19,7 @@ constexpr const char* CURRENT_DETAILS_MISMATCH = "Current distribution requires 
 constexpr const char* BAD_REQUESTED_RANGE = "Requested solver frequency range must be positive and ordered";
 constexpr const char* NON_POSITIVE_SETTINGS = "Solver frequency and reference impedance must be positive";
 constexpr const char* GAIN_OUTPUT_WITHOUT_PATTERN = "Absolute gain output requires a radiation pattern request";
+constexpr const char* UNSUPPORTED_OUTPUT_PREFIX = "Calculation requests unsupported backend output feature '";
 
 bool is_lower_or_digit(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -166,6 +168,24 @@ Status validate_run_settings(const RunSettings& settings) {
         return fail(DomainErrorCode::InvalidSolverSettings, NON_POSITIVE_SETTINGS);
     if (settings.absolute_gain && !settings.radiation_pattern)
         return fail(DomainErrorCode::InvalidSolverSettings, GAIN_OUTPUT_WITHOUT_PATTERN);
+    return {};
+}
+
+Status check_requested_outputs(const BackendCapabilities& capabilities, const RunSettings& settings) {
+    const std::pair<bool, SolverFeature> requests[] = {
+        {settings.current_distribution, SolverFeature::CurrentDistribution},
+        {settings.radiation_pattern, SolverFeature::RadiationPattern},
+        {settings.absolute_gain, SolverFeature::AbsoluteGain},
+        {settings.power_budget, SolverFeature::PowerBudget},
+    };
+    for (const auto& [requested, feature] : requests) {
+        if (requested && !capabilities.supports(feature)) {
+            std::string message = UNSUPPORTED_OUTPUT_PREFIX;
+            message += solver_feature_text(feature);
+            message += "'";
+            return fail(DomainErrorCode::UnsupportedSolverCapability, std::move(message));
+        }
+    }
     return {};
 }
 

@@ -34,7 +34,6 @@ constexpr const char* LOAD_PROBLEM = "Lumped Load does not coincide with one exa
 constexpr const char* LOAD_CORRECTION = "Regenerate geometry or choose a valid Load attachment";
 constexpr const char* CONNECTIVITY_PROBLEM = "Solver Model connectivity is invalid";
 constexpr const char* CONNECTIVITY_CORRECTION = "Regenerate geometry or repair the semantic topology";
-constexpr const char* BACKEND_PROBLEM = "Selected backend cannot build this Solver Model";
 constexpr const char* BACKEND_CORRECTION = "Select a compatible backend or revise the unsupported model feature";
 
 constexpr const char* UNKNOWN_WIRE = "Planned segment references an unknown generated wire";
@@ -44,21 +43,6 @@ constexpr const char* INVALID_CAPACITOR = "Generated capacitor terminals or valu
 constexpr const char* SPLIT_JUNCTION = "Electrical Junction members do not share one Solver Model node";
 constexpr const char* ISOLATED_NODE = "Solver Model contains an isolated topology node";
 constexpr const char* UNCONNECTED_OBJECT = "Mapped electrical object has no connected segment";
-
-ValidationDiagnostic finding(std::uint8_t check_code, DiagnosticScope scope, std::string problem,
-                             std::optional<std::string> detail, std::string correction,
-                             std::optional<ObjectId> subject) {
-    ValidationDiagnostic diagnostic;
-    diagnostic.problem = std::move(problem);
-    diagnostic.detail = std::move(detail);
-    diagnostic.correction = std::move(correction);
-    diagnostic.location = DiagnosticLocation::none();
-    diagnostic.subject = subject;
-    diagnostic.severity = DiagnosticSeverity::Error;
-    diagnostic.scope = scope;
-    diagnostic.check_code = check_code;
-    return diagnostic;
-}
 
 // Shortest digits that read back exactly, positional (never an exponent),
 // independent of the locale.
@@ -71,25 +55,9 @@ std::string positional_decimal(double value) {
 }
 
 ValidationDiagnostic short_segment_finding(const SegmentationWarning& warning) {
-    ValidationDiagnostic diagnostic;
-    diagnostic.problem = warning.problem;
-    diagnostic.detail = positional_decimal(warning.ratio);
-    diagnostic.correction = warning.correction;
-    diagnostic.location = DiagnosticLocation::generated_wire(warning.wire_index);
-    diagnostic.subject = warning.component_id;
-    diagnostic.severity = DiagnosticSeverity::Warning;
-    diagnostic.scope = DiagnosticScope::SolverModel;
-    diagnostic.check_code = MODEL_CHECK_SHORT_SEGMENT;
-    return diagnostic;
-}
-
-SolverFeature ground_feature(domain::GroundMode mode) {
-    switch (mode) {
-        case domain::GroundMode::FreeSpace: return SolverFeature::FreeSpace;
-        case domain::GroundMode::PerfectGround: return SolverFeature::PerfectGround;
-        case domain::GroundMode::RealGround: return SolverFeature::RealGround;
-    }
-    return SolverFeature::FreeSpace;
+    return domain::make_diagnostic(DiagnosticSeverity::Warning, DiagnosticScope::SolverModel, MODEL_CHECK_SHORT_SEGMENT,
+                                   DiagnosticLocation::generated_wire(warning.wire_index), warning.component_id,
+                                   warning.problem, positional_decimal(warning.ratio), warning.correction);
 }
 
 SolverFeature load_feature(domain::LoadModelKind kind) {
@@ -154,8 +122,9 @@ private:
 
     bool fail_model(std::uint8_t check_code, const char* problem, std::optional<std::string> detail,
                     const char* correction, std::optional<ObjectId> subject) {
-        return fail_with(
-            finding(check_code, DiagnosticScope::SolverModel, problem, std::move(detail), correction, subject));
+        return fail_with(domain::make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::SolverModel, check_code,
+                                                 DiagnosticLocation::none(), subject, problem, std::move(detail),
+                                                 correction));
     }
 
     bool fail_build(std::string_view detail, const ObjectId& component) {
@@ -392,8 +361,10 @@ private:
     }
 
     bool fail_backend(std::string detail) {
-        return fail_with(finding(MODEL_CHECK_BACKEND, DiagnosticScope::Backend, BACKEND_PROBLEM, std::move(detail),
-                                 BACKEND_CORRECTION, std::nullopt));
+        return fail_with(domain::make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::Backend,
+                                                 MODEL_CHECK_BACKEND, DiagnosticLocation::none(), std::nullopt,
+                                                 std::string{BACKEND_CANNOT_BUILD_PROBLEM}, std::move(detail),
+                                                 BACKEND_CORRECTION));
     }
 
     bool fits_backend() {
@@ -501,6 +472,15 @@ private:
 };
 
 }  // namespace
+
+SolverFeature ground_feature(domain::GroundMode mode) noexcept {
+    switch (mode) {
+        case domain::GroundMode::FreeSpace: return SolverFeature::FreeSpace;
+        case domain::GroundMode::PerfectGround: return SolverFeature::PerfectGround;
+        case domain::GroundMode::RealGround: return SolverFeature::RealGround;
+    }
+    return SolverFeature::FreeSpace;
+}
 
 ModelBuildOutcome build_solver_model(const AntennaDocument& document, const GeneratedGeometry& geometry,
                                      const SegmentPlan& plan, const BackendIdentity& identity,

@@ -20,7 +20,6 @@ using domain::ObjectId;
 namespace {
 
 constexpr const char* SETTINGS_MISMATCH = "Calculation run settings do not match the immutable Solver Model";
-constexpr const char* UNSUPPORTED_OUTPUT_PREFIX = "Calculation requests unsupported backend output feature '";
 constexpr const char* SWR_PRECONDITION =
     "SWR requires non-negative finite resistance, finite reactance and positive reference impedance";
 constexpr const char* SWR_BELOW_ONE = "Calculated SWR violated the passive-load lower bound";
@@ -110,20 +109,7 @@ Result<CalculationContext> check_run_settings(const ObjectId& analysis_context_i
         !(settings.reference_impedance_ohms == model.reference_impedance_ohms))
         return fail(DomainErrorCode::InvalidCalculationSnapshot, SETTINGS_MISMATCH);
 
-    const std::pair<bool, SolverFeature> requests[] = {
-        {settings.current_distribution, SolverFeature::CurrentDistribution},
-        {settings.radiation_pattern, SolverFeature::RadiationPattern},
-        {settings.absolute_gain, SolverFeature::AbsoluteGain},
-        {settings.power_budget, SolverFeature::PowerBudget},
-    };
-    for (const auto& [requested, feature] : requests) {
-        if (requested && !model.capabilities.supports(feature)) {
-            std::string message = UNSUPPORTED_OUTPUT_PREFIX;
-            message += solver_feature_text(feature);
-            message += "'";
-            return fail(DomainErrorCode::UnsupportedSolverCapability, std::move(message));
-        }
-    }
+    ORVEX_CHECK(check_requested_outputs(model.capabilities, settings));
 
     return CalculationContext{
         .capabilities = model.capabilities,

@@ -56,6 +56,19 @@ Result<SessionIdCheck> check_session_id(bool has_session, std::uint64_t active_s
     return fail(DomainErrorCode::InvalidCalculationSession, texts.not_issued);
 }
 
+// A new session of either kind: a fresh ID, the request remembered, nothing
+// published or failed yet. Unchanged when no ID is left.
+template <class Session>
+Result<std::uint64_t> open_session(Session& session, CalculationContext request, const SessionTexts& texts) {
+    const std::uint64_t id = ORVEX_TRY(issue_session_id(session.next_session_id, texts));
+    session.request = std::move(request);
+    session.published.reset();
+    session.failure.reset();
+    session.active_session_id = id;
+    session.state = SessionState::Pending;
+    return id;
+}
+
 bool is_allowed(SessionState state, std::initializer_list<SessionState> allowed) {
     return std::find(allowed.begin(), allowed.end(), state) != allowed.end();
 }
@@ -71,24 +84,13 @@ bool matches_sweep_session(const SweepSession& session, const SweepResult& resul
 }  // namespace
 
 Result<std::uint64_t> start_calculation_session(CalculationSession& session, CalculationContext request) {
-    const std::uint64_t id = ORVEX_TRY(issue_session_id(session.next_session_id, CALCULATION_TEXTS));
-    session.request = std::move(request);
-    session.published.reset();
-    session.failure.reset();
-    session.active_session_id = id;
-    session.state = SessionState::Pending;
-    return id;
+    return open_session(session, std::move(request), CALCULATION_TEXTS);
 }
 
 Result<std::uint64_t> start_sweep_session(SweepSession& session, CalculationContext request,
                                           SweepDefinition definition) {
-    const std::uint64_t id = ORVEX_TRY(issue_session_id(session.next_session_id, SWEEP_TEXTS));
-    session.request = std::move(request);
+    const std::uint64_t id = ORVEX_TRY(open_session(session, std::move(request), SWEEP_TEXTS));
     session.definition = std::move(definition);
-    session.published.reset();
-    session.failure.reset();
-    session.active_session_id = id;
-    session.state = SessionState::Pending;
     return id;
 }
 

@@ -111,24 +111,24 @@ void expect_within(std::complex<double> got, std::complex<double> want, double r
     EXPECT_NEAR(got.imag(), want.imag(), std::fabs(want.imag()) * relative) << what;
 }
 
-// The NEC-2 manual's Example 1: a 0.5 m centre-fed dipole of 1 mm radius at
+// The NEC-2 manual's first sample deck: a 0.5 m centre-fed dipole of 1 mm radius at
 // 299.8 MHz, seven segments; then loaded at the feed with 10 ohm, 3 nH, 53 pF.
-constexpr double EXAMPLE_1_MHZ = 299.8;
+constexpr double MANUAL_DIPOLE_MHZ = 299.8;
 
-AntennaDocument example_1() { return document_of({dipole(DIPOLE, 0, 0.5, 0.002, 3)}, {feed_at(DIPOLE, "Center")}); }
+AntennaDocument manual_dipole() { return document_of({dipole(DIPOLE, 0, 0.5, 0.002, 3)}, {feed_at(DIPOLE, "Center")}); }
 
-TEST_F(EngineRoad, NecExampleOneAsADipoleOfThreeSegmentsPerLeg) {
-    expect_within(impedance(example_1(), EXAMPLE_1_MHZ * 1e6), {82.698, 46.306}, 0.005, "unloaded");
-    AntennaDocument loaded = example_1();
+TEST_F(EngineRoad, ManualsCentreFedDipoleAsThreeSegmentsPerLeg) {
+    expect_within(impedance(manual_dipole(), MANUAL_DIPOLE_MHZ * 1e6), {82.698, 46.306}, 0.005, "unloaded");
+    AntennaDocument loaded = manual_dipole();
     loaded.lumped_loads = {load_at(DIPOLE, "Center",
                                    new_series_rlc_model(new_resistance(10).value(), new_inductance(3e-9).value(),
                                                         new_capacitance(53e-12).value())
                                        .value())};
-    expect_within(impedance(loaded, EXAMPLE_1_MHZ * 1e6), {92.698, 41.941}, 0.005, "loaded");
+    expect_within(impedance(loaded, MANUAL_DIPOLE_MHZ * 1e6), {92.698, 41.941}, 0.005, "loaded");
 }
 
 // The manual's own deck, card for card, straight through nec2c.
-TEST(Nec2cReference, ConventionalDeckOfExampleOneGivesTheManualsNumbers) {
+TEST(Nec2cReference, ManualsOwnDipoleDeckGivesTheManualsNumbers) {
     auto dir = platform::create_temp_dir({}, "orvex-nec2c-reference-");
     ASSERT_TRUE(dir);
     std::ofstream(dir->path() / "example1.nec") << "CM EXAMPLE 1. CENTER FED LINEAR ANTENNA\nCE\n"

@@ -6,6 +6,7 @@
 #include "orvex/domain/values/error.hpp"
 #include "orvex/solver/contract/backend.hpp"
 #include "orvex/solver/contract/model.hpp"
+#include "orvex/solver/session/run_preparation.hpp"
 #include "orvex/solver/session/sweep.hpp"
 
 #include <cstdint>
@@ -16,21 +17,15 @@
 namespace orvex::app {
 
 // ---------------------------------------------------------------------------
-// The road from a Calculate command to a published result: build the run's
-// Solver Model, open a publication session, start one worker, and once per
-// frame drain the workers' channels without blocking, move the sessions on,
-// publish, and record single calculations as measurements. Main thread only,
-// except build_run_solver_model.
+// The road from a Calculate command to a published result: prepare the
+// run's Solver Model, open a publication session, start one worker, and once
+// per frame drain the workers' channels without blocking, move the sessions
+// on, publish, and record single calculations as measurements. Main thread
+// only.
 // ---------------------------------------------------------------------------
 
 // The optional results a run asks for (the request flags of RunSettings).
-struct RunFlags {
-    bool current_distribution = false;
-    bool radiation_pattern = false;
-    bool absolute_gain = false;  // needs radiation_pattern
-    bool power_budget = false;
-    friend bool operator==(const RunFlags&, const RunFlags&) = default;
-};
+using RunFlags = solver::RunOutputs;
 
 // The four flags a backend can deliver, from its features.
 [[nodiscard]] RunFlags run_flags_for(const solver::BackendCapabilities& capabilities);
@@ -64,15 +59,10 @@ struct AnalysisPollEvent {
     friend bool operator==(const AnalysisPollEvent&, const AnalysisPollEvent&) = default;
 };
 
-// Geometry, segmentation and the Solver Model for the backend at the
-// frequency. Uses only its arguments: safe on any thread.
-[[nodiscard]] domain::Result<solver::SolverModel> build_run_solver_model(const domain::AntennaDocument& document,
-                                                                         const solver::SolverBackend& backend,
-                                                                         double frequency_hz);
-
 // Cancels and lets go of any running calculation and sweep, then starts a
-// single calculation at the document's active frequency. On failure the
-// old work stays canceled and nothing else changes.
+// single calculation at the document's active frequency (solver::prepare_run
+// says which check fails first). On failure the old work stays canceled and
+// nothing else changes.
 [[nodiscard]] domain::Status start_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
                                                std::shared_ptr<const solver::SolverBackend> backend,
                                                RunFlags flags);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -12,26 +13,20 @@ namespace orvex::domain {
 // ---------------------------------------------------------------------------
 // Straight Wire: one conductor between two free points of its local frame.
 
-class StraightWireComponent final : public SemanticComponent {
+class StraightWireComponent final : public ComponentOf<StraightWireComponent, ComponentKind::StraightWire> {
 public:
-    static constexpr ComponentKind KIND = ComponentKind::StraightWire;
-
     [[nodiscard]] const Point3& local_start() const noexcept { return local_start_; }
     [[nodiscard]] const Point3& local_end() const noexcept { return local_end_; }
     [[nodiscard]] Length diameter() const noexcept { return diameter_; }
 
     void fmt_debug(std::string& sink) const override;
-    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
-    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
-    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
     // "Start", "End"
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
-    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
 
 private:
     StraightWireComponent(ComponentCommon common, const Point3& local_start, const Point3& local_end,
                           Length diameter)
-        : SemanticComponent(std::move(common)), local_start_(local_start), local_end_(local_end),
+        : ComponentOf(std::move(common)), local_start_(local_start), local_end_(local_end),
           diameter_(diameter) {}
 
     Point3 local_start_;
@@ -47,6 +42,13 @@ private:
                                                                      const Point3&, const Point3&);
     friend Result<StraightWireComponent> replace_straight_wire_common(const StraightWireComponent&,
                                                                       ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(local_start_, local_end_, diameter_); }
+    [[nodiscard]] Result<StraightWireComponent> replace_common(ComponentCommon common) const {
+        return replace_straight_wire_common(*this, std::move(common));
+    }
 };
 
 // Diameter > 0, then the start-to-end vector and its length (finite, > 0).
@@ -77,24 +79,18 @@ Result<Angle> straight_wire_elevation(const StraightWireComponent& wire);
 // ---------------------------------------------------------------------------
 // Vertical: a radiator from the local origin up local +Z.
 
-class VerticalComponent final : public SemanticComponent {
+class VerticalComponent final : public ComponentOf<VerticalComponent, ComponentKind::Vertical> {
 public:
-    static constexpr ComponentKind KIND = ComponentKind::Vertical;
-
     [[nodiscard]] Length height() const noexcept { return height_; }
     [[nodiscard]] Length diameter() const noexcept { return diameter_; }
 
     void fmt_debug(std::string& sink) const override;
-    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
-    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
-    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
     // "Base" (the placement translation, unrotated), "Top"
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
-    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
 
 private:
     VerticalComponent(ComponentCommon common, Length height, Length diameter)
-        : SemanticComponent(std::move(common)), height_(height), diameter_(diameter) {}
+        : ComponentOf(std::move(common)), height_(height), diameter_(diameter) {}
 
     Length height_;
     Length diameter_;
@@ -105,6 +101,13 @@ private:
     friend Result<VerticalComponent> set_vertical_height(const VerticalComponent&, Length);
     friend Result<VerticalComponent> set_vertical_diameter(const VerticalComponent&, Length);
     friend Result<VerticalComponent> replace_vertical_common(const VerticalComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(height_, diameter_); }
+    [[nodiscard]] Result<VerticalComponent> replace_common(ComponentCommon common) const {
+        return replace_vertical_common(*this, std::move(common));
+    }
 };
 
 Status validate_vertical_dimensions(Length height, Length diameter);
@@ -130,10 +133,8 @@ enum class DipoleGeometryMode : std::uint8_t {
     InvertedV = 1,
 };
 
-class DipoleComponent final : public SemanticComponent {
+class DipoleComponent final : public ComponentOf<DipoleComponent, ComponentKind::Dipole> {
 public:
-    static constexpr ComponentKind KIND = ComponentKind::Dipole;
-
     [[nodiscard]] Length total_length() const noexcept { return total_length_; }
     [[nodiscard]] Length diameter() const noexcept { return diameter_; }
     [[nodiscard]] DipoleGeometryMode mode() const noexcept { return mode_; }
@@ -143,17 +144,13 @@ public:
     [[nodiscard]] bool symmetry_enabled() const noexcept { return symmetry_enabled_; }
 
     void fmt_debug(std::string& sink) const override;
-    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
-    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
-    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
     // "Center", "LeftEnd", "RightEnd"
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
-    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
 
 private:
     DipoleComponent(ComponentCommon common, Length total_length, Length diameter, DipoleGeometryMode mode,
                     Angle inverted_v_included_angle, bool symmetry_enabled)
-        : SemanticComponent(std::move(common)), total_length_(total_length), diameter_(diameter), mode_(mode),
+        : ComponentOf(std::move(common)), total_length_(total_length), diameter_(diameter), mode_(mode),
           inverted_v_included_angle_(inverted_v_included_angle), symmetry_enabled_(symmetry_enabled) {}
 
     Length total_length_;
@@ -168,6 +165,15 @@ private:
     friend Result<DipoleComponent> reshape_dipole(const DipoleComponent&, Length, Length, DipoleGeometryMode, Angle,
                                                   bool);
     friend Result<DipoleComponent> replace_dipole_common(const DipoleComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept {
+        return std::tie(total_length_, diameter_, mode_, inverted_v_included_angle_, symmetry_enabled_);
+    }
+    [[nodiscard]] Result<DipoleComponent> replace_common(ComponentCommon common) const {
+        return replace_dipole_common(*this, std::move(common));
+    }
 };
 
 // A new Dipole: enabled, visible and symmetric. Placement {rotation, position}.
@@ -208,10 +214,8 @@ inline constexpr std::uint32_t RADIAL_COUNT_MAX = 1024;
 inline constexpr std::uint32_t GROUND_RADIAL_COUNT = 32;
 inline constexpr std::string_view GROUND_RADIALS_NAME = "Ground Radials";
 
-class RadialSystemComponent final : public SemanticComponent {
+class RadialSystemComponent final : public ComponentOf<RadialSystemComponent, ComponentKind::RadialSystem> {
 public:
-    static constexpr ComponentKind KIND = ComponentKind::RadialSystem;
-
     [[nodiscard]] std::uint32_t count() const noexcept { return count_; }
     [[nodiscard]] Length length() const noexcept { return length_; }
     // Azimuth of radial 0, from local +X towards +Y, kept reduced to 0..2 pi.
@@ -224,19 +228,15 @@ public:
     }
 
     void fmt_debug(std::string& sink) const override;
-    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
-    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
-    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
     // Refuses every name: the Center is resolved through the owning document.
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
     // The parent's component ID when a parent is set.
     [[nodiscard]] std::vector<ObjectId> referenced_component_ids() const override;
-    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
 
 private:
     RadialSystemComponent(ComponentCommon common, std::uint32_t count, Length length, Angle start_azimuth,
                           Angle elevation, Length diameter, std::optional<NamedAttachmentReference> parent_attachment)
-        : SemanticComponent(std::move(common)), count_(count), length_(length), start_azimuth_(start_azimuth),
+        : ComponentOf(std::move(common)), count_(count), length_(length), start_azimuth_(start_azimuth),
           elevation_(elevation), diameter_(diameter), parent_attachment_(std::move(parent_attachment)) {}
 
     std::uint32_t count_;
@@ -256,6 +256,15 @@ private:
                                                                Angle, Angle, Length);
     friend Result<RadialSystemComponent> replace_radial_system_common(const RadialSystemComponent&,
                                                                       ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept {
+        return std::tie(count_, length_, start_azimuth_, elevation_, diameter_, parent_attachment_);
+    }
+    [[nodiscard]] Result<RadialSystemComponent> replace_common(ComponentCommon common) const {
+        return replace_radial_system_common(*this, std::move(common));
+    }
 };
 
 // Count in 1..1024, then length and diameter > 0, then |elevation| <= pi/2.

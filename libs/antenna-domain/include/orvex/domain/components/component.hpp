@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace orvex::domain {
@@ -213,10 +214,49 @@ private:
     ComponentCommon common_;
 };
 
+// The part of the interface every concrete component answers the same way,
+// written once: its kind, clone_boxed, with_common and same_semantics.
+// Derived (which befriends this class) provides
+//   fields()                   its own fields as a tuple of references, compared
+//                              after the common state by same_semantics;
+//   replace_common(common)     its with_common rule, the type's replace_*_common.
+template <class Derived, ComponentKind Kind>
+class ComponentOf : public SemanticComponent {
+public:
+    static constexpr ComponentKind KIND = Kind;
+
+    [[nodiscard]] ComponentKind kind() const noexcept final { return KIND; }
+
+    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const final {
+        return std::make_unique<Derived>(self());
+    }
+
+    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const final {
+        Derived replaced = ORVEX_TRY(self().replace_common(std::move(common)));
+        return std::unique_ptr<SemanticComponent>(std::make_unique<Derived>(std::move(replaced)));
+    }
+
+    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const final {
+        const Derived* same = other.as_any().template get<Derived>();
+        return same != nullptr && common() == same->common() && self().fields() == same->fields();
+    }
+
+protected:
+    explicit ComponentOf(ComponentCommon common) : SemanticComponent(std::move(common)) {}
+
+private:
+    [[nodiscard]] const Derived& self() const noexcept { return static_cast<const Derived&>(*this); }
+};
+
 // The first step of every with_common: the identifier must be exactly
 // `expected_type_id`, else (code, detail); then the segmentation preference.
 Status check_replacement_common(const ComponentCommon& common, std::string_view expected_type_id,
                                 DomainErrorCode code, std::string_view detail);
+
+// A component's position given to a constructor. A Vector3 is finite by
+// construction, so this cannot fail today; it keeps the constructors' check
+// order readable should positions ever arrive raw.
+Status validate_component_position(const Vector3& position);
 
 // A computed local point: "Point coordinates must be finite" when it is not,
 // else mapped through the placement (local_to_world_point).

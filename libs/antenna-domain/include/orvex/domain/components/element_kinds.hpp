@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace orvex::domain {
 
@@ -13,6 +14,16 @@ enum class ElementRole : std::uint8_t {
     Driven = 1,
     Director = 2,
 };
+
+// "Reflector", "Driven", "Director": how debug text spells a role.
+[[nodiscard]] constexpr std::string_view element_role_name(ElementRole role) noexcept {
+    switch (role) {
+        case ElementRole::Reflector: return "Reflector";
+        case ElementRole::Driven: return "Driven";
+        case ElementRole::Director: return "Director";
+    }
+    return "Unknown";
+}
 
 // Stored in project files through the type identifiers; values fixed.
 enum class LoopShape : std::uint8_t {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,26 +45,20 @@ inline constexpr std::size_t LOOP_ARRAY_ELEMENT_NAME_MAX_BYTES = 256;
 // Single loop: one Delta or Quad outline in the local plane y = 0, centred on
 // the local Z axis; the placement translation is the middle of its extent.
 
-class LoopComponent final : public SemanticComponent {
+class LoopComponent final : public ComponentOf<LoopComponent, ComponentKind::Loop> {
 public:
-    static constexpr ComponentKind KIND = ComponentKind::Loop;
-
     [[nodiscard]] LoopShape shape() const noexcept { return shape_; }
     [[nodiscard]] Length width() const noexcept { return width_; }
     [[nodiscard]] Length height() const noexcept { return height_; }
     [[nodiscard]] Length diameter() const noexcept { return diameter_; }
 
     void fmt_debug(std::string& sink) const override;
-    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
-    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
-    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
     // "Feed" and the three corner names of its shape.
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
-    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
 
 private:
     LoopComponent(ComponentCommon common, LoopShape shape, Length width, Length height, Length diameter)
-        : SemanticComponent(std::move(common)), shape_(shape), width_(width), height_(height),
+        : ComponentOf(std::move(common)), shape_(shape), width_(width), height_(height),
           diameter_(diameter) {}
 
     LoopShape shape_;
@@ -76,6 +71,13 @@ private:
                                                     const SegmentationPreference&);
     friend Result<LoopComponent> resize_loop(const LoopComponent&, Length, Length, Length);
     friend Result<LoopComponent> replace_loop_common(const LoopComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(shape_, width_, height_, diameter_); }
+    [[nodiscard]] Result<LoopComponent> replace_common(ComponentCommon common) const {
+        return replace_loop_common(*this, std::move(common));
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -96,25 +98,19 @@ struct LoopArrayElement {
     friend bool operator==(const LoopArrayElement&, const LoopArrayElement&) = default;
 };
 
-class LoopArrayComponent final : public SemanticComponent {
+class LoopArrayComponent final : public ComponentOf<LoopArrayComponent, ComponentKind::LoopArray> {
 public:
-    static constexpr ComponentKind KIND = ComponentKind::LoopArray;
-
     [[nodiscard]] LoopShape shape() const noexcept { return shape_; }
     // In the order given at construction; never sorted.
     [[nodiscard]] const std::vector<LoopArrayElement>& elements() const noexcept { return elements_; }
 
     void fmt_debug(std::string& sink) const override;
-    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
-    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
-    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
     // "Feed" (the Driven element's feed) and "Element/<id>/<point name>".
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
-    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
 
 private:
     LoopArrayComponent(ComponentCommon common, LoopShape shape, std::vector<LoopArrayElement> elements)
-        : SemanticComponent(std::move(common)), shape_(shape), elements_(std::move(elements)) {}
+        : ComponentOf(std::move(common)), shape_(shape), elements_(std::move(elements)) {}
 
     LoopShape shape_;
     std::vector<LoopArrayElement> elements_;
@@ -126,6 +122,13 @@ private:
     friend Result<LoopArrayComponent> replace_loop_array_elements(const LoopArrayComponent&,
                                                                   std::vector<LoopArrayElement>);
     friend Result<LoopArrayComponent> replace_loop_array_common(const LoopArrayComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(shape_, elements_); }
+    [[nodiscard]] Result<LoopArrayComponent> replace_common(ComponentCommon common) const {
+        return replace_loop_array_common(*this, std::move(common));
+    }
 };
 
 // ---------------------------------------------------------------------------

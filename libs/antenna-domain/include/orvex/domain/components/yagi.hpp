@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -161,26 +162,20 @@ struct PlanarPoint {
 [[nodiscard]] double planar_segment_distance(PlanarPoint p0, PlanarPoint p1, PlanarPoint q0,
                                              PlanarPoint q1) noexcept;
 
-class YagiComponent final : public SemanticComponent {
+class YagiComponent final : public ComponentOf<YagiComponent, ComponentKind::Yagi> {
 public:
-    static constexpr ComponentKind KIND = ComponentKind::Yagi;
-
     // In the order given; not sorted by boom position.
     [[nodiscard]] const std::vector<YagiElement>& elements() const noexcept { return elements_; }
     [[nodiscard]] const YagiMatchingSystem& matching() const noexcept { return matching_; }
 
     void fmt_debug(std::string& sink) const override;
-    [[nodiscard]] std::unique_ptr<SemanticComponent> clone_boxed() const override;
-    [[nodiscard]] Result<std::unique_ptr<SemanticComponent>> with_common(ComponentCommon common) const override;
-    [[nodiscard]] bool same_semantics(const SemanticComponent& other) const override;
     // None: "Element/<id>/LeftEnd", ".../Center", ".../RightEnd" of every
     // element. Gamma and Omega: only "Matching/Input/<input id>/Feed".
     [[nodiscard]] Result<Point3> named_attachment_point(const AttachmentName& name) const override;
-    [[nodiscard]] ComponentKind kind() const noexcept override { return KIND; }
 
 private:
     YagiComponent(ComponentCommon common, std::vector<YagiElement> elements, YagiMatchingSystem matching)
-        : SemanticComponent(std::move(common)), elements_(std::move(elements)), matching_(std::move(matching)) {}
+        : ComponentOf(std::move(common)), elements_(std::move(elements)), matching_(std::move(matching)) {}
 
     std::vector<YagiElement> elements_;
     YagiMatchingSystem matching_;
@@ -191,6 +186,13 @@ private:
     friend Result<YagiComponent> replace_yagi_elements(const YagiComponent&, std::vector<YagiElement>,
                                                        YagiMatchingSystem);
     friend Result<YagiComponent> replace_yagi_common(const YagiComponent&, ComponentCommon);
+
+    // What ComponentOf reads.
+    friend ComponentOf;
+    [[nodiscard]] auto fields() const noexcept { return std::tie(elements_, matching_); }
+    [[nodiscard]] Result<YagiComponent> replace_common(ComponentCommon common) const {
+        return replace_yagi_common(*this, std::move(common));
+    }
 };
 
 // A new Yagi, enabled and visible. Placement {rotation, position}.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/domain/components/attachment.hpp"
+#include "orvex/domain/components/component.hpp"
 #include "orvex/domain/components/conductor_labels.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/document/resolution.hpp"
@@ -213,6 +214,15 @@ struct ConductorRequest {
     double diameter = 0.0;  // metres
     std::vector<ExtraStation> extra_stations;
 };
+
+// One conductor of a component, the way every generator asks for it: owner
+// and material always come from the component itself.
+[[nodiscard]] ConductorRequest component_conductor(const SemanticComponent& component, std::string label,
+                                                   const Point3& start, const Point3& end,
+                                                   std::optional<std::string_view> start_name,
+                                                   std::optional<std::string_view> end_name, double diameter,
+                                                   std::optional<GeneratedReuseKey> start_key = std::nullopt,
+                                                   std::vector<ExtraStation> extra_stations = {});
 
 // A station after merging and the node it got.
 struct EmittedStation {

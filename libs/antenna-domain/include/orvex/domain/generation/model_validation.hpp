@@ -84,6 +84,15 @@ struct ValidationReport {
 [[nodiscard]] ValidationReport validate_generated_model(const AntennaDocument& document,
                                                         const GeneratedGeometry& geometry);
 
+// One finding, every field given: what kind, where and about which object,
+// then its texts. Validation and the Solver Model builder make each of theirs
+// here.
+[[nodiscard]] ValidationDiagnostic make_diagnostic(DiagnosticSeverity severity, DiagnosticScope scope,
+                                                   std::uint8_t check_code, DiagnosticLocation location,
+                                                   std::optional<ObjectId> subject, std::string problem,
+                                                   std::optional<std::string> detail,
+                                                   std::optional<std::string> correction);
+
 // Appends an error of the semantic scope without location.
 void push_semantic_diagnostic(std::vector<ValidationDiagnostic>& diagnostics, std::uint8_t check_code,
                               std::string problem, std::optional<std::string> detail,

@@ -2,6 +2,7 @@
 
 #include "orvex/domain/values/error.hpp"
 #include "orvex/domain/values/object_id.hpp"
+#include "orvex/io/storage/word_table.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,17 @@ domain::Result<std::optional<double>> read_optional_finite_number(const nlohmann
 // "{key} must be an array"; an element that is no finite number fails with
 // "Expected finite number".
 domain::Result<std::vector<double>> read_finite_number_array(const nlohmann::json& object, std::string_view key);
+
+// "{key} must be a string"; a text the table does not list fails with
+// `unsupported`.
+template <class Enum, std::size_t N>
+domain::Result<Enum> read_word_field(const nlohmann::json& object, std::string_view key,
+                                     const Word<Enum> (&table)[N], std::string_view unsupported) {
+    const std::string text = ORVEX_TRY(read_string_field(object, key));
+    if (const std::optional<Enum> value = value_of(table, text))
+        return *value;
+    return std::unexpected(invalid_project_data(std::string(unsupported)));
+}
 
 // A value read as a whole record: anything but an object fails with
 // "{label} must be an object" ("Component", "Attachment", ...).

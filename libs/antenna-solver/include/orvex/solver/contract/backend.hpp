@@ -209,6 +209,11 @@ struct RunSettings {
 // fails), then no absolute gain without the pattern.
 [[nodiscard]] Status validate_run_settings(const RunSettings& settings);
 
+// Every optional result the settings ask for must be a feature of the
+// backend; the current distribution is looked at first, the power budget
+// last.
+[[nodiscard]] Status check_requested_outputs(const BackendCapabilities& capabilities, const RunSettings& settings);
+
 // ---------------------------------------------------------------------------
 // The backend interface.
 // ---------------------------------------------------------------------------

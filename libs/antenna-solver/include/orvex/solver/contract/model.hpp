@@ -145,8 +145,8 @@ struct SolverModel {
 };
 
 // The findings of one build, in the order they arose, with the model or
-// without one when a finding of check 18 to 21 (or a validation error)
-// refused it.
+// without one when a validation error or one of the builder's own checks
+// below refused it.
 struct ModelBuildOutcome {
     std::shared_ptr<const SolverModel> model;
     std::vector<domain::ValidationDiagnostic> findings;
@@ -158,6 +158,12 @@ inline constexpr std::uint8_t MODEL_CHECK_INPUTS = 18;
 inline constexpr std::uint8_t MODEL_CHECK_ATTACHMENT = 19;
 inline constexpr std::uint8_t MODEL_CHECK_CONNECTIVITY = 20;
 inline constexpr std::uint8_t MODEL_CHECK_BACKEND = 21;
+
+// The problem of the finding that refuses a model the backend cannot take.
+inline constexpr std::string_view BACKEND_CANNOT_BUILD_PROBLEM = "Selected backend cannot build this Solver Model";
+
+// The feature a backend needs for the ground mode.
+[[nodiscard]] SolverFeature ground_feature(domain::GroundMode mode) noexcept;
 
 // Never fails with an error: every refusal is a finding. The model keeps the
 // findings of validation and of the plan's short segments.
