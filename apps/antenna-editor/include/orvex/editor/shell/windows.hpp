@@ -38,7 +38,7 @@ void show_window(bool& open, const WindowLook& look, Body&& body) {
     if (look.position) ImGui::SetNextWindowPos(*look.position, look.position_condition, look.pivot);
     const std::string name = std::string(look.title) + "###" + std::string(look.id);
     const bool shown = ImGui::Begin(name.c_str(), look.closable ? &open : nullptr, look.flags);
-    record_item(look.title);  // the title bar
+    record_title_bar(look.title);
     if (shown) {
         if (look.focus_when_appearing && ImGui::IsWindowAppearing()) ImGui::SetWindowFocus();
         std::forward<Body>(body)();
