@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/heap_tuning.hpp"
 #include "orvex/editor/shell/startup.hpp"
 
@@ -15,9 +16,10 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
         return orvex::editor::run_editor(args);
     } catch (const std::exception& error) {
-        std::string line{orvex::editor::application_title};
-        line += " failed: ";
-        line += error.what();
+        using orvex::app::TextId;
+        constexpr auto english = orvex::app::UiLanguage::English;
+        std::string line = orvex::app::text(TextId::EditorRunFailed, english,
+                                            {orvex::app::text(TextId::ApplicationTitle, english), error.what()});
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stderr);
         return 1;

@@ -242,7 +242,8 @@ void FrameHarness::click_item_in(std::string_view window, std::string_view label
 std::vector<std::string> FrameHarness::labels_in(std::string_view window) const {
     std::vector<std::string> labels;
     for (const ui::RecordedItem& recorded : recorder_.items()) {
-        if (std::string_view(recorded.window).starts_with(window)) labels.push_back(recorded.label);
+        if (!recorded.title_bar && std::string_view(recorded.window).starts_with(window))
+            labels.push_back(recorded.label);
     }
     return labels;
 }

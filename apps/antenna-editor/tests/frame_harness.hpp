@@ -81,7 +81,7 @@ public:
     // Clicks the widget with this label drawn in the ImGui window whose name
     // starts with `window`; fails the test when it is missing.
     void click_item_in(std::string_view window, std::string_view label);
-    // Every label drawn in windows whose name starts with `window`.
+    // Every label drawn in the body of windows whose name starts with `window`.
     [[nodiscard]] std::vector<std::string> labels_in(std::string_view window) const;
 
     [[nodiscard]] const std::string& title() const noexcept { return title_; }

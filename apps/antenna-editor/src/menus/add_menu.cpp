@@ -1,5 +1,6 @@
 #include "orvex/editor/menus/add_menu.hpp"
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
 #include <imgui.h>
@@ -13,54 +14,36 @@ namespace orvex::editor {
 
 namespace {
 
+using app::TextId;
+
 struct SimpleEntry {
-    std::string_view english;
-    std::string_view ukrainian;
+    TextId label;
     app::SimpleTemplateKind kind;
 };
 
-struct TemplateEntry {
-    std::string_view english;
-    std::string_view ukrainian;
-    app::TemplateAntennaKind kind;
-};
-
 constexpr SimpleEntry SIMPLE_ENTRIES[] = {
-    {"Half-Wave Dipole", "Півхвильовий диполь", app::SimpleTemplateKind::HalfWaveDipole},
-    {"Inverted V", "Інвертована V", app::SimpleTemplateKind::InvertedV},
-    {"Quarter-Wave Vertical", "Чвертьхвильовий вертикал", app::SimpleTemplateKind::QuarterWaveVertical},
-    {"Ground-Plane Vertical", "Вертикал з противагами", app::SimpleTemplateKind::GroundPlaneVertical},
+    {TextId::TemplateHalfWaveDipole, app::SimpleTemplateKind::HalfWaveDipole},
+    {TextId::TemplateInvertedV, app::SimpleTemplateKind::InvertedV},
+    {TextId::TemplateQuarterWaveVertical, app::SimpleTemplateKind::QuarterWaveVertical},
+    {TextId::TemplateGroundPlaneVertical, app::SimpleTemplateKind::GroundPlaneVertical},
 };
 
-constexpr TemplateEntry LOOP_ENTRIES[] = {
-    {"Delta Loop", "Дельта-петля", app::TemplateAntennaKind::DeltaLoop},
-    {"Quad Loop", "Квадратна петля", app::TemplateAntennaKind::QuadLoop},
-};
+constexpr app::TemplateAntennaKind LOOP_ENTRIES[] = {app::TemplateAntennaKind::DeltaLoop,
+                                                     app::TemplateAntennaKind::QuadLoop};
 
-constexpr TemplateEntry BEAM_ENTRIES[] = {
-    {"Delta Beam", "Дельта-бім", app::TemplateAntennaKind::DeltaBeam},
-    {"Quad Beam", "Квадратний бім", app::TemplateAntennaKind::QuadBeam},
-    {"Yagi", "Ягі", app::TemplateAntennaKind::Yagi},
-};
+constexpr app::TemplateAntennaKind BEAM_ENTRIES[] = {
+    app::TemplateAntennaKind::DeltaBeam, app::TemplateAntennaKind::QuadBeam, app::TemplateAntennaKind::Yagi};
 
 void hover_text(std::string_view text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
 }
 
-void apply_report(EditorApp& app, app::AddCommandReport report) {
-    app.status_line = std::move(report.status_line);
-    if (report.select)
-        app.selection = EditorSelection{EditorSelection::Component{*report.select}};
-    if (report.fit_view)
-        app.viewport.fit_requested = true;
-}
-
-void show_loop_or_beam_entries(EditorApp& app, std::span<const TemplateEntry> entries) {
+void show_loop_or_beam_entries(EditorApp& app, std::span<const app::TemplateAntennaKind> entries) {
     const UiLanguage language = interface_language(app);
-    for (const TemplateEntry& entry : entries)
-        if (ui::menu_item(localized(language, entry.english, entry.ukrainian)))
-            add_loop_or_beam_template(app, entry.kind);
+    for (const app::TemplateAntennaKind kind : entries)
+        if (ui::menu_item(app::text(app::template_antenna_name(kind), language)))
+            show_outcome(app, add_loop_or_beam_template(app, kind));
 }
 
 void activate_add_wire_tool(EditorApp& app) {
@@ -68,10 +51,10 @@ void activate_add_wire_tool(EditorApp& app) {
     app.viewport.tool = ViewportTool::AddWire;
 }
 
-void add_feed_point(EditorApp& app) {
+app::Outcome add_feed_point(EditorApp& app) {
     const std::optional<domain::ObjectId> selected = app.selection.object_id();
-    apply_report(app, app::run_feed_point_command(app.session.live_document, selected ? &*selected : nullptr,
-                                                  interface_language(app) == UiLanguage::Ukrainian));
+    return app::run_feed_point_command(app.session.live_document, selected ? &*selected : nullptr,
+                                       interface_language(app));
 }
 
 }  // namespace
@@ -81,21 +64,20 @@ domain::Result<domain::SemanticAttachment> feed_attachment_for_selection(const E
     return app::feed_attachment_for_component(live_document(app).document(), selected ? &*selected : nullptr);
 }
 
-void add_simple_template(EditorApp& app, app::SimpleTemplateKind kind) {
-    apply_report(app, app::run_simple_template_command(app.session.live_document, kind));
+app::Outcome add_simple_template(EditorApp& app, app::SimpleTemplateKind kind) {
+    return app::run_simple_template_command(app.session.live_document, kind);
 }
 
-void add_loop_or_beam_template(EditorApp& app, app::TemplateAntennaKind kind) {
-    apply_report(app, app::run_loop_or_beam_template_command(app.session.live_document, kind));
+app::Outcome add_loop_or_beam_template(EditorApp& app, app::TemplateAntennaKind kind) {
+    return app::run_loop_or_beam_template_command(app.session.live_document, kind);
 }
 
 void show_simple_templates_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
-    if (app.ui_mode == UiMode::Engineer && ui::menu_item(localized(language, "Straight Wire", "Прямий провід")))
+    if (app.ui_mode == UiMode::Engineer && ui::menu_item(app::text(TextId::MenuStraightWire, language)))
         activate_add_wire_tool(app);
     for (const SimpleEntry& entry : SIMPLE_ENTRIES)
-        if (ui::menu_item(localized(language, entry.english, entry.ukrainian)))
-            add_simple_template(app, entry.kind);
+        if (ui::menu_item(app::text(entry.label, language))) show_outcome(app, add_simple_template(app, entry.kind));
 }
 
 void show_loop_templates_menu(EditorApp& app) { show_loop_or_beam_entries(app, LOOP_ENTRIES); }
@@ -104,15 +86,15 @@ void show_beam_templates_menu(EditorApp& app) { show_loop_or_beam_entries(app, B
 
 void show_template_category_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
-    if (ui::begin_menu(localized(language, "Simple", "Прості"), "add_simple")) {
+    if (ui::begin_menu(app::text(TextId::TemplateCategorySimple, language), "add_simple")) {
         show_simple_templates_menu(app);
         ui::end_menu();
     }
-    if (ui::begin_menu(localized(language, "Loop", "Петльові"), "add_loop")) {
+    if (ui::begin_menu(app::text(TextId::TemplateCategoryLoop, language), "add_loop")) {
         show_loop_templates_menu(app);
         ui::end_menu();
     }
-    if (ui::begin_menu(localized(language, "Beam", "Спрямовані"), "add_beam")) {
+    if (ui::begin_menu(app::text(TextId::TemplateCategoryBeam, language), "add_beam")) {
         show_beam_templates_menu(app);
         ui::end_menu();
     }
@@ -120,16 +102,15 @@ void show_template_category_menu(EditorApp& app) {
 
 void show_add_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
-    if (ui::begin_menu(localized(language, "Antenna Templates", "Шаблони антен"), "add_templates")) {
+    if (ui::begin_menu(app::text(TextId::MenuAntennaTemplates, language), "add_templates")) {
         show_template_category_menu(app);
         ui::end_menu();
     }
     const bool feed_possible = feed_attachment_for_selection(app).has_value();
-    const bool clicked = ui::menu_item(localized(language, "Feed Point", "Точка живлення"), {}, false, feed_possible);
-    hover_text(feed_possible ? localized(language, app::FEED_POINT_ENTRY_HINT_EN, app::FEED_POINT_ENTRY_HINT_UK)
-                             : localized(language, app::FEED_POINT_DISABLED_HINT_EN, app::FEED_POINT_DISABLED_HINT_UK));
+    const bool clicked = ui::menu_item(app::text(TextId::MenuFeedPoint, language), {}, false, feed_possible);
+    hover_text(app::text(feed_possible ? TextId::FeedPointEntryHint : TextId::FeedPointDisabledHint, language));
     if (clicked)
-        add_feed_point(app);
+        show_outcome(app, add_feed_point(app));
 }
 
 }  // namespace orvex::editor

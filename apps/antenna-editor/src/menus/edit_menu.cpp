@@ -1,3 +1,4 @@
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/project/project_commands.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
@@ -22,10 +23,14 @@ std::string history_entry_label(std::string_view verb, const std::optional<std::
 void show_edit_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
     const domain::LiveDocument& live = live_document(app);
-    const std::string undo = history_entry_label(localized(language, "Undo", "Скасувати"), live.next_undo_description());
-    const std::string redo = history_entry_label(localized(language, "Redo", "Повторити"), live.next_redo_description());
-    if (ui::menu_item(undo, "Ctrl+Z", false, live.undo_count() > 0)) undo_last_edit(app);
-    if (ui::menu_item(redo, "Ctrl+Y", false, live.redo_count() > 0)) redo_last_edit(app);
+    const std::string undo =
+        history_entry_label(app::text(app::TextId::CommandUndo, language), live.next_undo_description());
+    const std::string redo =
+        history_entry_label(app::text(app::TextId::CommandRedo, language), live.next_redo_description());
+    if (ui::menu_item(undo, app::text(app::TextId::ShortcutUndo, language), false, live.undo_count() > 0))
+        show_outcome(app, undo_last_edit(app));
+    if (ui::menu_item(redo, app::text(app::TextId::ShortcutRedo, language), false, live.redo_count() > 0))
+        show_outcome(app, redo_last_edit(app));
 }
 
 }  // namespace orvex::editor

@@ -1,3 +1,4 @@
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/menus/add_menu.hpp"
 #include "orvex/editor/shell/panels.hpp"
@@ -12,18 +13,17 @@ namespace {
 
 struct MenuTitle {
     std::string_view id;
-    std::string_view english;
-    std::string_view ukrainian;
+    app::TextId title;
 };
 
 constexpr std::array<MenuTitle, 7> menu_titles{{
-    {"menu_application", "Application", "Програма"},
-    {"menu_edit", "Edit", "Редагування"},
-    {"menu_add", "Add", "Додати"},
-    {"menu_view", "View", "Вигляд"},
-    {"menu_simulation", "Simulation", "Симуляція"},
-    {"menu_tools", "Tools", "Інструменти"},
-    {"menu_help", "Help", "Довідка"},
+    {"menu_application", app::TextId::MenuApplication},
+    {"menu_edit", app::TextId::MenuEdit},
+    {"menu_add", app::TextId::MenuAdd},
+    {"menu_view", app::TextId::MenuView},
+    {"menu_simulation", app::TextId::MenuSimulation},
+    {"menu_tools", app::TextId::MenuTools},
+    {"menu_help", app::TextId::MenuHelp},
 }};
 
 }  // namespace
@@ -31,7 +31,7 @@ constexpr std::array<MenuTitle, 7> menu_titles{{
 void show_menu_bar(EditorApp& app) {
     const UiLanguage language = interface_language(app);
     for (const MenuTitle& menu : menu_titles) {
-        if (ui::begin_menu(localized(language, menu.english, menu.ukrainian), menu.id)) {
+        if (ui::begin_menu(app::text(menu.title, language), menu.id)) {
             // The entries of each menu are added by the command that owns them.
             if (menu.id == "menu_application") show_application_menu(app);
             if (menu.id == "menu_edit") show_edit_menu(app);

@@ -14,27 +14,22 @@ namespace {
 // Held keys repeat at the toolkit's rate; each repeat is one press.
 bool pressed(int glfw_key) { return ImGui::IsKeyPressed(glfw_key, true); }
 
-void run_shortcut(EditorApp& app, app::ShortcutAction action) {
+app::Outcome run_shortcut(EditorApp& app, app::ShortcutAction action) {
     using app::ShortcutAction;
     switch (action) {
         case ShortcutAction::NewAntenna:
             open_new_antenna_wizard(app);
             break;
         case ShortcutAction::Open:
-            choose_and_open_project(app);
-            break;
+            return choose_and_open_project(app);
         case ShortcutAction::Save:
-            save_or_save_as(app, false);
-            break;
+            return save_or_save_as(app, false);
         case ShortcutAction::SaveAs:
-            save_or_save_as(app, true);
-            break;
+            return save_or_save_as(app, true);
         case ShortcutAction::Undo:
-            undo_last_edit(app);
-            break;
+            return undo_last_edit(app);
         case ShortcutAction::Redo:
-            redo_last_edit(app);
-            break;
+            return redo_last_edit(app);
         case ShortcutAction::ResetTool:
             cancel_viewport_interaction(app.viewport);
             break;
@@ -52,6 +47,7 @@ void run_shortcut(EditorApp& app, app::ShortcutAction action) {
             app.viewport.tool = ViewportTool::Measure;
             break;
     }
+    return app::Outcome::none();
 }
 
 }  // namespace
@@ -76,7 +72,8 @@ void handle_keyboard_shortcuts(EditorApp& app) {
         .busy = app::is_analysis_work_running(app.analysis),
         .engineer = app.ui_mode == UiMode::Engineer,
     };
-    for (const app::ShortcutAction action : app::decide_shortcuts(keys, state)) run_shortcut(app, action);
+    for (const app::ShortcutAction action : app::decide_shortcuts(keys, state))
+        show_outcome(app, run_shortcut(app, action));
 }
 
 }  // namespace orvex::editor

@@ -1,5 +1,6 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/shell/command_availability.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/project/project_commands.hpp"
 #include "orvex/editor/shell/panels.hpp"
@@ -42,8 +43,9 @@ void group_separator() {
 }
 
 // The mode name at the right end of the row; English in both languages.
-void show_mode_label_at_right(UiMode mode) {
-    const std::string_view text = mode == UiMode::Engineer ? "Engineer mode" : "Basic mode";
+void show_mode_label_at_right(UiMode mode, UiLanguage language) {
+    const std::string_view text =
+        app::text(mode == UiMode::Engineer ? app::TextId::EngineerModeLabel : app::TextId::BasicModeLabel, language);
     const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SameLine();
@@ -63,46 +65,48 @@ void start_measure_tool(ViewportUiState& viewport) {
 }  // namespace
 
 void show_toolbar(EditorApp& app) {
+    using app::TextId;
     const UiLanguage language = interface_language(app);
     const bool basic = app.ui_mode == UiMode::Basic;
 
     // Each control reads its state after the buttons to its left have acted.
-    if (toolbar_button(localized(language, "New", "Новий"), "new")) open_new_antenna_wizard(app);
+    if (toolbar_button(app::text(TextId::CommandNew, language), "new")) open_new_antenna_wizard(app);
     ImGui::SameLine();
-    if (toolbar_button(localized(language, "Open", "Відкрити"), "open")) choose_and_open_project(app);
+    if (toolbar_button(app::text(TextId::ToolbarOpen, language), "open"))
+        show_outcome(app, choose_and_open_project(app));
     ImGui::SameLine();
-    if (toolbar_button(localized(language, "Save", "Зберегти"), "save")) save_or_save_as(app, false);
+    if (toolbar_button(app::text(TextId::CommandSave, language), "save"))
+        show_outcome(app, save_or_save_as(app, false));
     group_separator();
     ImGui::SameLine();
-    if (toolbar_button(localized(language, "Undo", "Скасувати"), "undo", live_document(app).undo_count() > 0))
-        undo_last_edit(app);
+    if (toolbar_button(app::text(TextId::CommandUndo, language), "undo", live_document(app).undo_count() > 0))
+        show_outcome(app, undo_last_edit(app));
     ImGui::SameLine();
-    if (toolbar_button(localized(language, "Redo", "Повторити"), "redo", live_document(app).redo_count() > 0))
-        redo_last_edit(app);
+    if (toolbar_button(app::text(TextId::CommandRedo, language), "redo", live_document(app).redo_count() > 0))
+        show_outcome(app, redo_last_edit(app));
     group_separator();
     ImGui::SameLine();
-    if (toolbar_button(localized(language, "Fit", "Все"), "fit")) app.viewport.fit_requested = true;
+    if (toolbar_button(app::text(TextId::ToolbarFit, language), "fit")) app.viewport.fit_requested = true;
     if (!basic) {
         ImGui::SameLine();
-        if (toolbar_button(localized(language, "Measure", "Виміряти"), "measure")) start_measure_tool(app.viewport);
+        if (toolbar_button(app::text(TextId::MenuMeasure, language), "measure")) start_measure_tool(app.viewport);
     }
     group_separator();
     ImGui::SameLine();
 
     const app::CalculateBlock block = app::calculate_block(basic, app::is_analysis_work_running(app.analysis),
                                                            app.analysis.packaged_opennec_path.has_value());
-    if (toolbar_button(basic ? localized(language, "Calculate Antenna", "Розрахувати антену")
-                             : localized(language, "Calculate", "Розрахувати"),
-                       "calculate", block == app::CalculateBlock::None))
+    if (toolbar_button(app::text(basic ? TextId::CalculateAntenna : TextId::Calculate, language), "calculate",
+                       block == app::CalculateBlock::None))
         calculate_for_mode(app);
     hover_text_when_disabled(app::calculate_block_text(block, language));
     ImGui::SameLine();
 
-    if (toolbar_button(localized(language, "Cancel", "Скасувати"), "cancel",
+    if (toolbar_button(app::text(TextId::CommandCancel, language), "cancel",
                        app::is_analysis_work_running(app.analysis)))
         cancel_analysis(app);
 
-    show_mode_label_at_right(app.ui_mode);
+    show_mode_label_at_right(app.ui_mode, language);
 }
 
 }  // namespace orvex::editor

@@ -1,10 +1,13 @@
 #include "orvex/editor/project/new_wizard.hpp"
 
+#include "orvex/app/project/project_commands.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/project/project_commands.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/shell/windows.hpp"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -19,13 +22,13 @@ namespace orvex::editor {
 namespace {
 
 using app::NewAntennaWizardState;
+using app::TextId;
 using app::WizardFrequencyMode;
 using app::WizardOutcome;
 using app::WizardStep;
 using app::WizardTemplate;
 
 constexpr float window_width_points = 720.0F;
-
 
 bool button(std::string_view label, bool enabled = true) {
     const std::string text(label);
@@ -43,7 +46,7 @@ void begin_button_row() {
 }
 
 bool cancel_button(UiLanguage language) {
-    return button(localized(language, "Cancel", "Скасувати"));
+    return button(app::text(TextId::CommandCancel, language));
 }
 
 constexpr std::array<WizardTemplate, 4> simple_templates{WizardTemplate::HalfWaveDipole, WizardTemplate::InvertedV,
@@ -54,34 +57,33 @@ constexpr std::array<WizardTemplate, 3> beam_templates{WizardTemplate::DeltaBeam
                                                        WizardTemplate::Yagi};
 
 WizardOutcome show_template_step(NewAntennaWizardState& state, UiLanguage language) {
-    ui::heading(localized(language, "Choose an antenna template", "Виберіть шаблон антени"));
-    ui::wrapped_label(localized(language, "Choose one starting geometry. Nothing changes until Create Antenna.",
-                      "Виберіть одну початкову геометрію. До натискання «Створити антену» нічого не зміниться."));
+    ui::heading(app::text(TextId::WizardChooseTemplate, language));
+    ui::wrapped_label(app::text(TextId::WizardTemplateHint, language));
     ImGui::Dummy(ImVec2(0.0F, 8.0F));
     if (ImGui::BeginTable("new_antenna_templates", 3, ImGuiTableFlags_SizingStretchSame)) {
         ImGui::TableNextColumn();
-        show_template_choice_column(localized(language, "Simple", "Прості"), simple_templates, state.chosen_template,
-                                    language);
+        show_template_choice_column(app::text(TextId::TemplateCategorySimple, language), simple_templates,
+                                    state.chosen_template, language);
         ImGui::TableNextColumn();
-        show_template_choice_column(localized(language, "Loop", "Петльові"), loop_templates, state.chosen_template,
-                                    language);
+        show_template_choice_column(app::text(TextId::TemplateCategoryLoop, language), loop_templates,
+                                    state.chosen_template, language);
         ImGui::TableNextColumn();
-        show_template_choice_column(localized(language, "Beam", "Спрямовані"), beam_templates, state.chosen_template,
-                                    language);
+        show_template_choice_column(app::text(TextId::TemplateCategoryBeam, language), beam_templates,
+                                    state.chosen_template, language);
         ImGui::EndTable();
     }
     begin_button_row();
     if (cancel_button(language)) return WizardOutcome{WizardOutcome::Canceled{}};
     ImGui::SameLine();
-    if (button(localized(language, "Next", "Далі"), state.chosen_template.has_value())) app::advance_wizard_step(state);
+    if (button(app::text(TextId::WizardNext, language), state.chosen_template.has_value()))
+        app::advance_wizard_step(state);
     return WizardOutcome{WizardOutcome::Open{}};
 }
 
 WizardOutcome show_element_count_step(NewAntennaWizardState& state, UiLanguage language) {
-    ui::heading(localized(language, "Choose the element count", "Виберіть кількість елементів"));
-    ui::wrapped_label(localized(language, "The total includes one reflector, one driven element and the remaining directors.",
-                      "Загальна кількість включає один рефлектор, один активний елемент і решту директорів."));
-    const std::string_view label = localized(language, "Total elements", "Усього елементів");
+    ui::heading(app::text(TextId::WizardChooseElementCount, language));
+    ui::wrapped_label(app::text(TextId::WizardElementCountHint, language));
+    const std::string_view label = app::text(TextId::WizardTotalElements, language);
     int count = static_cast<int>(std::min<std::uint32_t>(state.element_count, app::WIZARD_MAX_ELEMENTS));
     const std::string slider_label = std::string(label) + "##new_antenna_element_count";
     if (ImGui::SliderInt(slider_label.c_str(), &count, static_cast<int>(app::WIZARD_MIN_ELEMENTS),
@@ -91,9 +93,9 @@ WizardOutcome show_element_count_step(NewAntennaWizardState& state, UiLanguage l
     begin_button_row();
     if (cancel_button(language)) return WizardOutcome{WizardOutcome::Canceled{}};
     ImGui::SameLine();
-    if (button(localized(language, "Back", "Назад"))) app::return_wizard_step(state);
+    if (button(app::text(TextId::WizardBack, language))) app::return_wizard_step(state);
     ImGui::SameLine();
-    if (button(localized(language, "Next", "Далі"))) app::advance_wizard_step(state);
+    if (button(app::text(TextId::WizardNext, language))) app::advance_wizard_step(state);
     return WizardOutcome{WizardOutcome::Open{}};
 }
 
@@ -104,39 +106,28 @@ void frequency_mode_radio(NewAntennaWizardState& state, std::string_view label, 
 }
 
 WizardOutcome show_frequency_step(NewAntennaWizardState& state, UiLanguage language, char separator) {
-    ui::heading(localized(language, "Choose frequency and installation height",
-                          "Виберіть частоту та висоту встановлення"));
-    frequency_mode_radio(state, localized(language, "Single frequency", "Одна частота"), WizardFrequencyMode::Single);
+    ui::heading(app::text(TextId::WizardChooseFrequency, language));
+    frequency_mode_radio(state, app::text(TextId::WizardSingleFrequency, language), WizardFrequencyMode::Single);
     ImGui::SameLine();
-    frequency_mode_radio(state, localized(language, "Frequency range", "Діапазон частот"), WizardFrequencyMode::Range);
+    frequency_mode_radio(state, app::text(TextId::WizardFrequencyRange, language), WizardFrequencyMode::Range);
 
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6.0F, 4.0F));  // 12 x 8 between cells
     if (ImGui::BeginTable("new_antenna_frequency_height", 2, ImGuiTableFlags_SizingFixedFit)) {
         if (state.frequency_mode == WizardFrequencyMode::Single) {
-            show_labelled_text_field(localized(language, "Target frequency", "Цільова частота"),
-                                     state.target_frequency_text);
+            show_labelled_text_field(app::text(TextId::WizardTargetFrequency, language), state.target_frequency_text);
         } else {
-            show_labelled_text_field(localized(language, "Range start", "Початок діапазону"), state.range_start_text);
-            show_labelled_text_field(localized(language, "Range stop", "Кінець діапазону"), state.range_stop_text);
+            show_labelled_text_field(app::text(TextId::WizardRangeStart, language), state.range_start_text);
+            show_labelled_text_field(app::text(TextId::WizardRangeStop, language), state.range_stop_text);
         }
-        show_labelled_text_field(localized(language, "Installation height", "Висота встановлення"), state.height_text);
+        show_labelled_text_field(app::text(TextId::WizardInstallationHeight, language), state.height_text);
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
 
-    ui::wrapped_label(localized(language,
-                      "Enter an explicit unit such as MHz and m. A range uses its arithmetic midpoint for initial "
-                      "geometry and preserves both endpoints for Frequency Sweep.",
-                      "Укажіть одиниці, наприклад MHz і m. Для початкової геометрії використовується середина "
-                      "діапазону, а обидві межі зберігаються для Frequency Sweep."));
-    ui::wrapped_label(localized(language,
-                      "Dimensions are only a wavelength-based starting point, not an optimized or resonant antenna.",
-                      "Розміри є лише початковою оцінкою за довжиною хвилі, а не оптимізованою чи гарантовано "
-                      "резонансною антеною."));
+    ui::wrapped_label(app::text(TextId::WizardUnitHint, language));
+    ui::wrapped_label(app::text(TextId::WizardDimensionsHint, language));
     if (state.error_text) {
-        const std::string line =
-            std::string(localized(language, "Cannot create antenna", "Неможливо створити антену")) + ": " +
-            *state.error_text;
+        const std::string line = app::text(TextId::WizardCannotCreate, language, {*state.error_text});
         ImGui::PushStyleColor(ImGuiCol_Text, ui::error_colour());
         ui::wrapped_label(line);
         ImGui::PopStyleColor();
@@ -145,9 +136,9 @@ WizardOutcome show_frequency_step(NewAntennaWizardState& state, UiLanguage langu
     begin_button_row();
     if (cancel_button(language)) return WizardOutcome{WizardOutcome::Canceled{}};
     ImGui::SameLine();
-    if (button(localized(language, "Back", "Назад"))) app::return_wizard_step(state);
+    if (button(app::text(TextId::WizardBack, language))) app::return_wizard_step(state);
     ImGui::SameLine();
-    if (button(localized(language, "Create Antenna", "Створити антену")))
+    if (button(app::text(TextId::WizardCreateAntenna, language)))
         if (auto settings = app::read_wizard_entries(state, separator))
             return WizardOutcome{WizardOutcome::Create{std::move(*settings)}};
     return WizardOutcome{WizardOutcome::Open{}};
@@ -194,19 +185,23 @@ WizardOutcome show_new_antenna_wizard(NewAntennaWizardState& state, UiLanguage l
 }
 
 WizardOutcome show_new_antenna_window(NewAntennaWizardState& state, char decimal_separator, UiLanguage language) {
-    const std::string_view title = localized(language, "New Antenna", "Нова антена");
-    const std::string window_name = std::string(title) + "###new_antenna_wizard";
-    const float width = window_width_points * ImGui::GetFontSize() / base_font_size;
     // The height follows the step shown: the steps differ in length, and an
     // error line or the range rows must never push the buttons out of sight.
-    ImGui::SetNextWindowSize(ImVec2(width, 0.0F), ImGuiCond_Always);
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5F, 0.5F));
+    const ui::WindowLook look{
+        .title = app::text(TextId::NewAntennaTitle, language),
+        .id = "new_antenna_wizard",
+        .flags = ImGuiWindowFlags_NoCollapse,
+        .closable = true,
+        .size = ImVec2(window_width_points * ImGui::GetFontSize() / base_font_size, 0.0F),
+        .size_condition = ImGuiCond_Always,
+        .position = ImGui::GetMainViewport()->GetCenter(),
+        .position_condition = ImGuiCond_Appearing,
+        .pivot = ImVec2(0.5F, 0.5F),
+        .focus_when_appearing = false,
+    };
     bool open = true;
     WizardOutcome outcome{WizardOutcome::Open{}};
-    const bool shown = ImGui::Begin(window_name.c_str(), &open, ImGuiWindowFlags_NoCollapse);
-    ui::record_item(title);  // the title bar
-    if (shown) outcome = show_new_antenna_wizard(state, language, decimal_separator);
-    ImGui::End();
+    ui::show_window(open, look, [&] { outcome = show_new_antenna_wizard(state, language, decimal_separator); });
     if (!open) return WizardOutcome{WizardOutcome::Canceled{}};
     return outcome;
 }
@@ -217,8 +212,7 @@ void show_new_antenna_wizard_step(EditorApp& app) {
     WizardOutcome outcome = show_new_antenna_window(*app.wizard, app.decimal_separator, language);
     if (std::holds_alternative<WizardOutcome::Canceled>(outcome.value)) {
         app.wizard.reset();
-        app.status_line = localized(language, "New antenna canceled; current project preserved.",
-                                    "Створення нової антени скасовано; поточний проєкт збережено.");
+        show_outcome(app, app::new_antenna_canceled(language));
         return;
     }
     auto* create = std::get_if<WizardOutcome::Create>(&outcome.value);
@@ -231,11 +225,9 @@ void show_new_antenna_wizard_step(EditorApp& app) {
         return;
     }
     app.wizard.reset();
-    app::ProjectTransition transition{app::ProjectTransition::New{std::move(*project)}};
-    if (domain::has_unsaved_changes(live_document(app)))
-        app.pending_action = std::move(transition);  // replaces any parked action
-    else
-        perform_project_transition(app, std::move(transition), app::UnsavedChangesDecision::discard());
+    // Replaces any parked action when the project has unsaved work.
+    app::ProjectTransition start_new{app::ProjectTransition::New{std::move(*project)}};
+    show_outcome(app, run_or_park_transition(app, std::move(start_new)));
 }
 
 }  // namespace orvex::editor

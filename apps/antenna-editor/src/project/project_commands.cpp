@@ -1,44 +1,41 @@
 #include "orvex/editor/project/project_commands.hpp"
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
+#include "orvex/app/project/project_commands.hpp"
 #include "orvex/app/project/project_file_naming.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
-#include "orvex/io/recovery/recovery.hpp"
 
+#include <filesystem>
+#include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace orvex::editor {
 
 namespace {
 
-dialogs::FileNameFilter project_filter() {
-    return {std::string(app::PROJECT_FILE_FILTER_NAME), std::string(app::PROJECT_FILE_EXTENSION)};
+dialogs::FileNameFilter project_filter(const EditorApp& app) {
+    return {std::string(app::project_file_filter_name(interface_language(app))),
+            std::string(app::PROJECT_FILE_EXTENSION)};
 }
 
 bool project_is_clean(const EditorApp& app) noexcept { return !domain::has_unsaved_changes(live_document(app)); }
 
-// What a completed New leaves for the editor once the document has moved
-// into the session.
-struct NewProjectFacts {
-    domain::ObjectId antenna_id;
-    std::optional<app::WizardProject::FrequencyRange> sweep_range;
-};
+std::optional<std::filesystem::path> choose_save_path(EditorApp& app) {
+    // The extension is settled before the replace question, so the question
+    // is about the file that will really be written.
+    return file_dialogs(app).choose_file_to_save(project_filter(app), app::PROPOSED_PROJECT_FILE_NAME,
+                                                 [](const std::filesystem::path& picked) {
+                                                     return app::complete_project_file_name(picked);
+                                                 });
+}
 
-void report_history_step(EditorApp& app, const domain::Result<domain::ChangeSummary>& step, std::string_view english,
-                         std::string_view ukrainian) {
-    if (!step) {
-        // The half-typed texts stay: nothing was restored over them.
-        app.status_line = step.error().detail;
-        return;
-    }
-    app.status_line = std::string(localized(interface_language(app), english, ukrainian));
-    app.status_line += ": ";
-    app.status_line += step->description;
-    app.property_edit_buffers.clear();
+// Takes the parked transition out and runs it with the decision.
+app::Outcome continue_parked_transition(EditorApp& app, app::UnsavedChangesDecision decision) {
+    if (!app.pending_action) return app::Outcome::none();
+    PendingProjectAction action = std::move(*app.pending_action);
+    app.pending_action.reset();
+    return perform_project_transition(app, std::move(action), std::move(decision));
 }
 
 }  // namespace
@@ -48,138 +45,90 @@ dialogs::FileDialogs& file_dialogs(EditorApp& app) {
     return *app.file_dialogs;
 }
 
-void perform_project_transition(EditorApp& app, app::ProjectTransition transition,
-                                app::UnsavedChangesDecision decision, FrameContext* context) {
-    const UiLanguage language = interface_language(app);
-    std::optional<NewProjectFacts> new_project;
-    bool closing = false;
-    const app::TransitionResult result = std::visit(
-        [&](auto&& request) -> app::TransitionResult {
-            using Request = std::decay_t<decltype(request)>;
-            if constexpr (std::is_same_v<Request, app::ProjectTransition::New>) {
-                new_project = NewProjectFacts{request.project.antenna_id, request.project.sweep_range};
-                return app::new_untitled_project(app.session, std::move(request.project.document),
-                                                 std::move(decision));
-            } else if constexpr (std::is_same_v<Request, app::ProjectTransition::Open>) {
-                return app::open_project_file(app.session, request.path, std::move(decision));
-            } else if constexpr (std::is_same_v<Request, app::ProjectTransition::RestoreRecovery>) {
-                return app::restore_recovery_candidate(app.session, std::move(request.candidate), std::move(decision));
-            } else {
-                closing = true;
-                return app::close_project(app.session, std::move(decision));
-            }
-        },
-        std::move(transition.value));
-
-    if (!result) {
-        app.status_line = std::string(localized(language, "Project transition failed", "Помилка переходу проєкту"));
-        app.status_line += ": ";
-        app.status_line += result.error().detail;
-        return;
-    }
-    if (app::requires_decision(result)) {
-        app.status_line = std::string(localized(language, "Operation canceled; current project preserved.",
-                                                "Операцію скасовано; поточний проєкт збережено."));
-        return;
-    }
-    if (closing) {
-        // The window is about to close: no status, no reset.
-        app.exit_confirmed = true;
-        if (context != nullptr) context->send_close();
-        return;
-    }
-    reset_editor_state_after_transition(app);
-    if (new_project) {
-        app.selection = EditorSelection{EditorSelection::Component{new_project->antenna_id}};
-        if (new_project->sweep_range) {
-            app::reset_sweep_fields(app.analysis, new_project->sweep_range->start_hz, new_project->sweep_range->stop_hz,
+app::Outcome perform_project_transition(EditorApp& app, app::ProjectTransition transition,
+                                        app::UnsavedChangesDecision decision) {
+    app::TransitionReport report =
+        app::run_project_transition(app.session, std::move(transition), std::move(decision), interface_language(app));
+    if (report.project_replaced) {
+        reset_editor_state_after_transition(app);
+        if (report.sweep_range) {
+            app::reset_sweep_fields(app.analysis, report.sweep_range->start_hz, report.sweep_range->stop_hz,
                                     app.decimal_separator, preferred_frequency_unit(app));
         }
-        app.status_line = std::string(
-            localized(language, "New feed-ready antenna created from an approximate wavelength-based template.",
-                      "Нову антену з точкою живлення створено з наближеного шаблону за довжиною хвилі."));
-        return;
     }
-    app.status_line = std::string(localized(language, "Project transition completed.", "Перехід проєкту завершено."));
+    return std::move(report.outcome);
 }
 
-void run_or_park_transition(EditorApp& app, app::ProjectTransition transition) {
-    if (project_is_clean(app)) {
-        perform_project_transition(app, std::move(transition), app::UnsavedChangesDecision::discard());
-    } else {
-        app.pending_action = std::move(transition);
-    }
+app::Outcome run_or_park_transition(EditorApp& app, app::ProjectTransition transition) {
+    if (project_is_clean(app))
+        return perform_project_transition(app, std::move(transition), app::UnsavedChangesDecision::discard());
+    app.pending_action = std::move(transition);
+    return app::Outcome::none();
 }
 
-void choose_and_open_project(EditorApp& app) {
-    std::optional<std::filesystem::path> chosen = file_dialogs(app).choose_filtered_file_to_open(project_filter());
-    if (!chosen) return;
+app::Outcome choose_and_open_project(EditorApp& /*app*/) {
     // The file is read only when the transition runs.
-    run_or_park_transition(app, app::ProjectTransition{app::ProjectTransition::Open{std::move(*chosen)}});
+    return app::Outcome::choosing_file(app::FileChoice::ProjectToOpen);
 }
 
-std::optional<std::filesystem::path> choose_save_path(EditorApp& app) {
-    // The extension is settled before the replace question, so the question
-    // is about the file that will really be written.
-    return file_dialogs(app).choose_file_to_save(project_filter(), app::PROPOSED_PROJECT_FILE_NAME,
-                                                 [](const std::filesystem::path& picked) {
-                                                     return app::complete_project_file_name(picked);
-                                                 });
+app::Outcome save_or_save_as(EditorApp& app, bool save_as) { return app::save_or_save_as(app.session, save_as); }
+
+app::Outcome undo_last_edit(EditorApp& app) {
+    return app::undo_last_edit(app.session.live_document, interface_language(app));
 }
 
-void save_or_save_as(EditorApp& app, bool save_as) {
-    const bool to_current_path = !save_as && app.session.current_path.has_value();
-    std::filesystem::path path;
-    if (to_current_path) {
-        path = *app.session.current_path;
-    } else {
-        std::optional<std::filesystem::path> chosen = choose_save_path(app);
-        if (!chosen) {
-            app.status_line = std::string(localized(interface_language(app), "Save canceled.", "Збереження скасовано."));
-            return;
-        }
-        path = std::move(*chosen);
-    }
-    const domain::Result<app::SaveReport> saved =
-        to_current_path ? app::save_to_current_path(app.session) : app::save_project_as(app.session, path);
-    if (!saved) {
-        app.status_line = "Save failed; dirty state was preserved: " + saved.error().detail;
-        return;
-    }
-    app.status_line = "Saved " + project_display_name(path) + ".";
-}
-
-void undo_last_edit(EditorApp& app) {
-    report_history_step(app, domain::undo_edit(app.session.live_document), "Undid", "Скасовано");
-}
-
-void redo_last_edit(EditorApp& app) {
-    report_history_step(app, domain::redo_edit(app.session.live_document), "Redid", "Повторено");
+app::Outcome redo_last_edit(EditorApp& app) {
+    return app::redo_last_edit(app.session.live_document, interface_language(app));
 }
 
 void open_new_antenna_wizard(EditorApp& app) { app.wizard = app::new_antenna_wizard_state(app.decimal_separator); }
 
-void recover_newest_snapshot(EditorApp& app) {
-    // The listing leaves out every snapshot a running editor holds (this one
-    // included), so the first candidate is the newest one free to take.
-    std::vector<io::RecoveryCandidate> candidates =
-        io::take_recovery_candidates(app::list_recovery_candidates(app.session));
-    if (candidates.empty()) {
-        app.status_line = std::string(localized(interface_language(app), "No valid recovery snapshot is available.",
-                                                "Немає придатної копії відновлення."));
-        return;
-    }
-    run_or_park_transition(
-        app, app::ProjectTransition{app::ProjectTransition::RestoreRecovery{std::move(candidates.front())}});
+app::Outcome recover_newest_snapshot(EditorApp& app) {
+    auto candidate = app::newest_free_recovery_candidate(app.session, interface_language(app));
+    if (!candidate) return std::move(candidate).error();
+    app::ProjectTransition restore{app::ProjectTransition::RestoreRecovery{std::move(*candidate)}};
+    return run_or_park_transition(app, std::move(restore));
 }
 
-void request_exit(EditorApp& app) {
-    if (project_is_clean(app)) {
-        app.exit_confirmed = true;
-        app.window_close_requested = true;
-        return;
-    }
+app::Outcome request_exit(EditorApp& app) {
+    if (project_is_clean(app)) return app::Outcome::closing_window();
     app.pending_action = PendingProjectAction{PendingProjectAction::Close{}};
+    return app::Outcome::none();
+}
+
+app::Outcome save_and_continue(EditorApp& app) {
+    if (!app.session.current_path) return app::Outcome::choosing_file(app::FileChoice::SavePathForTransition);
+    return continue_parked_transition(app, app::UnsavedChangesDecision::save_to_current_path());
+}
+
+app::Outcome discard_and_continue(EditorApp& app) {
+    return continue_parked_transition(app, app::UnsavedChangesDecision::discard());
+}
+
+app::Outcome cancel_parked_transition(EditorApp& app) {
+    app.pending_action.reset();
+    return app::parked_transition_canceled(interface_language(app));
+}
+
+app::Outcome choose_file_and_continue(EditorApp& app, app::FileChoice choice) {
+    switch (choice) {
+        case app::FileChoice::ProjectToOpen: {
+            std::optional<std::filesystem::path> chosen =
+                file_dialogs(app).choose_filtered_file_to_open(project_filter(app));
+            if (!chosen) return app::Outcome::none();
+            app::ProjectTransition open{app::ProjectTransition::Open{std::move(*chosen)}};
+            return run_or_park_transition(app, std::move(open));
+        }
+        case app::FileChoice::SaveAsPath:
+            return app::save_to_chosen_path(app.session, choose_save_path(app), interface_language(app));
+        case app::FileChoice::SavePathForTransition: {
+            std::optional<std::filesystem::path> path = choose_save_path(app);
+            // The one way the question stays open after a button.
+            if (!path) return app::save_path_required(interface_language(app));
+            return continue_parked_transition(app, app::UnsavedChangesDecision::save_as(std::move(*path)));
+        }
+    }
+    return app::Outcome::none();
 }
 
 }  // namespace orvex::editor

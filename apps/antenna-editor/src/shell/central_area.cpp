@@ -2,6 +2,7 @@
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/shell/windows.hpp"
 #include "shell/panel_layout.hpp"
 
 #include <imgui.h>
@@ -44,16 +45,15 @@ void show_central_area(EditorApp& app, PanelRect area, float zoom) {
     const PanelRect messages = layout::take_bottom(area, std::clamp(remembered, min_height, max_height));
     layout::place_next_panel(messages);
     ImGui::SetNextWindowSizeConstraints(ImVec2(messages.width(), min_height), ImVec2(messages.width(), max_height));
-    ImGui::Begin("antenna_messages", nullptr, layout::panel_flags);
-    show_messages_panel(app);
-    ImGui::End();
+    ui::show_panel("antenna_messages", layout::panel_flags, [&app] { show_messages_panel(app); });
 
     layout::place_next_panel(area);
+    // The padding frames the workspace panel only, not what it draws.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0F * zoom, 8.0F * zoom));
-    ImGui::Begin("antenna_workspace", nullptr, layout::panel_flags | ImGuiWindowFlags_NoResize);
-    ImGui::PopStyleVar();
-    show_viewport(app, area);
-    ImGui::End();
+    ui::show_panel("antenna_workspace", layout::panel_flags | ImGuiWindowFlags_NoResize, [&] {
+        ImGui::PopStyleVar();
+        show_viewport(app, area);
+    });
 }
 
 }  // namespace orvex::editor

@@ -1,10 +1,12 @@
 #include "orvex/editor/shell/editor_app.hpp"
 
 #include "orvex/app/analysis/calculation_dispatch.hpp"
+#include "orvex/app/project/project_commands.hpp"
+#include "orvex/app/shell/startup_status.hpp"
 #include "orvex/app/text/number_text.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/material.hpp"
-#include "orvex/domain/values/text.hpp"
-#include "orvex/editor/shell/startup.hpp"
+#include "orvex/editor/project/project_commands.hpp"
 #include "orvex/platform/languages.hpp"
 
 #include <utility>
@@ -31,8 +33,8 @@ EditorApp create_editor_app(app::ProjectSession session) {
     app::AnalysisRuntime analysis = app::create_analysis_runtime(session.live_document);
     const std::size_t recovery_count = app::list_recovery_candidates(session).candidates.size();
     // The suite settings file is not read yet: its defaults apply.
-    std::string status = startup_status_text(recovery_count, detail_of(session.recovery_problem),
-                                             detail_of(session.settings_problem), std::nullopt);
+    app::Outcome status = app::startup_status(recovery_count, detail_of(session.recovery_problem),
+                                              detail_of(session.settings_problem), std::nullopt);
     const io::EditorSettings& settings = session.editor_settings;
     const UiLanguage language = settings.language();
     const ThemePreference theme = settings.theme();
@@ -53,7 +55,7 @@ EditorApp create_editor_app(app::ProjectSession session) {
         .inspected_material = domain::new_builtin_copper().id,
         .decimal_separator = decimal_separator_of_user(),
     };
-    show_outcome(app, app::Outcome::info(status));
+    show_outcome(app, std::move(status));
     app.settings_draft_language = language;
     app.settings_draft_theme = theme;
     return app;
@@ -71,23 +73,15 @@ void show_outcome(EditorApp& app, app::Outcome outcome) {
     if (outcome.clear_property_edits) app.property_edit_buffers.clear();
     if (outcome.select) app.selection = std::move(*outcome.select);
     if (outcome.fit_view) app.viewport.fit_requested = true;
-    if (outcome.close_window) {
-        app.exit_confirmed = true;
-        app.window_close_requested = true;
-    }
+    if (outcome.close_window) app.exit_confirmed = true;
+    // The chooser is modal: the command goes on in this very frame.
+    if (outcome.choose_file) show_outcome(app, choose_file_and_continue(app, *outcome.choose_file));
 }
 
-void open_startup_project(EditorApp& app, const std::filesystem::path& path) {
-    const app::TransitionResult opened =
-        app::open_project_file(app.session, path, app::UnsavedChangesDecision::discard());
-    if (!opened) {
-        app.status_line =
-            "Startup project was rejected; the current project was preserved: " + opened.error().detail;
-        return;
-    }
-    if (app::requires_decision(opened)) return;  // cannot happen with Discard
-    reset_editor_state_after_transition(app);
-    app.status_line = "Opened " + project_display_name(path) + ".";
+app::Outcome open_startup_project(EditorApp& app, const std::filesystem::path& path) {
+    app::TransitionReport opened = app::open_startup_project(app.session, path);
+    if (opened.project_replaced) reset_editor_state_after_transition(app);
+    return std::move(opened.outcome);
 }
 
 void reset_editor_state_after_transition(EditorApp& app) {
@@ -98,12 +92,6 @@ void reset_editor_state_after_transition(EditorApp& app) {
     cancel_viewport_interaction(app.viewport);
     app.viewport.fit_requested = true;
     app::reset_analysis_for_new_context(app.analysis, app.session.live_document);
-}
-
-std::string project_display_name(const std::filesystem::path& path) {
-    const std::filesystem::path name = path.filename();
-    if (name.empty() || name == "." || name == "..") return "project";
-    return lossy_utf8(name.native());
 }
 
 const domain::LiveDocument& live_document(const EditorApp& app) noexcept { return app.session.live_document; }
@@ -118,28 +106,9 @@ void set_ui_mode(EditorApp& app, UiMode mode) {
     app.property_edit_buffers.clear();
     app.section_open_state.clear();
     if (mode == UiMode::Basic) app.analysis.setup_window_open = false;
-    app.status_line = mode == UiMode::Basic ? "Basic mode selected." : "Engineer mode selected.";
-}
-
-std::string startup_status_text(std::size_t recovery_candidate_count,
-                                const std::optional<std::string>& recovery_problem,
-                                const std::optional<std::string>& editor_settings_problem,
-                                const std::optional<std::string>& suite_settings_error) {
-    std::string text = recovery_candidate_count > 0
-                           ? domain::decimal_text(recovery_candidate_count) + " recovery snapshot(s) are available."
-                           : std::string("Ready. Create or open a semantic antenna project.");
-    if (recovery_problem) {
-        text += ' ';
-        text += *recovery_problem;
-    } else if (editor_settings_problem) {
-        text += ' ';
-        text += *editor_settings_problem;
-    }
-    if (suite_settings_error) {
-        text += ' ';
-        text += *suite_settings_error;
-    }
-    return text;
+    const app::TextId selected =
+        mode == UiMode::Basic ? app::TextId::BasicModeSelected : app::TextId::EngineerModeSelected;
+    show_outcome(app, app::Outcome::info(app::text(selected, interface_language(app))));
 }
 
 }  // namespace orvex::editor

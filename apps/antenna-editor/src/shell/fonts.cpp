@@ -1,5 +1,7 @@
 #include "orvex/editor/shell/fonts.hpp"
 
+#include "orvex/app/text/texts.hpp"
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -51,7 +53,7 @@ std::expected<EditorFonts, std::string> load_editor_fonts(ImFontAtlas& atlas, fl
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error)) {
             atlas.Clear();
-            return std::unexpected("font file " + path + " is missing");
+            return std::unexpected(app::text(app::TextId::FontFileMissing, app::UiLanguage::English, {path}));
         }
         ImFontConfig config;
         config.OversampleH = 2;
@@ -59,7 +61,7 @@ std::expected<EditorFonts, std::string> load_editor_fonts(ImFontAtlas& atlas, fl
         *slot = atlas.AddFontFromFileTTF(path.c_str(), size, &config, glyph_ranges.data());
         if (*slot == nullptr) {
             atlas.Clear();
-            return std::unexpected("font file " + path + " cannot be read");
+            return std::unexpected(app::text(app::TextId::FontFileUnreadable, app::UiLanguage::English, {path}));
         }
     }
     loaded_fonts = fonts;

@@ -1,11 +1,14 @@
 #include "orvex/editor/shell/frame.hpp"
 
 #include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/project/autosave.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/startup.hpp"
+#include "orvex/editor/shell/windows.hpp"
 #include "shell/panel_layout.hpp"
 
 #include <GLFW/glfw3.h>
@@ -48,29 +51,27 @@ void show_top_and_bottom_panels(EditorApp& app, PanelRect& space) {
     layout::place_next_panel(menu);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0F, 0.0F));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0F);
-    ImGui::Begin("antenna_menu", nullptr,
-                 layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar |
-                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    if (ImGui::BeginMenuBar()) {
-        show_menu_bar(app);
-        ImGui::EndMenuBar();
-    }
-    ImGui::End();
+    ui::show_panel("antenna_menu",
+                   layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_MenuBar |
+                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse,
+                   [&app] {
+                       if (ImGui::BeginMenuBar()) {
+                           show_menu_bar(app);
+                           ImGui::EndMenuBar();
+                       }
+                   });
     ImGui::PopStyleVar(2);
 
     const PanelRect toolbar = layout::take_top(space, layout::single_row_panel_height());
     layout::place_next_panel(toolbar);
-    ImGui::Begin("antenna_toolbar", nullptr, layout::panel_flags | ImGuiWindowFlags_NoResize);
-    show_toolbar(app);
-    ImGui::End();
+    ui::show_panel("antenna_toolbar", layout::panel_flags | ImGuiWindowFlags_NoResize, [&app] { show_toolbar(app); });
 
     const PanelRect status = layout::take_bottom(space, layout::single_row_panel_height());
     layout::place_next_panel(status);
-    ImGui::Begin("antenna_status", nullptr,
-                 layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
-                     ImGuiWindowFlags_NoScrollWithMouse);
-    show_status_text(app);
-    ImGui::End();
+    ui::show_panel("antenna_status",
+                   layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                       ImGuiWindowFlags_NoScrollWithMouse,
+                   [&app] { show_status_text(app); });
 }
 
 // A side panel whose inner edge the user may drag within [min, max].
@@ -86,27 +87,13 @@ PanelRect side_panel_rect(PanelRect& space, const char* id, bool left, float def
     return rect;
 }
 
-// A snapshot of unsaved work once per autosave interval; a failure waits a
-// full interval before the next try.
-void run_autosave_tick(EditorApp& app, FrameContext::Clock::time_point now) {
-    if (!app.session.recovery_storage) return;
-    if (!domain::has_unsaved_changes(live_document(app))) return;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - app.last_recovery_attempt);
-    const auto interval = std::chrono::minutes(editor_settings(app).autosave_interval_minutes());
-    if (elapsed < interval) return;
-    if (auto snapshot = app::autosave_recovery_snapshot(app.session); !snapshot) {
-        app.status_line = "Recovery warning: " + snapshot.error().detail;
-    }
-    app.last_recovery_attempt = now;
-}
-
 }  // namespace
 
 std::string editor_window_title(const domain::AntennaDocument& document, bool unsaved_changes) {
     std::string title = document.name;
     if (unsaved_changes) title += '*';
     title += " \xE2\x80\x94 ";  // em dash
-    title += application_title;
+    title += app::text(app::TextId::ApplicationTitle, UiLanguage::English);
     return title;
 }
 
@@ -159,6 +146,8 @@ void apply_editor_theme(ImGuiStyle& style, bool dark_theme) {
 void update_editor_frame(EditorApp& app, FrameContext& context) {
     // Messages of this frame replace those of an earlier one when the first arrives.
     ++app.frame_number;
+    // An exit confirmed during the frame closes the window at its end.
+    const bool exit_confirmed_before = app.exit_confirmed;
 
     // Keeps polls, autosave and workers going while the user is idle.
     context.request_repaint(idle_repaint_interval);
@@ -179,7 +168,7 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
 
     handle_keyboard_shortcuts(app);
 
-    run_autosave_tick(app, context.now());
+    show_outcome(app, app::autosave_when_due(app.session, app.last_recovery_attempt, context.now()));
 
     // Work in progress keeps the frames coming until it ends.
     poll_analysis_work(app, context);
@@ -191,9 +180,7 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
 
     side_panel_rect(space, "antenna_object_tree", true, object_tree_default_width, object_tree_min_width,
                     object_tree_max_width, zoom);
-    ImGui::Begin("antenna_object_tree", nullptr, layout::panel_flags);
-    show_object_tree(app);
-    ImGui::End();
+    ui::show_panel("antenna_object_tree", layout::panel_flags, [&app] { show_object_tree(app); });
 
     // The inspected material may have left the document with an edit.
     const auto& materials = live.document().materials;
@@ -207,17 +194,15 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     // No backend offers two-terminal networks to the panel until the analysis
     // runtime chooses one.
     const PropertiesFrame properties = prepare_properties_frame(app, false);
-    ImGui::Begin("antenna_properties", nullptr, layout::panel_flags);
-    show_properties_panel_body(app, properties);
-    ImGui::End();
+    ui::show_panel("antenna_properties", layout::panel_flags, [&] { show_properties_panel_body(app, properties); });
 
     show_central_area(app, space, zoom);
 
     show_new_antenna_wizard_step(app);
-    show_unsaved_changes_window(app, context);
+    show_unsaved_changes_window(app);
     show_calculation_setup_window(app);
 
-    if (std::exchange(app.window_close_requested, false)) context.send_close();
+    if (app.exit_confirmed && !exit_confirmed_before) context.send_close();
 }
 
 }  // namespace orvex::editor

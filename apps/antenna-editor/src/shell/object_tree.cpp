@@ -1,4 +1,5 @@
 #include "orvex/app/shell/object_tree.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
@@ -54,7 +55,8 @@ void selectable_for(std::string_view text, const EditorSelection& target, Editor
 void show_object_tree_level(const ObjectTreeNode& node, EditorSelection& selection);
 
 void show_object_tree_row(const ObjectTreeNode& node, EditorSelection& selection) {
-    if (const auto target = node_selection(node)) selectable_for("Select", *target, selection);
+    if (const auto target = node_selection(node))
+        selectable_for(app::text(app::TextId::ObjectTreeSelect, UiLanguage::English), *target, selection);
     for (const ObjectTreeNode& child : node.children)
         show_object_tree_level(child, selection);
 }
@@ -83,7 +85,7 @@ void show_object_tree_level(const ObjectTreeNode& node, EditorSelection& selecti
 }
 
 void show_object_tree_panel(EditorApp& app, const ObjectTreeNode& tree) {
-    ui::heading(localized(interface_language(app), "Object Tree", "Дерево об’єктів"));
+    ui::heading(app::text(app::TextId::ObjectTreeHeading, interface_language(app)));
     const EditorSelection before = app.selection;
     show_object_tree_level(tree, app.selection);
     // Half-typed values belong to the object that was selected.

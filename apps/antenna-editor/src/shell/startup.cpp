@@ -1,5 +1,7 @@
 #include "orvex/editor/shell/startup.hpp"
 
+#include "orvex/app/project/project_file_naming.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/dialogs/message_box.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/domain/values/text.hpp"
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,98 +22,31 @@ namespace orvex::editor {
 
 namespace {
 
-constexpr std::string_view usage =
-    "Orvex Antenna Editor\n"
-    "Usage: OrvexAntennaEditor [--help] [--smoke-test | --native-smoke] [PROJECT]\n"
-    "\n"
-    "PROJECT        Optional .wyro project\n"
-    "--smoke-test   Validate the default semantic document without opening a window\n"
-    "--native-smoke Open the native window briefly, then close it automatically\n"
-    "-h, --help     Show this help text\n"
-    "\n"
-    "Native Velmora companion and standalone .wyro editor.";
+using app::TextId;
 
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
-// Each maximal ill-formed subsequence becomes one U+FFFD, the usual lossy
-// decoding, so the message shows what the user typed as far as it is text.
-}  // namespace
-
-std::string lossy_utf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            text.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        std::size_t continuation_count = 0;
-        unsigned char first_low = 0x80;
-        unsigned char first_high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            continuation_count = 1;
-        } else if (lead == 0xE0) {
-            continuation_count = 2;
-            first_low = 0xA0;
-        } else if (lead == 0xED) {
-            continuation_count = 2;  // no surrogates
-            first_high = 0x9F;
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            continuation_count = 2;
-        } else if (lead == 0xF0) {
-            continuation_count = 3;
-            first_low = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            continuation_count = 3;
-        } else if (lead == 0xF4) {
-            continuation_count = 3;  // nothing above U+10FFFF
-            first_high = 0x8F;
-        } else {
-            text += replacement_character;
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        std::size_t taken = 0;
-        while (taken < continuation_count && end < bytes.size()) {
-            const auto byte = static_cast<unsigned char>(bytes[end]);
-            const unsigned char low = taken == 0 ? first_low : 0x80;
-            const unsigned char high = taken == 0 ? first_high : 0xBF;
-            if (byte < low || byte > high) break;
-            ++end;
-            ++taken;
-        }
-        if (taken == continuation_count) {
-            text.append(bytes.substr(i, end - i));
-        } else {
-            text += replacement_character;
-        }
-        i = end;
-    }
-    return text;
+// The command line and its outputs are English only.
+std::string_view english(TextId id) noexcept { return app::text(id, UiLanguage::English); }
+std::string english(TextId id, std::initializer_list<std::string_view> values) {
+    return app::text(id, UiLanguage::English, values);
 }
 
-namespace {
+std::string_view application_title() noexcept { return english(TextId::ApplicationTitle); }
 
 void write_text(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 int show_help(std::FILE* out) {
-    write_text(out, usage);
+    write_text(out, usage_text());
     write_text(out, "\n");
     std::fflush(out);
     return 0;
 }
 
 int report_command_line_error(std::FILE* err, std::string_view message) {
-    write_text(err, "Error: ");
-    write_text(err, message);
+    write_text(err, english(TextId::CommandLineError, {message}));
     write_text(err, "\n\n");
-    write_text(err, usage);
+    write_text(err, usage_text());
     write_text(err, "\n");
     std::fflush(err);
     return 2;
@@ -134,7 +70,7 @@ int run_native_smoke(std::FILE* out, std::FILE* err) {
                                         [&smoke](FrameContext& context) { update_native_smoke_frame(smoke, context); });
     if (!shell) {
         // A self-test ends by itself: no box that someone would have to dismiss.
-        report_fatal_error(std::string{application_title} + " native smoke failed: " + shell.error(),
+        report_fatal_error(english(TextId::NativeSmokeFailed, {application_title(), shell.error()}),
                            FatalErrorBox::Suppressed, err);
         return 1;
     }
@@ -147,11 +83,12 @@ int run_native_smoke(std::FILE* out, std::FILE* err) {
 
 int run_window(const std::optional<std::string>& project_path, std::FILE* err) {
     EditorApp app = prepare_editor_app();
-    if (project_path) open_startup_project(app, std::filesystem::path(*project_path));
+    if (project_path) show_outcome(app, open_startup_project(app, std::filesystem::path(*project_path)));
     const auto shell =
         run_window_shell(editor_window_options(), [&app](FrameContext& context) { update_editor_frame(app, context); });
     if (!shell) {
-        report_fatal_error(std::string{application_title} + " failed: " + shell.error(), FatalErrorBox::Allowed, err);
+        report_fatal_error(english(TextId::EditorRunFailed, {application_title(), shell.error()}),
+                           FatalErrorBox::Allowed, err);
         return 1;
     }
     return 0;
@@ -166,7 +103,7 @@ struct Overloaded : Fs... {
 
 WindowOptions editor_window_options() {
     return WindowOptions{
-        .title = std::string{application_title},
+        .title = std::string{application_title()},
         .application_id = "com.velmora.AntennaEditor",
         .inner_width = 1280,
         .inner_height = 800,
@@ -194,7 +131,7 @@ void report_fatal_error(std::string_view message, FatalErrorBox box, std::FILE* 
     write_text(err, line);
     std::fflush(err);
     if (box == FatalErrorBox::Allowed) {
-        (void)dialogs::show_error_message_box(application_title, message);
+        (void)dialogs::show_error_message_box(application_title(), message);
     }
 }
 
@@ -202,14 +139,15 @@ int report_smoke_outcome(const domain::AntennaDocument& document,
                          const domain::Result<domain::GeneratedGeometry>& generated, std::FILE* out, std::FILE* err) {
     std::string line;
     if (!generated) {
-        line = std::string{application_title} + " smoke failed: " + generated.error().detail + "\n";
+        line = english(TextId::SmokeTestFailed, {application_title(), generated.error().detail}) + "\n";
         write_text(err, line);
         std::fflush(err);
         return 1;
     }
     if (!generated->wires.empty()) {
-        line = std::string{application_title} + " smoke failed: unexpected generated_wires=" +
-               domain::decimal_text(generated->wires.size()) + "\n";
+        line = english(TextId::SmokeTestGeneratedWires,
+                       {application_title(), domain::decimal_text(generated->wires.size())}) +
+               "\n";
         write_text(err, line);
         std::fflush(err);
         return 1;
@@ -232,13 +170,13 @@ StartupCommand parse_startup_command(std::span<const std::string> args) {
         if (!paths_only) {
             if (arg == "-h" || arg == "--help") return {StartupCommand::Help{}};
             if (arg == "--smoke-test" || arg == "--smoke") {
-                if (smoke) return {StartupCommand::Error{"the smoke option may be supplied only once"}};
+                if (smoke) return {StartupCommand::Error{std::string{english(TextId::CommandLineSmokeTwice)}}};
                 smoke = true;
                 continue;
             }
             if (arg == "--native-smoke") {
                 if (native_smoke) {
-                    return {StartupCommand::Error{"the native smoke option may be supplied only once"}};
+                    return {StartupCommand::Error{std::string{english(TextId::CommandLineNativeSmokeTwice)}}};
                 }
                 native_smoke = true;
                 continue;
@@ -247,27 +185,27 @@ StartupCommand parse_startup_command(std::span<const std::string> args) {
                 paths_only = true;
                 continue;
             }
-            std::string text = lossy_utf8(arg);
+            const std::string text = app::lossy_utf8(arg);
             if (!text.empty() && text.front() == '-') {
-                return {StartupCommand::Error{"unknown option: " + text}};
+                return {StartupCommand::Error{english(TextId::CommandLineUnknownOption, {text})}};
             }
         }
-        if (project_path) return {StartupCommand::Error{"only one startup project path is accepted"}};
+        if (project_path) return {StartupCommand::Error{std::string{english(TextId::CommandLineSecondProjectPath)}}};
         project_path = arg;
     }
 
     if (smoke && native_smoke) {
-        return {StartupCommand::Error{"--smoke-test and --native-smoke cannot be combined"}};
+        return {StartupCommand::Error{std::string{english(TextId::CommandLineSmokesCombined)}}};
     }
     if ((smoke || native_smoke) && project_path) {
-        return {StartupCommand::Error{"smoke modes do not accept a startup path"}};
+        return {StartupCommand::Error{std::string{english(TextId::CommandLineSmokeWithPath)}}};
     }
     if (smoke) return {StartupCommand::SmokeTest{}};
     if (native_smoke) return {StartupCommand::NativeSmoke{}};
     return {StartupCommand::Run{std::move(project_path)}};
 }
 
-std::string_view usage_text() noexcept { return usage; }
+std::string_view usage_text() noexcept { return english(TextId::CommandLineUsage); }
 
 int run_editor(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     const StartupCommand command = parse_startup_command(args);

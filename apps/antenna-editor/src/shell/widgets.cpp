@@ -21,12 +21,20 @@ std::string with_id(std::string_view title, std::string_view id) {
 
 void set_item_recorder(ItemRecorder* recorder) noexcept { active_recorder = recorder; }
 
-void record_item(std::string_view label, bool enabled) {
+namespace {
+
+void record(std::string_view label, bool enabled, bool title_bar) {
     if (active_recorder == nullptr) return;
     const ImGuiWindow* window = ImGui::GetCurrentWindow();
     active_recorder->add(RecordedItem{std::string(label), window != nullptr ? window->Name : std::string(),
-                                      ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), enabled});
+                                      ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), enabled, title_bar});
 }
+
+}  // namespace
+
+void record_item(std::string_view label, bool enabled) { record(label, enabled, false); }
+
+void record_title_bar(std::string_view title) { record(title, true, true); }
 
 bool begin_menu(std::string_view title, std::string_view id, bool enabled) {
     const bool open = ImGui::BeginMenu(with_id(title, id).c_str(), enabled);

@@ -1,5 +1,6 @@
 #include "orvex/editor/shell/window_shell.hpp"
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 
 #define GLFW_INCLUDE_NONE
@@ -20,15 +21,19 @@ namespace {
 
 using Clock = FrameContext::Clock;
 
+// The window's failures are quoted in English after the run's failure text.
+std::string_view english(app::TextId id) noexcept { return app::text(id, app::UiLanguage::English); }
+
 // Whatever GLFW last complained about, for the failure text.
 std::string last_glfw_error;
 
 void remember_glfw_error(int /*code*/, const char* description) {
-    last_glfw_error = description != nullptr ? description : "unknown GLFW error";
+    last_glfw_error =
+        description != nullptr ? std::string_view{description} : english(app::TextId::UnknownWindowSystemError);
 }
 
-std::string glfw_failure(std::string_view what) {
-    std::string text(what);
+std::string glfw_failure(app::TextId what) {
+    std::string text(english(what));
     if (!last_glfw_error.empty()) text += ": " + last_glfw_error;
     return text;
 }
@@ -134,7 +139,7 @@ std::expected<void, std::string> run_window_shell(const WindowOptions& options, 
     last_glfw_error.clear();
     glfwSetErrorCallback(remember_glfw_error);
     GlfwSession glfw;
-    if (!glfw.ok()) return std::unexpected(glfw_failure("the window system could not be started"));
+    if (!glfw.ok()) return std::unexpected(glfw_failure(app::TextId::WindowSystemUnavailable));
 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -142,7 +147,7 @@ std::expected<void, std::string> run_window_shell(const WindowOptions& options, 
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.application_id.c_str());
     GLFWwindow* window =
         glfwCreateWindow(options.inner_width, options.inner_height, options.title.c_str(), nullptr, nullptr);
-    if (window == nullptr) return std::unexpected(glfw_failure("the window could not be created"));
+    if (window == nullptr) return std::unexpected(glfw_failure(app::TextId::WindowNotCreated));
     glfwSetWindowSizeLimits(window, options.min_inner_width, options.min_inner_height, GLFW_DONT_CARE,
                             GLFW_DONT_CARE);
     glfwMakeContextCurrent(window);
@@ -165,10 +170,10 @@ std::expected<void, std::string> run_window_shell(const WindowOptions& options, 
     if (auto fonts = load_editor_fonts(*io.Fonts, zoom); !fonts) {
         outcome = std::unexpected(fonts.error());
     } else if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) {
-        outcome = std::unexpected("the window's input could not be connected");
+        outcome = std::unexpected(std::string{english(app::TextId::WindowInputNotConnected)});
     } else {
         if (!ImGui_ImplOpenGL3_Init("#version 130")) {
-            outcome = std::unexpected("the OpenGL renderer could not be started");
+            outcome = std::unexpected(std::string{english(app::TextId::RendererNotStarted)});
         } else {
             const std::optional<bool> dark = system_prefers_dark();
             std::optional<Clock::time_point> repaint_due = Clock::now();

@@ -238,17 +238,21 @@ TEST(NewWizardFrame, CancelAndTheCloseButtonKeepTheProject) {
         UiLanguage language;
         bool close_button;
         std::string_view status;
+        std::string_view dipole, window, cancel;
     };
     const Case cases[] = {
-        {UiLanguage::English, false, "New antenna canceled; current project preserved."},
-        {UiLanguage::English, true, "New antenna canceled; current project preserved."},
-        {UiLanguage::Ukrainian, false, "Створення нової антени скасовано; поточний проєкт збережено."},
+        {UiLanguage::English, false, "New antenna canceled; current project preserved.", "Half-Wave Dipole",
+         "New Antenna", "Cancel"},
+        {UiLanguage::English, true, "New antenna canceled; current project preserved.", "Half-Wave Dipole",
+         "New Antenna", "Cancel"},
+        {UiLanguage::Ukrainian, false, "Створення нової антени скасовано; поточний проєкт збережено.",
+         "Півхвильовий диполь", "Нова антена", "Скасувати"},
     };
     for (const Case& c : cases) {
         FrameHarness h(settings_in(c.language));
         make_unsaved(h.app());
         open_wizard(h);
-        h.click_item(localized(c.language, "Half-Wave Dipole", "Півхвильовий диполь"));
+        h.click_item(c.dipole);
         if (c.close_button) {
             const ImGuiWindow* window = ImGui::FindWindowByName("New Antenna###new_antenna_wizard");
             ASSERT_NE(window, nullptr);
@@ -256,7 +260,7 @@ TEST(NewWizardFrame, CancelAndTheCloseButtonKeepTheProject) {
             const float button = ImGui::GetFontSize();
             h.click(ImVec2(title.Max.x - ImGui::GetStyle().FramePadding.x - button * 0.5F, title.GetCenter().y));
         } else {
-            h.click_item_in(localized(c.language, "New Antenna", "Нова антена"), localized(c.language, "Cancel", "Скасувати"));
+            h.click_item_in(c.window, c.cancel);
         }
         h.frame();
         EXPECT_FALSE(h.app().wizard);

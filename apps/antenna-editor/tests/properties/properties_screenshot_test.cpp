@@ -54,9 +54,8 @@ void add_custom_material(EditorApp& app) {
 }
 
 void add_dipole(EditorApp& app) {
-    const app::AddCommandReport report =
-        app::run_simple_template_command(app.session.live_document, app::SimpleTemplateKind::HalfWaveDipole);
-    if (report.select) app.selection = EditorSelection{EditorSelection::Component{*report.select}};
+    show_outcome(app, app::run_simple_template_command(app.session.live_document,
+                                                       app::SimpleTemplateKind::HalfWaveDipole));
 }
 
 TEST(PropertiesScreenshot, EveryViewInBothLanguages) {

@@ -274,24 +274,6 @@ TEST(NativeSmokeFrame, SwitchesToEngineerThenClosesFromTheThirdFrame) {
     EXPECT_EQ(smoke.frame_counter, 255);
 }
 
-TEST(StartupStatus, NamesRecoveryAndTheFirstProblem) {
-    struct Case {
-        std::size_t candidates;
-        std::optional<std::string> recovery, settings, suite;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {0, std::nullopt, std::nullopt, std::nullopt, std::string(ready_text)},
-        {3, std::nullopt, std::nullopt, std::nullopt, "3 recovery snapshot(s) are available."},
-        {0, "R", "S", std::nullopt, std::string(ready_text) + " R"},
-        {0, std::nullopt, "S", std::nullopt, std::string(ready_text) + " S"},
-        {2, "R", std::nullopt, "invalid application settings: x", "2 recovery snapshot(s) are available. R invalid application settings: x"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(startup_status_text(c.candidates, c.recovery, c.settings, c.suite), c.expected);
-    }
-}
-
 TEST(EditorWindowOptions, AreTheWindowOfTheEditor) {
     const WindowOptions options = editor_window_options();
     EXPECT_EQ(options.title, "Orvex Antenna Editor");
@@ -326,7 +308,7 @@ TEST(CreateEditorApp, StartsInBasicModeWithTheProjectAndCopper) {
     EXPECT_EQ(app.applied_suite_settings, suite::ApplicationSettingsFile{});
     EXPECT_FALSE(app.pending_action.has_value());
     EXPECT_TRUE(app.property_edit_buffers.empty());
-    EXPECT_FALSE(app.exit_confirmed || app.settings_window_open || app.about_window_open || app.licences_window_open);
+    EXPECT_FALSE(app.exit_confirmed || app.settings_window_open);
     EXPECT_EQ(app.status_line, "Ready. Create or open a semantic antenna project.");
 }
 
@@ -351,7 +333,7 @@ TEST(CreateEditorApp, NamesTheRecoveryProblemBeforeTheSettingsProblem) {
 TEST(OpenStartupProject, RejectedFileKeepsTheUntitledProject) {
     const platform::TempDir folder = make_test_folder();
     EditorApp app = make_test_editor_app(folder.path());
-    open_startup_project(app, folder.path() / "missing.wyro");
+    show_outcome(app, open_startup_project(app, folder.path() / "missing.wyro"));
     EXPECT_TRUE(app.status_line.starts_with(
         "Startup project was rejected; the current project was preserved: "))
         << app.status_line;
@@ -369,20 +351,12 @@ TEST(OpenStartupProject, OpenedFileIsNamedAndSaved) {
     FrameHarness h;
     h.app().viewport.fit_requested = false;
     h.app().selection = EditorSelection{EditorSelection::Simulation{}};
-    open_startup_project(h.app(), path);
+    show_outcome(h.app(), open_startup_project(h.app(), path));
     EXPECT_EQ(h.app().status_line, "Opened Дельта 20m.wyro.");
     EXPECT_EQ(h.app().selection, EditorSelection{EditorSelection::Project{}});
     EXPECT_TRUE(h.app().viewport.fit_requested);
     h.frame();
     EXPECT_TRUE(h.item("Saved").has_value());
-}
-
-TEST(ProjectDisplayName, IsTheFileName) {
-    EXPECT_EQ(project_display_name("/home/u/antennas/yagi.wyro"), "yagi.wyro");
-    EXPECT_EQ(project_display_name("relative/dipole"), "dipole");
-    EXPECT_EQ(project_display_name("/"), "project");
-    EXPECT_EQ(project_display_name("/home/u/.."), "project");
-    EXPECT_EQ(project_display_name(std::string("/tmp/bad\xFF.wyro")), "bad\xEF\xBF\xBD.wyro");
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ void draw_tool_strip(FrameHarness& h) {
 domain::ObjectId add_dipole(EditorApp& app) {
     const auto report = app::run_simple_template_command(app.session.live_document,
                                                          app::SimpleTemplateKind::HalfWaveDipole);
-    EXPECT_TRUE(report.select.has_value()) << report.status_line;
-    return report.select.value();
+    EXPECT_TRUE(report.select.has_value()) << report.last_text();
+    return report.select.value().object_id().value();
 }
 
 app::SnappedPoint pending_at(double x) {

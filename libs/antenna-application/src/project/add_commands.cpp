@@ -1,11 +1,13 @@
 #include "orvex/app/project/add_commands.hpp"
 
 #include "orvex/app/project/document_edits.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/components/loop_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/material.hpp"
 
+#include <initializer_list>
 #include <utility>
 
 namespace orvex::app {
@@ -16,10 +18,17 @@ using domain::DomainErrorCode;
 using domain::fail;
 using domain::Result;
 
-std::string with_detail(std::string_view prefix, const domain::DomainError& error) {
-    std::string text{prefix};
-    text += error.detail;
-    return text;
+// The Add menu's statuses exist in English only.
+std::string english(TextId id, std::initializer_list<std::string_view> values = {}) {
+    return text(id, UiLanguage::English, values);
+}
+
+// The new antenna selected and the scene framed.
+Outcome added_antenna(std::string_view status, const domain::ObjectId& antenna) {
+    Outcome outcome = Outcome::info(status);
+    outcome.select = EditorSelection{EditorSelection::Component{antenna}};
+    outcome.fit_view = true;
+    return outcome;
 }
 
 }  // namespace
@@ -49,63 +58,57 @@ VerticalTemplateRequest add_menu_vertical_request(const domain::AntennaDocument&
                                    .radial_manual_length_set = false};
 }
 
-AddCommandReport run_simple_template_command(domain::LiveDocument& live, SimpleTemplateKind kind) {
-    constexpr std::string_view FAILED = "Template was not applied: ";
-    AddCommandReport report{.clear_property_edits = true};
+Outcome run_simple_template_command(domain::LiveDocument& live, SimpleTemplateKind kind) {
+    const auto failed = [](const domain::DomainError& error) {
+        return Outcome::error(english(TextId::TemplateNotApplied, {error.detail}));
+    };
     const domain::AntennaDocument& document = live.document();
     const bool dipole = kind == SimpleTemplateKind::HalfWaveDipole || kind == SimpleTemplateKind::InvertedV;
     const Result<TemplateAntenna> antenna =
         dipole ? place_dipole_template(document, add_menu_dipole_request(document, kind == SimpleTemplateKind::InvertedV))
                : place_vertical_template(document, add_menu_vertical_request(
                                                        document, kind == SimpleTemplateKind::GroundPlaneVertical));
-    if (!antenna) {
-        report.status_line = with_detail(FAILED, antenna.error());
-        return report;
-    }
-    const std::optional<domain::ObjectId> first =
-        antenna->component_ids.empty() ? std::nullopt : std::optional{antenna->component_ids.front()};
-    const auto committed = commit_antenna_template(live, *antenna);
-    if (!committed) {
-        report.status_line = with_detail(FAILED, committed.error());
-        return report;
-    }
-    if (!first) {
-        report.status_line = "Template produced no semantic component.";
-        return report;
-    }
-    report.status_line = "Antenna template added as one undoable semantic edit.";
-    report.select = first;
-    report.fit_view = true;
-    return report;
+    Outcome outcome = [&] {
+        if (!antenna)
+            return failed(antenna.error());
+        const std::optional<domain::ObjectId> first =
+            antenna->component_ids.empty() ? std::nullopt : std::optional{antenna->component_ids.front()};
+        if (const auto committed = commit_antenna_template(live, *antenna); !committed)
+            return failed(committed.error());
+        if (!first)
+            return Outcome::warning(english(TextId::TemplateWithoutComponent));
+        return added_antenna(english(TextId::TemplateAdded), *first);
+    }();
+    outcome.clear_property_edits = true;
+    return outcome;
 }
 
-AddCommandReport run_loop_or_beam_template_command(domain::LiveDocument& live, TemplateAntennaKind kind) {
-    AddCommandReport report{.clear_property_edits = true};
-    const std::string name{template_antenna_base_name(kind)};
-    const auto failed = [&](const domain::DomainError& error) {
-        report.status_line = name + " was not added: " + error.detail;
-        return report;
+Outcome run_loop_or_beam_template_command(domain::LiveDocument& live, TemplateAntennaKind kind) {
+    const std::string_view name = template_antenna_base_name(kind);
+    const auto failed = [name](const domain::DomainError& error) {
+        return Outcome::error(english(TextId::NamedTemplateNotAdded, {name, error.detail}));
     };
-    auto created = create_template_antenna(live.document(), kind);
-    if (!created)
-        return failed(created.error());
-    const domain::ObjectId id = created->id;
-    std::string description = "Add " + name;
-    const auto applied = domain::apply_edit(
-        live, domain::new_edit_request(domain::EditCommand{domain::EditCommand::AddComponent{std::move(created->component)}},
-                                       description));
-    if (!applied)
-        return failed(applied.error());
-    report.status_line = name + " added as one undoable semantic edit.";
-    report.select = id;
-    report.fit_view = true;
-    return report;
+    Outcome outcome = [&] {
+        auto created = create_template_antenna(live.document(), kind);
+        if (!created)
+            return failed(created.error());
+        const domain::ObjectId id = created->id;
+        const std::string description = "Add " + std::string{name};
+        domain::EditCommand add{domain::EditCommand::AddComponent{std::move(created->component)}};
+        const auto applied = domain::apply_edit(live, domain::new_edit_request(std::move(add), description));
+        if (!applied)
+            return failed(applied.error());
+        return added_antenna(english(TextId::NamedTemplateAdded, {name}), id);
+    }();
+    outcome.clear_property_edits = true;
+    return outcome;
 }
 
 Result<domain::SemanticAttachment> feed_attachment_for_component(const domain::AntennaDocument& document,
                                                                  const domain::ObjectId* selected) {
     if (selected == nullptr)
-        return fail(DomainErrorCode::AttachmentTargetNotFound, std::string{FEED_POINT_DISABLED_HINT_EN});
+        return fail(DomainErrorCode::AttachmentTargetNotFound,
+                    std::string{text(TextId::FeedPointDisabledHint, UiLanguage::English)});
     const domain::SemanticComponent* component = domain::find_component_by_id(document, *selected);
     if (component == nullptr)
         return fail(DomainErrorCode::AttachmentTargetNotFound, "The selected object is not a conductive component");
@@ -128,9 +131,8 @@ Result<domain::SemanticAttachment> feed_attachment_for_component(const domain::A
                 "The selected component does not support a Feed Point attachment");
 }
 
-AddCommandReport run_feed_point_command(domain::LiveDocument& live, const domain::ObjectId* selected, bool ukrainian) {
-    AddCommandReport report;
-    const auto outcome = [&]() -> Result<std::optional<domain::ObjectId>> {
+Outcome run_feed_point_command(domain::LiveDocument& live, const domain::ObjectId* selected, UiLanguage language) {
+    const auto added = [&]() -> Result<std::optional<domain::ObjectId>> {
         const domain::AntennaDocument& document = live.document();
         domain::SemanticAttachment target = ORVEX_TRY(feed_attachment_for_component(document, selected));
         std::string name = ORVEX_TRY(domain::pick_default_feed_point_name(document));
@@ -145,19 +147,14 @@ AddCommandReport run_feed_point_command(domain::LiveDocument& live, const domain
             return std::nullopt;
         return id;
     }();
-    if (!outcome) {
-        report.status_line = ukrainian ? "Точку живлення не додано" : "Feed Point was not added";
-        report.status_line += ": ";
-        report.status_line += outcome.error().detail;
-    } else if (!*outcome) {
-        report.status_line = ukrainian ? "Точку живлення не додано, оскільки документ не змінився."
-                                       : "Feed Point was not added because the document is unchanged.";
-    } else {
-        report.status_line = ukrainian ? "Точку живлення додано; доступне скасування." : "Feed Point added; Undo is available.";
-        report.select = **outcome;
-        report.clear_property_edits = true;
-    }
-    return report;
+    if (!added)
+        return Outcome::error(text(TextId::FeedPointNotAdded, language, {added.error().detail}));
+    if (!*added)
+        return Outcome::warning(text(TextId::FeedPointUnchanged, language));
+    Outcome outcome = Outcome::info(text(TextId::FeedPointAdded, language));
+    outcome.select = EditorSelection{EditorSelection::Component{**added}};
+    outcome.clear_property_edits = true;
+    return outcome;
 }
 
 }  // namespace orvex::app

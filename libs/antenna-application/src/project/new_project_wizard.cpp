@@ -2,6 +2,7 @@
 
 #include "orvex/app/project/template_antennas.hpp"
 #include "orvex/app/text/number_text.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/components/conductor_labels.hpp"
 #include "orvex/domain/components/electrical.hpp"
@@ -34,22 +35,15 @@ constexpr double REFLECTOR_SIZE_FACTOR = 1.05;
 constexpr double DIRECTOR_SPACING_FACTOR = 0.15;
 constexpr double DIRECTOR_SHRINK_FACTOR = 0.05;
 
-struct TemplateNames {
-    std::string_view english;
-    std::string_view ukrainian;
+// By template value.
+constexpr std::array<TextId, WIZARD_TEMPLATE_COUNT> TEMPLATE_NAMES{
+    TextId::TemplateHalfWaveDipole, TextId::TemplateInvertedV, TextId::TemplateQuarterWaveVertical,
+    TextId::TemplateGroundPlaneVertical, TextId::TemplateDeltaLoop, TextId::TemplateQuadLoop,
+    TextId::TemplateDeltaBeam, TextId::TemplateQuadBeam, TextId::TemplateYagi,
 };
 
-constexpr std::array<TemplateNames, WIZARD_TEMPLATE_COUNT> TEMPLATE_NAMES{{
-    {"Half-Wave Dipole", "Півхвильовий диполь"},
-    {"Inverted V", "Інвертована V"},
-    {"Quarter-Wave Vertical", "Чвертьхвильовий вертикал"},
-    {"Ground-Plane Vertical", "Вертикал з противагами"},
-    {"Delta Loop", "Дельта-петля"},
-    {"Quad Loop", "Квадратна петля"},
-    {"Delta Beam", "Дельта-бім"},
-    {"Quad Beam", "Квадратний бім"},
-    {"Yagi", "Ягі"},
-}};
+// The wizard's refusals exist in English only.
+std::string english(TextId id) { return std::string{text(id, UiLanguage::English)}; }
 
 std::size_t template_index(WizardTemplate kind) noexcept {
     return std::min<std::size_t>(static_cast<std::uint8_t>(kind), WIZARD_TEMPLATE_COUNT - 1);
@@ -231,11 +225,12 @@ Result<domain::EditOutcome> apply_wizard_edit(domain::LiveDocument& live, domain
 
 }  // namespace
 
-std::string_view wizard_template_name(WizardTemplate kind) noexcept { return TEMPLATE_NAMES[template_index(kind)].english; }
+std::string_view wizard_template_name(WizardTemplate kind) noexcept {
+    return wizard_template_display_name(kind, UiLanguage::English);
+}
 
 std::string_view wizard_template_display_name(WizardTemplate kind, io::UiLanguage language) noexcept {
-    const TemplateNames& names = TEMPLATE_NAMES[template_index(kind)];
-    return language == io::UiLanguage::Ukrainian ? names.ukrainian : names.english;
+    return text(TEMPLATE_NAMES[template_index(kind)], language);
 }
 
 WizardTemplateCategory wizard_template_category(WizardTemplate kind) noexcept {
@@ -340,7 +335,7 @@ std::optional<WizardSettings> read_wizard_entries(NewAntennaWizardState& state, 
         return std::nullopt;
     };
     if (!state.chosen_template)
-        return refuse("Choose an antenna template");
+        return refuse(english(TextId::WizardNoTemplateChosen));
 
     WizardFrequencyChoice frequency;
     if (state.frequency_mode == WizardFrequencyMode::Range) {
@@ -351,16 +346,16 @@ std::optional<WizardSettings> read_wizard_entries(NewAntennaWizardState& state, 
         if (!stop)
             return refuse(stop.error());
         if (!(*start > 0.0) || !(*stop > 0.0))
-            return refuse("Frequency range endpoints must be positive");
+            return refuse(english(TextId::WizardRangeNotPositive));
         if (!(*start < *stop))
-            return refuse("Frequency range stop must be greater than start");
+            return refuse(english(TextId::WizardRangeReversed));
         frequency.value = WizardFrequencyChoice::Range{.start_hz = *start, .stop_hz = *stop};
     } else {
         const auto target = parse_frequency_text(state.target_frequency_text, separator);
         if (!target)
             return refuse(target.error());
         if (!(*target > 0.0))
-            return refuse("Target frequency must be positive");
+            return refuse(english(TextId::WizardTargetNotPositive));
         frequency.value = WizardFrequencyChoice::Single{.hz = *target};
     }
 

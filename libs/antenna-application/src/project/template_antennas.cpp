@@ -21,6 +21,9 @@ using domain::Result;
 
 constexpr std::string_view LENGTH_NOT_FINITE = "Length must contain a finite SI value";
 
+// A component's name is its template's English name.
+std::string_view english_name(TextId template_name) noexcept { return text(template_name, UiLanguage::English); }
+
 bool document_has_material(const domain::AntennaDocument& document, const domain::ObjectId& id) {
     return std::any_of(document.materials.begin(), document.materials.end(),
                        [&](const domain::Material& material) { return material.id == id; });
@@ -105,14 +108,18 @@ Result<domain::ComponentPtr> build_loop_or_beam(TemplateAntennaKind kind, const 
 }  // namespace
 
 std::string_view template_antenna_base_name(TemplateAntennaKind kind) noexcept {
+    return text(template_antenna_name(kind), UiLanguage::English);
+}
+
+TextId template_antenna_name(TemplateAntennaKind kind) noexcept {
     switch (kind) {
-        case TemplateAntennaKind::DeltaLoop: return "Delta Loop";
-        case TemplateAntennaKind::QuadLoop: return "Quad Loop";
-        case TemplateAntennaKind::DeltaBeam: return "Delta Beam";
-        case TemplateAntennaKind::QuadBeam: return "Quad Beam";
-        case TemplateAntennaKind::Yagi: return "Yagi";
+        case TemplateAntennaKind::DeltaLoop: return TextId::TemplateDeltaLoop;
+        case TemplateAntennaKind::QuadLoop: return TextId::TemplateQuadLoop;
+        case TemplateAntennaKind::DeltaBeam: return TextId::TemplateDeltaBeam;
+        case TemplateAntennaKind::QuadBeam: return TextId::TemplateQuadBeam;
+        case TemplateAntennaKind::Yagi: return TextId::TemplateYagi;
     }
-    return "Antenna";
+    return TextId::UnknownTemplateName;
 }
 
 domain::SegmentationPreference template_segmentation() {
@@ -183,8 +190,8 @@ Result<TemplateAntenna> place_dipole_template(const domain::AntennaDocument& doc
     ORVEX_CHECK(check_template_inputs(document, request.material, request.center_height_m));
     const double total_length_m = ORVEX_TRY(choose_template_length(
         request.manual_length_set, request.manual_length_m, estimate_half_wave_length(request.estimate_frequency_hz)));
-    std::string name =
-        ORVEX_TRY(domain::pick_default_component_name(document, request.inverted_v ? "Inverted V" : "Half-Wave Dipole"));
+    const TextId base_name = request.inverted_v ? TextId::TemplateInvertedV : TextId::TemplateHalfWaveDipole;
+    std::string name = ORVEX_TRY(domain::pick_default_component_name(document, english_name(base_name)));
     const domain::ObjectId id = domain::new_random_object_id();
     if (!(total_length_m > 0.0) || !(request.diameter_m > 0.0))
         return fail(DomainErrorCode::InvalidComponent, "Dipole total length and diameter must be positive");
@@ -209,8 +216,9 @@ Result<TemplateAntenna> place_vertical_template(const domain::AntennaDocument& d
     const double height_m = ORVEX_TRY(choose_template_length(
         request.manual_length_set, request.manual_length_m, estimate_quarter_wave_length(request.estimate_frequency_hz)));
     const domain::ObjectId id = domain::new_random_object_id();
-    std::string name = ORVEX_TRY(domain::pick_default_component_name(
-        document, request.with_radials ? "Ground-Plane Vertical" : "Quarter-Wave Vertical"));
+    const TextId base_name =
+        request.with_radials ? TextId::TemplateGroundPlaneVertical : TextId::TemplateQuarterWaveVertical;
+    std::string name = ORVEX_TRY(domain::pick_default_component_name(document, english_name(base_name)));
     if (!(height_m > 0.0) || !(request.diameter_m > 0.0))
         return fail(DomainErrorCode::InvalidComponent, "Vertical height and diameter must be positive");
     const domain::Length diameter = ORVEX_TRY(template_length(request.diameter_m));

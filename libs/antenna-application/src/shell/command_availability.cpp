@@ -1,5 +1,7 @@
 #include "orvex/app/shell/command_availability.hpp"
 
+#include "orvex/app/text/texts.hpp"
+
 namespace orvex::app {
 
 CalculateBlock calculate_block(bool basic_mode, bool busy, bool packaged_engine_found) noexcept {
@@ -9,13 +11,11 @@ CalculateBlock calculate_block(bool basic_mode, bool busy, bool packaged_engine_
 }
 
 std::string_view calculate_block_text(CalculateBlock block, io::UiLanguage language) noexcept {
-    const bool ukrainian = language == io::UiLanguage::Ukrainian;
     switch (block) {
         case CalculateBlock::Busy:
-            return ukrainian ? "Розрахунок уже виконується." : "A calculation is already running.";
+            return text(TextId::CalculationAlreadyRunning, language);
         case CalculateBlock::NoPackagedEngine:
-            return ukrainian ? "Для фізичного розрахунку Basic потрібен пакетний OpenNEC."
-                             : "Packaged OpenNEC is required for a physical Basic calculation.";
+            return text(TextId::PackagedOpenNecRequired, language);
         case CalculateBlock::None:
             break;
     }

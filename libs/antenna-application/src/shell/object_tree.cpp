@@ -1,5 +1,6 @@
 #include "orvex/app/shell/object_tree.hpp"
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/components/loop_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
 
@@ -17,8 +18,11 @@ ObjectTreeNode object_node(std::string_view name, const domain::ObjectId& id, Ki
     return ObjectTreeNode{designated_label(name, id, designators), {}, kind, id};
 }
 
-ObjectTreeNode section(std::string_view title, std::vector<ObjectTreeNode> children) {
-    return ObjectTreeNode{std::string(title), std::move(children), Kind::SectionHeading, std::nullopt};
+// The tree's own titles exist in English only.
+std::string title(TextId id) { return std::string{text(id, UiLanguage::English)}; }
+
+ObjectTreeNode section(TextId heading, std::vector<ObjectTreeNode> children) {
+    return ObjectTreeNode{title(heading), std::move(children), Kind::SectionHeading, std::nullopt};
 }
 
 template <class List, class NameOf, class IdOf>
@@ -92,23 +96,22 @@ ObjectTreeNode build_object_tree(const domain::AntennaDocument& document) {
     const auto name_field = [](const auto& object) -> const std::string& { return object.name; };
     const auto id_field = [](const auto& object) -> const domain::ObjectId& { return object.id; };
 
+    const auto leaves_of = [&](const auto& list, Kind kind) {
+        return leaves(list, kind, designators, name_field, id_field);
+    };
     std::vector<ObjectTreeNode> sections;
-    sections.push_back(section("Components", component_section(document, designators)));
-    sections.push_back(
-        section("Feed Points", leaves(document.feed_points, Kind::FeedPoint, designators, name_field, id_field)));
-    sections.push_back(
-        section("Loads", leaves(document.lumped_loads, Kind::LumpedLoad, designators, name_field, id_field)));
-    sections.push_back(section(
-        "Junctions", leaves(document.junctions, Kind::ElectricalJunction, designators, name_field, id_field)));
-    sections.push_back(section(
-        "Parameters", leaves(
-                          document.parameters, Kind::Parameter, designators,
-                          [](const domain::Parameter& p) -> const std::string& { return p.name(); },
-                          [](const domain::Parameter& p) -> const domain::ObjectId& { return p.id(); })));
+    sections.push_back(section(TextId::ObjectTreeComponents, component_section(document, designators)));
+    sections.push_back(section(TextId::ObjectTreeFeedPoints, leaves_of(document.feed_points, Kind::FeedPoint)));
+    sections.push_back(section(TextId::ObjectTreeLoads, leaves_of(document.lumped_loads, Kind::LumpedLoad)));
+    sections.push_back(section(TextId::ObjectTreeJunctions, leaves_of(document.junctions, Kind::ElectricalJunction)));
+    sections.push_back(section(TextId::ObjectTreeParameters,
+                               leaves(document.parameters, Kind::Parameter, designators,
+                                      [](const domain::Parameter& p) -> const std::string& { return p.name(); },
+                                      [](const domain::Parameter& p) -> const domain::ObjectId& { return p.id(); })));
 
     ObjectTreeNode root{document.name, {}, Kind::ProjectRoot, std::nullopt};
-    root.children.push_back(ObjectTreeNode{"Environment", {}, Kind::Environment, std::nullopt});
-    root.children.push_back(ObjectTreeNode{"Simulation", {}, Kind::Simulation, std::nullopt});
+    root.children.push_back(ObjectTreeNode{title(TextId::ObjectTreeEnvironment), {}, Kind::Environment, std::nullopt});
+    root.children.push_back(ObjectTreeNode{title(TextId::ObjectTreeSimulation), {}, Kind::Simulation, std::nullopt});
     for (ObjectTreeNode& heading : sections) {
         if (!heading.children.empty()) root.children.push_back(std::move(heading));
     }

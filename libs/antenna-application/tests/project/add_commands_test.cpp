@@ -34,6 +34,11 @@ AntennaDocument with_wire() {
     return d;
 }
 
+// The object a command selected, if it selected one.
+std::optional<ObjectId> selected(const Outcome& outcome) {
+    return outcome.select ? outcome.select->object_id() : std::nullopt;
+}
+
 FeedPoint feed_named(std::string name) {
     return new_feed_point(new_random_object_id(), std::move(name), true,
                           new_named_attachment_reference_from_text(WIRE, "Start").value(), new_voltage(1).value(),
@@ -43,12 +48,12 @@ FeedPoint feed_named(std::string name) {
 
 TEST(SimpleTemplateCommand, AddsSelectsAndFrames) {
     LiveDocument live = new_live_document(new_default_document(DEFAULT_DISPLAY_UNITS));
-    const AddCommandReport report = run_simple_template_command(live, SimpleTemplateKind::GroundPlaneVertical);
-    EXPECT_EQ(report.status_line, "Antenna template added as one undoable semantic edit.");
+    const Outcome report = run_simple_template_command(live, SimpleTemplateKind::GroundPlaneVertical);
+    EXPECT_EQ(report.last_text(), "Antenna template added as one undoable semantic edit.");
     EXPECT_TRUE(report.fit_view);
     EXPECT_TRUE(report.clear_property_edits);
     ASSERT_EQ(live.document().components.size(), 2u);
-    EXPECT_EQ(report.select, live.document().components[0]->id());
+    EXPECT_EQ(selected(report), live.document().components[0]->id());
     EXPECT_EQ(live.undo_count(), 1u);
     const auto undone = undo_edit(live);
     ASSERT_TRUE(undone);
@@ -58,8 +63,8 @@ TEST(SimpleTemplateCommand, AddsSelectsAndFrames) {
 
 TEST(SimpleTemplateCommand, FailureChangesNothingButDropsEdits) {
     LiveDocument live = new_live_document(without_copper());
-    const AddCommandReport report = run_simple_template_command(live, SimpleTemplateKind::HalfWaveDipole);
-    EXPECT_EQ(report.status_line, "Template was not applied: Template material does not exist in the document");
+    const Outcome report = run_simple_template_command(live, SimpleTemplateKind::HalfWaveDipole);
+    EXPECT_EQ(report.last_text(), "Template was not applied: Template material does not exist in the document");
     EXPECT_FALSE(report.select);
     EXPECT_FALSE(report.fit_view);
     EXPECT_TRUE(report.clear_property_edits);
@@ -68,15 +73,15 @@ TEST(SimpleTemplateCommand, FailureChangesNothingButDropsEdits) {
 
 TEST(LoopOrBeamTemplateCommand, StatusAndDescription) {
     LiveDocument live = new_live_document(new_default_document(DEFAULT_DISPLAY_UNITS));
-    const AddCommandReport report = run_loop_or_beam_template_command(live, TemplateAntennaKind::Yagi);
-    EXPECT_EQ(report.status_line, "Yagi added as one undoable semantic edit.");
+    const Outcome report = run_loop_or_beam_template_command(live, TemplateAntennaKind::Yagi);
+    EXPECT_EQ(report.last_text(), "Yagi added as one undoable semantic edit.");
     EXPECT_TRUE(report.fit_view);
     ASSERT_EQ(live.document().components.size(), 1u);
-    EXPECT_EQ(report.select, live.document().components[0]->id());
+    EXPECT_EQ(selected(report), live.document().components[0]->id());
     EXPECT_EQ(undo_edit(live)->description, "Add Yagi");
 
     LiveDocument bare = new_live_document(without_copper());
-    EXPECT_EQ(run_loop_or_beam_template_command(bare, TemplateAntennaKind::DeltaLoop).status_line,
+    EXPECT_EQ(run_loop_or_beam_template_command(bare, TemplateAntennaKind::DeltaLoop).last_text(),
               "Delta Loop was not added: Copper material is unavailable for immediate antenna creation");
     EXPECT_EQ(bare.undo_count(), 0u);
 }
@@ -85,13 +90,13 @@ TEST(FeedPointCommand, WireCentreWithTheFirstFreeNumber) {
     AntennaDocument d = with_wire();
     d.feed_points = {feed_named("Feed Point 1"), feed_named("Feed Point 3")};
     LiveDocument live = new_live_document(std::move(d));
-    const AddCommandReport report = run_feed_point_command(live, &WIRE, false);
-    EXPECT_EQ(report.status_line, "Feed Point added; Undo is available.");
+    const Outcome report = run_feed_point_command(live, &WIRE, UiLanguage::English);
+    EXPECT_EQ(report.last_text(), "Feed Point added; Undo is available.");
     EXPECT_TRUE(report.clear_property_edits);
     EXPECT_FALSE(report.fit_view);
     ASSERT_EQ(live.document().feed_points.size(), 3u);
     const FeedPoint& added = live.document().feed_points.back();
-    EXPECT_EQ(report.select, added.id);
+    EXPECT_EQ(selected(report), added.id);
     EXPECT_EQ(added.name, "Feed Point 2");
     EXPECT_EQ(added.voltage_magnitude.volts(), 1.0);
     EXPECT_EQ(added.phase.radians(), 0.0);
@@ -101,10 +106,10 @@ TEST(FeedPointCommand, WireCentreWithTheFirstFreeNumber) {
 
 TEST(FeedPointCommand, YagiDrivenElementCentre) {
     LiveDocument live = new_live_document(new_default_document(DEFAULT_DISPLAY_UNITS));
-    const AddCommandReport added = run_loop_or_beam_template_command(live, TemplateAntennaKind::Yagi);
-    ASSERT_TRUE(added.select);
+    const std::optional<ObjectId> added = selected(run_loop_or_beam_template_command(live, TemplateAntennaKind::Yagi));
+    ASSERT_TRUE(added);
     const auto& yagi = *live.document().components[0]->as_any().get<YagiComponent>();
-    const auto attachment = feed_attachment_for_component(live.document(), &*added.select);
+    const auto attachment = feed_attachment_for_component(live.document(), &*added);
     ASSERT_TRUE(attachment) << attachment.error().display();
     EXPECT_EQ(*attachment,
               new_named_attachment_reference(yagi.id(), "Element/" + yagi_driven_element(yagi).id().to_string() + "/Center")
@@ -114,7 +119,7 @@ TEST(FeedPointCommand, YagiDrivenElementCentre) {
 TEST(FeedPointCommand, AttachmentByComponentType) {
     LiveDocument live = new_live_document(new_default_document(DEFAULT_DISPLAY_UNITS));
     const struct {
-        AddCommandReport report;
+        Outcome report;
         std::string_view name;
     } cases[] = {
         {run_simple_template_command(live, SimpleTemplateKind::InvertedV), "Center"},
@@ -123,26 +128,27 @@ TEST(FeedPointCommand, AttachmentByComponentType) {
         {run_loop_or_beam_template_command(live, TemplateAntennaKind::DeltaBeam), "Feed"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(c.report.select) << c.report.status_line;
-        EXPECT_EQ(feed_attachment_for_component(live.document(), &*c.report.select),
-                  new_named_attachment_reference_from_text(*c.report.select, c.name).value());
+        const std::optional<ObjectId> antenna = selected(c.report);
+        ASSERT_TRUE(antenna) << c.report.last_text();
+        EXPECT_EQ(feed_attachment_for_component(live.document(), &*antenna),
+                  new_named_attachment_reference_from_text(*antenna, c.name).value());
     }
 }
 
 TEST(FeedPointCommand, RefusedSelections) {
     LiveDocument live = new_live_document(with_wire());
-    const AddCommandReport nothing = run_feed_point_command(live, nullptr, false);
-    EXPECT_EQ(nothing.status_line, "Feed Point was not added: Select one conductive component to add a Feed Point");
+    const Outcome nothing = run_feed_point_command(live, nullptr, UiLanguage::English);
+    EXPECT_EQ(nothing.last_text(), "Feed Point was not added: Select one conductive component to add a Feed Point");
     EXPECT_FALSE(nothing.select);
     EXPECT_FALSE(nothing.clear_property_edits);
 
-    ASSERT_TRUE(run_feed_point_command(live, &WIRE, false).select);
+    ASSERT_TRUE(selected(run_feed_point_command(live, &WIRE, UiLanguage::English)));
     const ObjectId feed = live.document().feed_points[0].id;
     const auto on_feed = feed_attachment_for_component(live.document(), &feed);
     ASSERT_FALSE(on_feed);
     EXPECT_EQ(on_feed.error().code, DomainErrorCode::AttachmentTargetNotFound);
     EXPECT_EQ(on_feed.error().detail, "The selected object is not a conductive component");
-    EXPECT_EQ(run_feed_point_command(live, &feed, true).status_line,
+    EXPECT_EQ(run_feed_point_command(live, &feed, UiLanguage::Ukrainian).last_text(),
               "Точку живлення не додано: The selected object is not a conductive component");
     EXPECT_EQ(live.undo_count(), 1u);
 }

@@ -32,5 +32,30 @@ TEST(ProjectFileNaming, AnExtensionIsAFullStopAfterTheFirstByte) {
     }
 }
 
+TEST(ProjectFileNaming, ADisplayNameIsTheFileNameAsText) {
+    EXPECT_EQ(project_display_name("/home/u/antennas/yagi.wyro"), "yagi.wyro");
+    EXPECT_EQ(project_display_name("relative/dipole"), "dipole");
+    EXPECT_EQ(project_display_name("/"), "project");
+    EXPECT_EQ(project_display_name("/home/u/.."), "project");
+    EXPECT_EQ(project_display_name(std::string("/tmp/bad\xFF.wyro")), "bad\xEF\xBF\xBD.wyro");
+    EXPECT_EQ(project_file_filter_name(io::UiLanguage::Ukrainian), "Orvex Antenna Editor project");
+}
+
+TEST(ProjectFileNaming, EachIllFormedSequenceShowsAsOneReplacementCharacter) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"\xD0\x94\xD0\xB5", "\xD0\x94\xD0\xB5"},        // well-formed Cyrillic stays
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"\xE2\x82", "\xEF\xBF\xBD"},                  // a cut sequence is one character
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // no surrogates
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // nothing above U+10FFFF
+    };
+    for (const Case& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.shown) << c.bytes;
+}
+
 }  // namespace
 }  // namespace orvex::app

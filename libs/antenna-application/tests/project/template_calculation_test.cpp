@@ -25,7 +25,7 @@ using namespace domain;
 
 struct AddedAntenna {
     std::string what;
-    std::function<AddCommandReport(LiveDocument&)> add;
+    std::function<Outcome(LiveDocument&)> add;
 };
 
 std::vector<AddedAntenna> every_template() {
@@ -48,10 +48,11 @@ std::vector<AddedAntenna> every_template() {
 // The project as the user has it after Add > template, then Add > Feed Point.
 AntennaDocument fed_project(const AddedAntenna& antenna) {
     LiveDocument live = new_live_document(new_default_document(DEFAULT_DISPLAY_UNITS));
-    const AddCommandReport added = antenna.add(live);
-    EXPECT_TRUE(added.select) << antenna.what << ": " << added.status_line;
-    const AddCommandReport fed = run_feed_point_command(live, added.select ? &*added.select : nullptr, false);
-    EXPECT_EQ(fed.status_line, "Feed Point added; Undo is available.") << antenna.what;
+    const Outcome added = antenna.add(live);
+    const std::optional<ObjectId> antenna_id = added.select ? added.select->object_id() : std::nullopt;
+    EXPECT_TRUE(antenna_id) << antenna.what << ": " << added.last_text();
+    const Outcome fed = run_feed_point_command(live, antenna_id ? &*antenna_id : nullptr, UiLanguage::English);
+    EXPECT_EQ(fed.last_text(), "Feed Point added; Undo is available.") << antenna.what;
     return clone_document(live.document());
 }
 

@@ -25,5 +25,22 @@ TEST(Outcome, ThenKeepsEveryMessageInOrderAndTheLaterSelection) {
     EXPECT_TRUE(Outcome::none().last_text().empty());
 }
 
+TEST(Outcome, AFileChoiceAndTheCloseRequestTravelWithTheMessages) {
+    Outcome outcome = Outcome::info("Saved beam.wyro.");
+    EXPECT_FALSE(outcome.choose_file);
+    outcome.then(Outcome::choosing_file(FileChoice::ProjectToOpen));
+    EXPECT_EQ(outcome.choose_file, FileChoice::ProjectToOpen);
+    outcome.then(Outcome::choosing_file(FileChoice::SaveAsPath)).then(Outcome::none());
+    EXPECT_EQ(outcome.choose_file, FileChoice::SaveAsPath) << "the later choice wins";
+    EXPECT_EQ(outcome.last_text(), "Saved beam.wyro.");
+    EXPECT_FALSE(outcome.close_window);
+
+    const Outcome closing = Outcome::closing_window();
+    EXPECT_TRUE(closing.close_window);
+    EXPECT_TRUE(closing.messages.empty());
+    EXPECT_FALSE(closing.choose_file);
+    EXPECT_TRUE(outcome.then(closing).close_window);
+}
+
 }  // namespace
 }  // namespace orvex::app

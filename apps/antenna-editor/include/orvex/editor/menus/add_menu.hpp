@@ -16,8 +16,8 @@ void show_simple_templates_menu(EditorApp& app);
 void show_loop_templates_menu(EditorApp& app);
 void show_beam_templates_menu(EditorApp& app);
 
-void add_simple_template(EditorApp& app, app::SimpleTemplateKind kind);
-void add_loop_or_beam_template(EditorApp& app, app::TemplateAntennaKind kind);
+[[nodiscard]] app::Outcome add_simple_template(EditorApp& app, app::SimpleTemplateKind kind);
+[[nodiscard]] app::Outcome add_loop_or_beam_template(EditorApp& app, app::TemplateAntennaKind kind);
 
 // Where Add > Feed Point would attach on the current selection.
 [[nodiscard]] domain::Result<domain::SemanticAttachment> feed_attachment_for_selection(const EditorApp& app);

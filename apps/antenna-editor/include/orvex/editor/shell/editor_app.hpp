@@ -71,56 +71,37 @@ struct EditorApp {
     bool exit_confirmed = false;
     bool settings_window_open = false;
     UiLanguage settings_draft_language = UiLanguage::English;
-    bool about_window_open = false;
-    bool licences_window_open = false;
     ThemePreference settings_draft_theme = ThemePreference::System;
     EditorSelection selection{EditorSelection::Project{}};
-    // The file chooser of Browse; the native one when none was given.
+    // The file choosers; the native ones when none were given.
     std::shared_ptr<dialogs::FileDialogs> file_dialogs{};
-    // A command without the frame's context asked the window to close.
-    bool window_close_requested = false;
 };
 
 // Shows what a command did: each message becomes the status line in turn and
 // joins the messages of this frame (the first message of a new frame clears
-// the earlier frame's); then the selection, view and close requests.
+// the earlier frame's); then the selection, view and close requests, and last
+// the file chooser it asks for, after which the command goes on and its
+// outcome is shown the same way. Closing confirms the exit; the frame lets
+// the window close at its end.
 void show_outcome(EditorApp& app, app::Outcome outcome);
 
 // Builds the application object around the session; never fails, every
 // start-up problem ends up in the status line.
 [[nodiscard]] EditorApp create_editor_app(app::ProjectSession session);
 
-// Opens the command-line project (the untitled one was never edited); the
-// outcome is the status line.
-void open_startup_project(EditorApp& app, const std::filesystem::path& path);
+// Opens the command-line project (the untitled one was never edited).
+[[nodiscard]] app::Outcome open_startup_project(EditorApp& app, const std::filesystem::path& path);
 
 // Brings the interface in line with a project that has just replaced the
 // previous one.
 void reset_editor_state_after_transition(EditorApp& app);
-
-// The file name of the path as text; "project" when the path has none.
-[[nodiscard]] std::string project_display_name(const std::filesystem::path& path);
 
 [[nodiscard]] const domain::LiveDocument& live_document(const EditorApp& app) noexcept;
 [[nodiscard]] const io::EditorSettings& editor_settings(const EditorApp& app) noexcept;
 [[nodiscard]] UiLanguage interface_language(const EditorApp& app) noexcept;
 
 // Switches the interface mode; clears the half-typed Properties texts and the
-// section memory and says so in the status line. Nothing when unchanged.
+// section memory and shows that it did. Nothing when unchanged.
 void set_ui_mode(EditorApp& app, UiMode mode);
-
-// The English or the Ukrainian text, by the interface language.
-[[nodiscard]] inline std::string_view localized(UiLanguage language, std::string_view english,
-                                                std::string_view ukrainian) noexcept {
-    return language == UiLanguage::Ukrainian ? ukrainian : english;
-}
-
-// The first status line: the recovery count or the ready text, then at most
-// one start-up problem of the session (the recovery folder's first), then the
-// suite settings' load error.
-[[nodiscard]] std::string startup_status_text(std::size_t recovery_candidate_count,
-                                              const std::optional<std::string>& recovery_problem,
-                                              const std::optional<std::string>& editor_settings_problem,
-                                              const std::optional<std::string>& suite_settings_error);
 
 }  // namespace orvex::editor

@@ -40,7 +40,7 @@ void show_object_tree(EditorApp& app);
 void show_new_antenna_wizard_step(EditorApp& app);
 
 // The Unsaved changes window while a project action is parked.
-void show_unsaved_changes_window(EditorApp& app, FrameContext& context);
+void show_unsaved_changes_window(EditorApp& app);
 
 // The status line and, at the right end, the saved indicator.
 void show_status_text(EditorApp& app);

@@ -15,7 +15,6 @@
 
 namespace orvex::editor {
 
-inline constexpr std::string_view application_title = "Orvex Antenna Editor";
 inline constexpr std::string_view version_text = "0.163.0";
 
 // What the command line asks the process to do; decided once at start-up.
@@ -47,9 +46,6 @@ struct StartupCommand {
 
 // `args` are the arguments after the program name.
 [[nodiscard]] StartupCommand parse_startup_command(std::span<const std::string> args);
-
-// Text for inspection: each ill-formed UTF-8 sequence becomes U+FFFD.
-[[nodiscard]] std::string lossy_utf8(std::string_view bytes);
 
 // Nine lines, no line break after the last one.
 [[nodiscard]] std::string_view usage_text() noexcept;

@@ -17,6 +17,7 @@ struct RecordedItem {
     ImVec2 min;
     ImVec2 max;
     bool enabled = true;
+    bool title_bar = false;  // the window's title, not an item of its body
 };
 
 // Collects the items of the frames while it is installed (tests only).
@@ -35,6 +36,9 @@ void set_item_recorder(ItemRecorder* recorder) noexcept;
 
 // Notes the last item under `label`.
 void record_item(std::string_view label, bool enabled = true);
+
+// Notes the title bar of the window just begun under its title.
+void record_title_bar(std::string_view title);
 
 // A menu of the menu bar; the title may change with the language while the
 // menu keeps its identity `id`.

@@ -40,7 +40,7 @@ void show_window(bool& open, const WindowLook& look, Body&& body) {
     const std::string name =
         look.title.empty() ? std::string(look.id) : std::string(look.title) + "###" + std::string(look.id);
     const bool shown = ImGui::Begin(name.c_str(), look.closable ? &open : nullptr, look.flags);
-    if (!look.title.empty()) record_item(look.title);  // the title bar
+    if (!look.title.empty()) record_title_bar(look.title);
     if (shown) {
         if (look.focus_when_appearing && ImGui::IsWindowAppearing()) ImGui::SetWindowFocus();
         std::forward<Body>(body)();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "orvex/app/project/template_antennas.hpp"
+#include "orvex/app/shell/outcome.hpp"
 #include "orvex/domain/components/attachment.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/values/error.hpp"
 #include "orvex/domain/values/object_id.hpp"
+#include "orvex/io/settings/editor_settings.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +19,7 @@ namespace orvex::app {
 // ---------------------------------------------------------------------------
 // The commands of the Add menu, without the menu: each builds its objects,
 // commits them as one undoable edit and says what the editor should show,
-// select and frame. The window only draws the entries and applies the report.
+// select and frame. The window only draws the entries and shows the outcome.
 // ---------------------------------------------------------------------------
 
 enum class SimpleTemplateKind : std::uint8_t {
@@ -38,31 +40,20 @@ inline constexpr double TEMPLATE_UNUSED_MANUAL_LENGTH_M = 0.002;               /
 [[nodiscard]] VerticalTemplateRequest add_menu_vertical_request(const domain::AntennaDocument& document,
                                                                 bool with_radials);
 
-// What a command asks of the editor after it ran.
-struct AddCommandReport {
-    std::string status_line{};
-    std::optional<domain::ObjectId> select{};  // the new object to select
-    bool fit_view = false;                   // frame the whole scene
-    bool clear_property_edits = false;       // drop pending Properties texts
-};
-
-// Status texts are English in both interface languages.
-[[nodiscard]] AddCommandReport run_simple_template_command(domain::LiveDocument& live, SimpleTemplateKind kind);
-[[nodiscard]] AddCommandReport run_loop_or_beam_template_command(domain::LiveDocument& live, TemplateAntennaKind kind);
+// A template selects the new antenna and frames the scene; success or not,
+// the half-typed Properties texts are dropped. The texts are English in both
+// interface languages.
+[[nodiscard]] Outcome run_simple_template_command(domain::LiveDocument& live, SimpleTemplateKind kind);
+[[nodiscard]] Outcome run_loop_or_beam_template_command(domain::LiveDocument& live, TemplateAntennaKind kind);
 
 // Where a new Feed Point goes on the selected component. `selected` is null
 // when the selection is not a single document object.
 [[nodiscard]] domain::Result<domain::SemanticAttachment> feed_attachment_for_component(
     const domain::AntennaDocument& document, const domain::ObjectId* selected);
 
-inline constexpr std::string_view FEED_POINT_ENTRY_HINT_EN = "Add a 1 V Feed Point to the selected component";
-inline constexpr std::string_view FEED_POINT_ENTRY_HINT_UK = "Додати точку живлення 1 В до вибраного компонента";
-inline constexpr std::string_view FEED_POINT_DISABLED_HINT_EN = "Select one conductive component to add a Feed Point";
-inline constexpr std::string_view FEED_POINT_DISABLED_HINT_UK =
-    "Виберіть один провідний компонент, щоб додати точку живлення";
-
-// A 1 V, 0 rad Feed Point named "Feed Point N" (lowest free N).
-[[nodiscard]] AddCommandReport run_feed_point_command(domain::LiveDocument& live, const domain::ObjectId* selected,
-                                                      bool ukrainian);
+// A 1 V, 0 rad Feed Point named "Feed Point N" (lowest free N), selected
+// once added.
+[[nodiscard]] Outcome run_feed_point_command(domain::LiveDocument& live, const domain::ObjectId* selected,
+                                             io::UiLanguage language);
 
 }  // namespace orvex::app

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "orvex/io/settings/editor_settings.hpp"
+
 #include <filesystem>
+#include <string>
 #include <string_view>
 
-// How the editor names project files in its file choosers.
+// How the editor names project files in its file choosers and its statuses.
 namespace orvex::app {
 
 // The one name filter of the project choosers and the name Save proposes.
-inline constexpr std::string_view PROJECT_FILE_FILTER_NAME = "Orvex Antenna Editor project";
+[[nodiscard]] std::string_view project_file_filter_name(io::UiLanguage language) noexcept;
 inline constexpr std::string_view PROJECT_FILE_EXTENSION = "wyro";
 inline constexpr std::string_view PROPOSED_PROJECT_FILE_NAME = "antenna.wyro";
 
@@ -18,5 +21,13 @@ inline constexpr std::string_view PROPOSED_PROJECT_FILE_NAME = "antenna.wyro";
 // The file a save writes for the chosen name: as chosen when it has an
 // extension (whatever it is), else with ".wyro" appended. Bytes are kept.
 [[nodiscard]] std::filesystem::path complete_project_file_name(const std::filesystem::path& chosen);
+
+// Bytes the system handed over (a file name, a command-line argument) as
+// text to show: each maximal ill-formed UTF-8 sequence becomes one U+FFFD.
+[[nodiscard]] std::string lossy_utf8(std::string_view bytes);
+
+// The file name of the path as text, as statuses and the recent projects
+// name a project file; "project" when the path has none.
+[[nodiscard]] std::string project_display_name(const std::filesystem::path& path);
 
 }  // namespace orvex::app

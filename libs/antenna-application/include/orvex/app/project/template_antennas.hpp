@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/components/electrical.hpp"
 #include "orvex/domain/components/element_kinds.hpp"
 #include "orvex/domain/components/loop_components.hpp"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex::app {
@@ -35,8 +37,11 @@ enum class TemplateAntennaKind : std::uint8_t {
 
 inline constexpr std::uint8_t TEMPLATE_ANTENNA_KIND_COUNT = 5;
 
-// "Delta Loop", "Quad Loop", "Delta Beam", "Quad Beam", "Yagi".
+// "Delta Loop", "Quad Loop", "Delta Beam", "Quad Beam", "Yagi": the English
+// name, which names the component and the statuses.
 [[nodiscard]] std::string_view template_antenna_base_name(TemplateAntennaKind kind) noexcept;
+// The name in both interface languages, as the Add menu shows it.
+[[nodiscard]] TextId template_antenna_name(TemplateAntennaKind kind) noexcept;
 
 struct DipoleTemplateRequest {
     domain::ObjectId material;

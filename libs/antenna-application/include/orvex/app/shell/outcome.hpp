@@ -29,12 +29,22 @@ struct Message {
     friend bool operator==(const Message&, const Message&) = default;
 };
 
+// A file the user is to choose before a command can go on: the frame shows
+// the chooser and hands the choice (none when the user closed it) to the
+// command the value names.
+enum class FileChoice : std::uint8_t {
+    ProjectToOpen = 0,          // Open…, then the open or its parking
+    SaveAsPath = 1,             // Save As…, then the save
+    SavePathForTransition = 2,  // Save of the Unsaved changes window, then the parked transition
+};
+
 struct Outcome {
     std::vector<Message> messages;
     std::optional<EditorSelection> select;  // the selection to show next
     bool fit_view = false;                  // frame the whole scene
     bool clear_property_edits = false;      // drop the half-typed Properties texts
     bool close_window = false;              // close the window at the end of the frame
+    std::optional<FileChoice> choose_file;  // ask the user for a file, then go on
 
     [[nodiscard]] static Outcome none() { return {}; }
     [[nodiscard]] static Outcome info(std::string_view text) { return message(MessageSeverity::Info, text); }
@@ -45,15 +55,26 @@ struct Outcome {
         outcome.messages.push_back(Message{severity, std::string(text)});
         return outcome;
     }
+    [[nodiscard]] static Outcome closing_window() {
+        Outcome outcome;
+        outcome.close_window = true;
+        return outcome;
+    }
+    [[nodiscard]] static Outcome choosing_file(FileChoice choice) {
+        Outcome outcome;
+        outcome.choose_file = choice;
+        return outcome;
+    }
 
     // This outcome followed by `next`: both messages in order, the later
-    // selection, and every request of either.
+    // selection and file choice, and every request of either.
     Outcome& then(Outcome next) {
         for (Message& message : next.messages) messages.push_back(std::move(message));
         if (next.select) select = std::move(next.select);
         fit_view = fit_view || next.fit_view;
         clear_property_edits = clear_property_edits || next.clear_property_edits;
         close_window = close_window || next.close_window;
+        if (next.choose_file) choose_file = next.choose_file;
         return *this;
     }
 
