@@ -61,7 +61,7 @@ void show_simulation_menu(EditorApp& app) {
     if (app.ui_mode == UiMode::Basic) {
         const app::CalculateBlock block =
             app::calculate_block(true, busy(), analysis.packaged_opennec_path.has_value());
-        if (ui::menu_item(app::text(app::TextId::SimulationCalculateAntenna, language), "F5", false,
+        if (ui::menu_item(app::text(app::TextId::CalculateAntenna, language), "F5", false,
                           block == app::CalculateBlock::None))
             calculate_for_mode(app);
         disabled_hover_text(app::calculate_block_text(block, language));

@@ -50,7 +50,7 @@ void show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMod
             (void)app::choose_viewport_tool(state, entry.tool);
         ImGui::SameLine();
     }
-    const std::string_view cancel = app::text(TextId::CancelTool, language);
+    const std::string_view cancel = app::text(TextId::CommandCancel, language);
     const bool cancel_clicked = ImGui::Button(std::string(cancel).c_str());
     ui::record_item(cancel);
     if (cancel_clicked) cancel_viewport_interaction(state);

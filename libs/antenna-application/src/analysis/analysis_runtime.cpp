@@ -199,7 +199,7 @@ std::string format_frequency_text(double frequency_hz, char separator, Frequency
         unit_text = "GHz";
     }
     const domain::Result<std::string> number = format_value_for_locale(frequency_hz / divisor, separator);
-    return (number ? *number : std::string(english(TextId::FrequencyUnavailable))) + " " + std::string(unit_text);
+    return (number ? *number : std::string(english(TextId::PropertyValueUnavailable))) + " " + std::string(unit_text);
 }
 
 std::pair<std::string, std::string> default_sweep_range_texts(double frequency_hz, char separator,

@@ -28,7 +28,7 @@ CalculationSetupTexts calculation_setup_texts(bool basic, io::UiLanguage languag
         .start_sweep = in_language(TextId::SetupStartSweep),
         .cancel_work = in_language(TextId::SetupCancelWork),
         .needs_packaged_engine = in_language(TextId::SetupNeedsPackagedEngine),
-        .already_running = in_language(TextId::SetupAlreadyRunning),
+        .already_running = in_language(TextId::CalculationAlreadyRunning),
     };
 }
 

@@ -152,7 +152,7 @@ PropertyView build_project_property_view(const AntennaDocument& document, char s
 }
 
 PropertyView build_environment_property_view(const AntennaDocument& document, char separator) {
-    PropertyView view{std::string{property_text(TextId::PropertyViewEnvironment)}, {}};
+    PropertyView view{std::string{property_text(TextId::ObjectTreeEnvironment)}, {}};
 
     PropertySection design{std::string{property_text(TextId::PropertySectionDesignView)}, {}};
     design.rows.push_back(make_property_row(
@@ -202,7 +202,7 @@ PropertyView build_simulation_property_view(const AntennaDocument& document, cha
                                                      property_text(ground_choice(simulation.ground.mode).label), ""));
     electrical.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowSweepSegmentation),
                                                      property_text(TextId::SweepSegmentationNote), ""));
-    PropertyView view{std::string{property_text(TextId::PropertyViewSimulation)}, {}};
+    PropertyView view{std::string{property_text(TextId::ObjectTreeSimulation)}, {}};
     view.sections.push_back(std::move(electrical));
     return view;
 }

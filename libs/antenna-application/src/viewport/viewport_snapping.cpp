@@ -170,7 +170,7 @@ Result<Measurement> measure_points(const Point3& start, const Point3& end) {
 std::string length_label_or_unavailable(double value, char separator) {
     // The word has no Ukrainian form: every interface shows it in English.
     if (auto text = format_length_for_locale(value, separator)) return std::move(*text);
-    return std::string(app::text(TextId::LengthUnavailable, UiLanguage::English));
+    return std::string(app::text(TextId::PropertyValueUnavailable, UiLanguage::English));
 }
 
 }  // namespace orvex::app
