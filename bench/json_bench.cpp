@@ -48,7 +48,7 @@ std::string object_id(SplitMix& random) {
 // Free text as users write it: words, non-ASCII letters, quotes and line breaks.
 std::string note(SplitMix& random, std::size_t bytes) {
     static const char* const words[] = {"antenna", "element", "\xD0\xB0\xD0\xBD\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0",
-                                        "boom", "\"driven\"", "reflector\n", "tuned", "\xC2\xB0" "C", "gamma", "SWR"};
+                                        "boom", "\"driven\"", "reflector\n", "tuned", ("\xC2\xB0" "C"), "gamma", "SWR"};
     std::string text;
     while (text.size() < bytes) {
         text += words[random.next() % std::size(words)];

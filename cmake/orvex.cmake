@@ -1,10 +1,11 @@
-# orvex_library(<target> DEPENDS <targets...> [TEST_DEPENDS <targets...>])
+# orvex_library(<target> DEPENDS <targets...> [TEST_DEPENDS <targets...>] [TESTS_NEED_DISPLAY])
 # One folder per library: include/orvex/<lib>/<role>/*.hpp, src/<role>/*.cpp and
 # tests/<role>/*_test.cpp. Sources are globbed so that adding a module needs no
 # edit here. Private headers live beside their sources and are included from
 # src/; test fixtures shared by several folders live at the root of tests/.
+# TESTS_NEED_DISPLAY runs each of the library's tests on a virtual display.
 function(orvex_library target)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "TESTS_NEED_DISPLAY" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
@@ -23,7 +24,34 @@ function(orvex_library target)
                                                                "${CMAKE_CURRENT_SOURCE_DIR}/src")
             target_compile_definitions(${target}_tests PRIVATE
                 ORVEX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+            if(ARG_TESTS_NEED_DISPLAY)
+                orvex_tests_on_virtual_display(${target}_tests
+                    LEAK_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/testing/display/gui_toolkit_leaks.supp")
+            endif()
             gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
         endif()
     endif()
+endfunction()
+
+# orvex_tests_on_virtual_display(<test program> [NO_LEAK_CHECKS | LEAK_SUPPRESSIONS <file>]
+#                                [ENVIRONMENT <NAME=VALUE>...])
+# Every test of the program then starts on a virtual display of its own, with
+# the given environment. Call it before gtest_discover_tests, which takes the
+# launcher from the program at that moment. Without Xvfb the tests run as they
+# are and skip what needs a display.
+function(orvex_tests_on_virtual_display target)
+    cmake_parse_arguments(ARG "NO_LEAK_CHECKS" "LEAK_SUPPRESSIONS" "ENVIRONMENT" ${ARGN})
+    find_program(ORVEX_XVFB Xvfb)
+    if(NOT ORVEX_XVFB)
+        return()
+    endif()
+    set(environment ${ARG_ENVIRONMENT})
+    if(ARG_NO_LEAK_CHECKS)
+        list(APPEND environment "LSAN_OPTIONS=detect_leaks=0")
+    elseif(ARG_LEAK_SUPPRESSIONS)
+        list(APPEND environment "LSAN_OPTIONS=suppressions=${ARG_LEAK_SUPPRESSIONS}:print_suppressions=0")
+    endif()
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+        "${PROJECT_SOURCE_DIR}/testing/display/with_virtual_display.sh"
+        "${CMAKE_COMMAND}" -E env ${environment})
 endfunction()

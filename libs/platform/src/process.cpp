@@ -69,7 +69,7 @@ int open_pidfd(pid_t pid) {
 
 // Runs in a vfork child, which shares the parent's memory until exec: only
 // system calls, nothing the sanitizers would record in shared memory.
-__attribute__((no_sanitize("address", "undefined"))) [[noreturn]] void exec_child(
+[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void exec_child(
     pid_t parent, const char* program, char* const* argv, const char* directory, int standard_output,
     int standard_error, int report) {
     // A handler of the parent must not run here, on the parent's memory.

@@ -27,7 +27,6 @@ namespace {
 constexpr std::uint64_t MAX_WIRE_TAG = 2147483647;
 constexpr std::size_t MAX_CURRENT_SAMPLES = 100000;
 constexpr double MIN_DIRECTION_LENGTH = 1e-15;
-constexpr double MIN_WIRE_LENGTH = 1e-15;
 constexpr double COLLINEAR_DOT = -0.999999999;
 constexpr double DIAMETER_TOLERANCE = 1e-12;
 // With a margin over NEC-2's own 1e-3: the deck's segments differ a little
