@@ -147,6 +147,10 @@ std::vector<PropertySection> build_dipole_property_sections(const domain::Antenn
                                                    "dipole.includedAngle", ParameterDimension::Angle, angle,
                                                    separator);
     if (!inverted_v) {
+        // A straight dipole has no angle to bind; a binding made while it was
+        // bent can still be undone here.
+        if (included.editor.get<PropertyEditor::Text>())
+            included.parameter_action.reset();
         included.editor = PropertyEditor{PropertyEditor::ReadOnly{}};
         included.note = std::string{property_text(TextId::DipoleAngleNeedsInvertedV)};
     }

@@ -6,7 +6,10 @@
 #include "orvex/domain/parameters/parameter.hpp"
 #include "orvex/domain/values/text.hpp"
 
+#include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace orvex::app {
 
@@ -28,6 +31,42 @@ std::string parameter_value_text(const domain::AntennaDocument& document, const 
                                                separator))
             return std::move(*text);
     return std::string{property_text(TextId::PropertyValueUnavailable)};
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) {
+        if (!out.empty())
+            out += ", ";
+        out += item;
+    }
+    return out;
+}
+
+// Why the parameter cannot go: the properties it drives, else the parameters
+// whose expressions name it; none when nothing uses it.
+std::optional<std::string> removal_blocker(const domain::AntennaDocument& document,
+                                           const domain::Parameter& parameter, const ObjectDisplayNames& names) {
+    std::vector<std::string> controlled;
+    for (const domain::PropertyBinding& binding : document.property_bindings) {
+        if (binding.parameter_id != parameter.id())
+            continue;
+        const auto* object = binding.target.semantic_object();
+        controlled.push_back(object ? fill_text(property_text(TextId::BoundPropertyOfObject),
+                                                {binding.property_id, names.reference(object->object_id)})
+                                    : binding.property_id);
+    }
+    if (!controlled.empty())
+        return fill_text(property_text(TextId::ParameterControlsProperties), {joined(controlled)});
+    std::vector<std::string> naming;
+    if (const auto references = domain::collect_parameter_references(document.parameters, parameter.id()))
+        for (const domain::ObjectId& id : *references)
+            if (const domain::Parameter* other = domain::find_parameter_by_id(document.parameters, id);
+                other != nullptr && id != parameter.id())
+                naming.push_back(other->name());
+    if (!naming.empty())
+        return fill_text(property_text(TextId::ParameterNamedInExpressions), {joined(naming)});
+    return std::nullopt;
 }
 
 PropertySection placement_section(const domain::AntennaDocument& document, const domain::FeedPoint& feed,
@@ -84,6 +123,9 @@ PropertyView build_parameter_property_view(const domain::AntennaDocument& docume
     PropertySection section{std::string{property_text(TextId::PropertySectionParameter)}, {}};
     section.rows.push_back(
         make_text_property_row(property_text(TextId::PropertyRowReference), names.reference(parameter.id()), ""));
+    if (const auto* expression = parameter.source().expression())
+        section.rows.push_back(
+            make_text_property_row(property_text(TextId::PropertyRowExpression), expression->text, ""));
     PropertyRow value = make_text_edit_property_row(property_text(TextId::PropertyRowValue),
                                                     parameter_value_text(document, parameter, separator),
                                                     PropertyField{PropertyField::NamedParameter{parameter.id()}},
@@ -91,6 +133,11 @@ PropertyView build_parameter_property_view(const domain::AntennaDocument& docume
     value.unit = std::string{dimension_unit_symbol(parameter.dimension(), document.display_units)};
     value.note = std::string{property_text(TextId::ParameterCommitNote)};
     section.rows.push_back(std::move(value));
+    const std::optional<std::string> blocker = removal_blocker(document, parameter, names);
+    section.rows.push_back(make_action_property_row(
+        property_text(TextId::PropertyRowRemove), property_text(TextId::RemoveParameterButton),
+        PropertyAction{PropertyAction::RemoveNamedParameter{parameter.id()}}, !blocker.has_value(),
+        blocker ? std::optional<std::string_view>{*blocker} : std::nullopt));
     PropertyView view{heading_of(parameter.name(), parameter.id(), names), {}};
     view.sections.push_back(std::move(section));
     return view;

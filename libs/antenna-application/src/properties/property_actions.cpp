@@ -50,6 +50,8 @@ Result<PropertyActionOutcome> apply_properties_action(LiveDocument& live, const 
         return add_custom_material(live);
     if (const auto* remove = std::get_if<PropertyAction::RemoveCustomMaterial>(&action.value))
         return remove_custom_material(live, remove->material_id);
+    if (is_parameter_action(action))
+        return apply_parameter_action(live, action);
     return apply_element_action(live, action);
 }
 

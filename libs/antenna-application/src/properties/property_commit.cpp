@@ -3,6 +3,7 @@
 #include "orvex/app/properties/property_actions.hpp"
 #include "orvex/app/properties/property_edit.hpp"
 #include "orvex/app/text/texts.hpp"
+#include "orvex/domain/parameters/parameter.hpp"
 
 #include <variant>
 
@@ -35,6 +36,25 @@ bool is_material_action(const PropertyAction& action) {
            std::holds_alternative<PropertyAction::RemoveCustomMaterial>(action.value);
 }
 
+// A parameter edit always changes the document; its text says which one.
+Outcome parameter_action_applied(PropertyCommitContext& context, const PropertyAction& action,
+                                 const domain::ObjectId& parameter_id) {
+    if (std::holds_alternative<PropertyAction::UnbindProperty>(action.value))
+        return applied(TextId::PropertyUnbound, context.language);
+    if (std::holds_alternative<PropertyAction::RemoveNamedParameter>(action.value)) {
+        // The selection named the parameter that is gone.
+        Outcome outcome = applied(TextId::NamedParameterRemoved, context.language);
+        outcome.select = EditorSelection{EditorSelection::Project{}};
+        return outcome;
+    }
+    const domain::Parameter* parameter =
+        domain::find_parameter_by_id(context.live.document().parameters, parameter_id);
+    Outcome outcome = Outcome::info(
+        text(TextId::NamedParameterBound, context.language, {parameter ? parameter->name() : std::string{}}));
+    outcome.clear_property_edits = true;
+    return outcome;
+}
+
 }  // namespace
 
 Outcome dispatch_property_commit(PropertyCommitContext& context, const PropertyCommit& commit) {
@@ -53,10 +73,24 @@ Outcome dispatch_property_commit(PropertyCommitContext& context, const PropertyC
                    context.language);
 }
 
+Outcome submit_parameter_name(PropertyCommitContext& context, ParameterNameForm& form,
+                              PropertyAction::BindNewParameter bind) {
+    bind.name = form.name;
+    const PropertyAction action{std::move(bind)};
+    auto result = apply_properties_action(context.live, action);
+    if (!result) {
+        form.error = result.error().detail;
+        return Outcome::none();
+    }
+    return parameter_action_applied(context, action, result->follow_id);
+}
+
 Outcome perform_property_action(PropertyCommitContext& context, const PropertyAction& action) {
     auto result = apply_properties_action(context.live, action);
     if (!result)
         return Outcome::error(result.error().detail);
+    if (is_parameter_action(action))
+        return parameter_action_applied(context, action, result->follow_id);
     const bool changed = result->outcome.is_applied();
     if (is_material_action(action)) {
         context.inspected_material = result->follow_id;

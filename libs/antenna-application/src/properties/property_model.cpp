@@ -4,6 +4,7 @@
 #include "orvex/domain/values/quantity.hpp"
 #include "orvex/domain/values/text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -164,12 +165,12 @@ std::string format_shown_number(double value, std::string_view unit, char separa
 
 PropertyRow make_text_property_row(std::string_view label, std::string_view value, std::string_view unit) {
     return PropertyRow{std::string{label}, std::string{value}, std::string{unit}, std::nullopt,
-                       PropertyEditor{PropertyEditor::ReadOnly{}}};
+                       PropertyEditor{PropertyEditor::ReadOnly{}}, std::nullopt};
 }
 
 PropertyRow make_property_row(std::string_view label, std::string_view caption, bool checked, PropertyField field) {
     return PropertyRow{std::string{label}, std::string{caption}, {}, std::nullopt,
-                       PropertyEditor{PropertyEditor::Toggle{std::move(field), checked}}};
+                       PropertyEditor{PropertyEditor::Toggle{std::move(field), checked}}, std::nullopt};
 }
 
 PropertyRow make_choice_property_row(std::string_view label, std::string_view current,
@@ -183,13 +184,14 @@ PropertyRow make_choice_property_row(std::string_view label, std::string_view cu
     }
     return PropertyRow{std::string{label}, std::move(value), {}, std::nullopt,
                        PropertyEditor{PropertyEditor::Choice{std::string{current}, std::move(choices),
-                                                             std::move(field)}}};
+                                                             std::move(field)}},
+                       std::nullopt};
 }
 
 PropertyRow make_text_edit_property_row(std::string_view label, std::string_view text, PropertyField field,
                                         bool multiline) {
     return PropertyRow{std::string{label}, std::string{text}, {}, std::nullopt,
-                       PropertyEditor{PropertyEditor::Text{std::move(field), multiline}}};
+                       PropertyEditor{PropertyEditor::Text{std::move(field), multiline}}, std::nullopt};
 }
 
 PropertyRow make_action_property_row(std::string_view label, std::string_view caption, PropertyAction action,
@@ -199,41 +201,118 @@ PropertyRow make_action_property_row(std::string_view label, std::string_view ca
         reason.emplace(*disabled_reason);
     return PropertyRow{std::string{label}, {}, {}, reason,
                        PropertyEditor{PropertyEditor::Action{std::string{caption}, reason, enabled,
-                                                             std::move(action)}}};
+                                                             std::move(action)}},
+                       std::nullopt};
 }
 
 PropertyRow make_number_property_row(std::string_view label, double value, std::string_view unit,
                                      PropertyField field, char separator) {
     return PropertyRow{std::string{label}, format_shown_number(value, unit, separator), std::string{unit},
-                       std::nullopt, PropertyEditor{PropertyEditor::Text{std::move(field), false}}};
+                       std::nullopt, PropertyEditor{PropertyEditor::Text{std::move(field), false}}, std::nullopt};
 }
 
 PropertyRow make_number_readout_row(std::string_view label, double value, std::string_view unit, char separator) {
     return make_text_property_row(label, format_shown_number(value, unit, separator), unit);
 }
 
-bool is_property_bound(const domain::AntennaDocument& document, const domain::PropertyTarget& target,
-                       std::string_view property_id) noexcept {
+std::string propose_parameter_name(std::span<const domain::Parameter> parameters, std::string_view property_id) {
+    // The family word ("dipole", "yagi") says nothing the row does not.
+    const std::size_t family_end = property_id.find('.');
+    std::string_view rest = family_end == std::string_view::npos ? property_id : property_id.substr(family_end + 1);
+    std::string base;
+    bool upper_next = false;
+    for (const char c : rest) {
+        if (c == '.') {
+            upper_next = !base.empty();
+            continue;
+        }
+        const bool word_char = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word_char)
+            continue;
+        base += upper_next && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        upper_next = false;
+    }
+    if (base.empty() || (base.front() >= '0' && base.front() <= '9'))
+        base.insert(0, "p");
+    base.resize(std::min(base.size(), domain::PARAMETER_NAME_LIMIT - 8));
+    const auto taken = [&](std::string_view name) {
+        return std::any_of(parameters.begin(), parameters.end(),
+                           [&](const domain::Parameter& p) { return p.name() == name; });
+    };
+    if (!taken(base))
+        return base;
+    // The list is bounded, so one of the first size + 1 numbers is free.
+    for (std::uint64_t n = 2;; ++n) {
+        std::string name = base + domain::decimal_text(n);
+        if (!taken(name))
+            return name;
+    }
+}
+
+namespace {
+
+// The symbol a new parameter remembers as its display unit: the panel's unit
+// of lengths, angles and frequencies; the other dimensions have no choice.
+std::optional<std::string> parameter_display_unit(ParameterDimension dimension, const domain::DisplayUnits& units) {
+    switch (dimension) {
+        case ParameterDimension::Length:
+        case ParameterDimension::Angle:
+        case ParameterDimension::Frequency: return std::string{dimension_unit_symbol(dimension, units)};
+        case ParameterDimension::Scalar:
+        case ParameterDimension::Resistance:
+        case ParameterDimension::Capacitance:
+        case ParameterDimension::Inductance: break;
+    }
+    return std::nullopt;
+}
+
+const domain::PropertyBinding* find_binding(const domain::AntennaDocument& document,
+                                            const domain::PropertyTarget& target,
+                                            std::string_view property_id) noexcept {
     for (const domain::PropertyBinding& binding : document.property_bindings)
         if (binding.property_id == property_id && binding.target == target)
-            return true;
-    return false;
+            return &binding;
+    return nullptr;
+}
+
+}  // namespace
+
+bool is_property_bound(const domain::AntennaDocument& document, const domain::PropertyTarget& target,
+                       std::string_view property_id) noexcept {
+    return find_binding(document, target, property_id) != nullptr;
 }
 
 PropertyRow make_bound_property_row(const domain::AntennaDocument& document, const domain::PropertyTarget& target,
                                     std::string_view label, std::string_view property_id,
                                     ParameterDimension dimension, double si_value, char separator) {
     Result<std::string> text = format_dimension_value(si_value, dimension, document.display_units, separator);
+    const bool shown = text.has_value();
     PropertyRow row{std::string{label},
-                    text ? std::move(*text) : std::string{property_text(TextId::PropertyValueUnavailable)},
-                    std::string{dimension_unit_symbol(dimension, document.display_units)}, std::nullopt,
-                    PropertyEditor{PropertyEditor::ReadOnly{}}};
-    if (is_property_bound(document, target, property_id)) {
-        row.note = std::string{property_text(TextId::BoundPropertyNote)};
-    } else {
-        row.editor = PropertyEditor{PropertyEditor::Text{
-            PropertyField{PropertyField::SemanticProperty{target, std::string{property_id}, dimension}}, false}};
+                    shown ? std::move(*text) : std::string{property_text(TextId::PropertyValueUnavailable)},
+                    std::string{dimension_unit_symbol(dimension, document.display_units)},
+                    std::nullopt,
+                    PropertyEditor{PropertyEditor::ReadOnly{}},
+                    std::nullopt};
+    if (const domain::PropertyBinding* binding = find_binding(document, target, property_id)) {
+        const domain::Parameter* parameter = domain::find_parameter_by_id(document.parameters, binding->parameter_id);
+        row.note = parameter ? fill_text(property_text(TextId::BoundPropertyNamedNote), {parameter->name()})
+                             : std::string{property_text(TextId::BoundPropertyNote)};
+        row.parameter_action = PropertyRowAction{
+            std::string{property_text(TextId::UnbindParameterButton)},
+            std::string{property_text(TextId::UnbindParameterTooltip)},
+            PropertyAction{PropertyAction::UnbindProperty{target, std::string{property_id}}}};
+        return row;
     }
+    row.editor = PropertyEditor{PropertyEditor::Text{
+        PropertyField{PropertyField::SemanticProperty{target, std::string{property_id}, dimension}}, false}};
+    // A value that cannot be shown cannot start a parameter either.
+    if (shown)
+        row.parameter_action = PropertyRowAction{
+            std::string{property_text(TextId::BindParameterButton)},
+            std::string{property_text(TextId::BindParameterTooltip)},
+            PropertyAction{PropertyAction::BindNewParameter{target, std::string{property_id}, dimension, si_value,
+                                                            parameter_display_unit(dimension, document.display_units),
+                                                            propose_parameter_name(document.parameters, property_id)}}};
     return row;
 }
 

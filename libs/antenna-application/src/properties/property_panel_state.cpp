@@ -128,4 +128,12 @@ std::optional<PropertyCommit> due_text_commit(const PropertyEditBuffer& buffer, 
     return PropertyCommit{buffer.field, buffer.text};
 }
 
+ParameterNameForm open_parameter_name_form(const PropertyAction::BindNewParameter& bind) {
+    return ParameterNameForm{bind.target, bind.property_id, bind.name, std::nullopt};
+}
+
+bool is_name_form_of(const ParameterNameForm& form, const PropertyAction::BindNewParameter& bind) {
+    return form.target == bind.target && form.property_id == bind.property_id;
+}
+
 }  // namespace orvex::app

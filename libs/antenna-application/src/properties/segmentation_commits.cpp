@@ -84,6 +84,38 @@ std::string free_candidate_name(const std::vector<domain::Parameter>& parameters
     }
 }
 
+std::string_view trimmed_text(std::string_view text) noexcept {
+    constexpr std::string_view SPACE = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(SPACE);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
+}
+
+// Does the text hold an operator or a word that is no unit symbol, the marks
+// of an expression rather than of a number?
+bool names_something(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '*' || c == '/' || c == '(' || c == ')')
+            return true;
+        const bool starts_word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool after_number = i > 0 && ((text[i - 1] >= '0' && text[i - 1] <= '9') || text[i - 1] == '.');
+        if (!starts_word || (after_number && (c == 'e' || c == 'E'))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z') ||
+                                     (text[end] >= '0' && text[end] <= '9') || text[end] == '_'))
+            ++end;
+        if (domain::classify_unit_symbol(text.substr(i, end - i)).code == domain::NOT_A_UNIT_SYMBOL)
+            return true;
+        i = end;
+    }
+    return false;
+}
+
 }  // namespace
 
 Result<EditOutcome> commit_component_segmentation(LiveDocument& live, const ObjectId& component_id,
@@ -147,20 +179,44 @@ Result<double> parse_value_in_display_unit(std::string_view text, ParameterDimen
     }
 }
 
+namespace {
+
+// A number with an optional unit stays a literal; any other text that
+// tokenizes is kept as an expression for the list evaluation to judge.
+Result<domain::ParameterSource> parse_parameter_source(std::string_view text, ParameterDimension dimension,
+                                                       const domain::DisplayUnits& units, char separator) {
+    Result<double> number = parse_value_in_display_unit(text, dimension, units, separator);
+    if (number) {
+        const domain::ParameterValue value = ORVEX_TRY(domain::new_parameter_value(*number, dimension));
+        return domain::ParameterSource{domain::ParameterSource::SiValue{value}};
+    }
+    const std::string_view expression = trimmed_text(text);
+    Result<domain::ExpressionTokens> tokens = domain::tokenize_expression(expression);
+    if (tokens)
+        return domain::ParameterSource{domain::ParameterSource::Expression{std::string{expression}}};
+    // A mistyped number hears about the number, a mistyped expression about
+    // the expression.
+    if (names_something(expression))
+        return std::unexpected(std::move(tokens.error()));
+    return std::unexpected(std::move(number.error()));
+}
+
+}  // namespace
+
 Result<EditOutcome> commit_named_parameter(LiveDocument& live, const ObjectId& parameter_id, std::string_view text,
                                            char separator, const domain::DisplayUnits& units) {
     const domain::AntennaDocument& document = live.document();
     const domain::Parameter* current = domain::find_parameter_by_id(document.parameters, parameter_id);
     if (current == nullptr)
         return fail(DomainErrorCode::InvalidParameter, "Selected parameter no longer exists");
-    const double si = ORVEX_TRY(parse_value_in_display_unit(text, current->dimension(), units, separator));
-    const domain::ParameterValue value = ORVEX_TRY(domain::new_parameter_value(si, current->dimension()));
-    domain::Parameter literal = ORVEX_TRY(
-        domain::new_parameter(current->id(), current->name(), current->dimension(),
-                              domain::ParameterSource{domain::ParameterSource::SiValue{value}},
-                              current->description(), current->display_unit()));
+    domain::ParameterSource source = ORVEX_TRY(parse_parameter_source(text, current->dimension(), units, separator));
+    domain::Parameter replaced =
+        ORVEX_TRY(domain::new_parameter(current->id(), current->name(), current->dimension(), std::move(source),
+                                        current->description(), current->display_unit()));
     std::vector<domain::Parameter> parameters = document.parameters;
-    ORVEX_CHECK(domain::replace_parameter(parameters, std::move(literal)));
+    // The whole list is evaluated here: a cycle or a failing expression
+    // anywhere refuses the edit.
+    ORVEX_CHECK(domain::replace_parameter(parameters, std::move(replaced)));
     domain::AntennaDocument recomputed =
         ORVEX_TRY(domain::apply_parameter_bindings(document, std::move(parameters), document.property_bindings));
     return detail::apply_one_edit(live, EditCommand{EditCommand::ReplaceDocument{std::move(recomputed)}},

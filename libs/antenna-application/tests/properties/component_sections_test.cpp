@@ -466,7 +466,9 @@ TEST(ObjectViews, ParameterValueInItsDisplayUnit) {
         const PropertyRow& value = row_of(view, "Parameter", "Value");
         EXPECT_EQ(value.value, c.value);
         EXPECT_EQ(value.unit, c.symbol);
-        EXPECT_EQ(value.note, "Commit replaces this parameter source with one validated literal.");
+        EXPECT_EQ(value.note,
+                  "Enter a number with an optional unit for a fixed value, or an expression of other parameters "
+                  "such as 2 * len + 10 cm.");
         EXPECT_EQ(value.editor.get<PropertyEditor::Text>()->field, F{F::NamedParameter{PARAMETER}});
         EXPECT_EQ(row_of(view, "Parameter", "Reference").value, "P1");
     }

@@ -185,7 +185,7 @@ TEST_F(ParameterCommit, ABoundPropertyIsEditedThroughItsParameter) {
     const PropertyRow row = make_bound_property_row(live.document(), target, "Total length", "dipole.totalLength",
                                                     ParameterDimension::Length, dipole_length(), '.');
     EXPECT_NE(row.editor.get<PropertyEditor::ReadOnly>(), nullptr);
-    EXPECT_EQ(row.note, "Controlled by a named parameter; edit that parameter instead.");
+    EXPECT_EQ(row.note, "Controlled by named parameter len; edit that parameter instead.");
 
     const auto unknown =
         commit({F::SemanticProperty{target, "dipole.wingspan", ParameterDimension::Length}}, "7.5");

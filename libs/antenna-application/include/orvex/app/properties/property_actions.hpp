@@ -23,4 +23,11 @@ domain::Result<PropertyActionOutcome> apply_properties_action(domain::LiveDocume
 // outcome follows the component.
 domain::Result<PropertyActionOutcome> apply_element_action(domain::LiveDocument& live, const PropertyAction& action);
 
+// Binds a property to a new named parameter, unbinds one, or removes a
+// parameter nothing binds or names; each is one document edit, and the
+// outcome follows the parameter.
+[[nodiscard]] bool is_parameter_action(const PropertyAction& action) noexcept;
+domain::Result<PropertyActionOutcome> apply_parameter_action(domain::LiveDocument& live,
+                                                             const PropertyAction& action);
+
 }  // namespace orvex::app

@@ -35,4 +35,10 @@ struct PropertyCommitContext {
 [[nodiscard]] Outcome dispatch_property_commit(PropertyCommitContext& context, const PropertyCommit& commit);
 [[nodiscard]] Outcome perform_property_action(PropertyCommitContext& context, const PropertyAction& action);
 
+// Create in the name field: binds the row's property to a new parameter of
+// the typed name. A failure stays in the form and gives no message; a
+// success asks for the edits, the form among them, to be dropped.
+[[nodiscard]] Outcome submit_parameter_name(PropertyCommitContext& context, ParameterNameForm& form,
+                                            PropertyAction::BindNewParameter bind);
+
 }  // namespace orvex::app

@@ -9,6 +9,7 @@
 #include "orvex/domain/components/element_kinds.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/parameters/binding.hpp"
+#include "orvex/domain/parameters/parameter.hpp"
 #include "orvex/domain/parameters/parameter_expression.hpp"
 #include "orvex/domain/values/error.hpp"
 #include "orvex/domain/values/object_id.hpp"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -175,9 +177,32 @@ struct PropertyAction {
         domain::ObjectId element_id;
         friend bool operator==(const RemoveYagiElement&, const RemoveYagiElement&) = default;
     };
+    // A new named parameter that holds the property's value and drives it
+    // from then on. The row proposes the name; the panel puts in the one the
+    // user typed.
+    struct BindNewParameter {
+        domain::PropertyTarget target;
+        std::string property_id;
+        domain::ParameterDimension dimension = domain::ParameterDimension::Scalar;
+        double value = 0.0;                       // SI, as the row showed it
+        std::optional<std::string> display_unit;  // the panel's unit of the dimension, when it has one
+        std::string name;
+        friend bool operator==(const BindNewParameter&, const BindNewParameter&) = default;
+    };
+    // The property keeps its current value; the parameter stays.
+    struct UnbindProperty {
+        domain::PropertyTarget target;
+        std::string property_id;
+        friend bool operator==(const UnbindProperty&, const UnbindProperty&) = default;
+    };
+    // Only a parameter that nothing binds or names.
+    struct RemoveNamedParameter {
+        domain::ObjectId parameter_id;
+        friend bool operator==(const RemoveNamedParameter&, const RemoveNamedParameter&) = default;
+    };
 
     std::variant<AddCustomMaterial, RemoveCustomMaterial, AddLoopArrayElement, RemoveLoopArrayElement, AddYagiElement,
-                 RemoveYagiElement>
+                 RemoveYagiElement, BindNewParameter, UnbindProperty, RemoveNamedParameter>
         value;
 
     friend bool operator==(const PropertyAction&, const PropertyAction&) = default;
@@ -242,12 +267,22 @@ struct PropertyEditor {
     friend bool operator==(const PropertyEditor&, const PropertyEditor&) = default;
 };
 
+// The named-parameter button of a bindable row, drawn beside its value:
+// bind to a new parameter while unbound, unbind while bound.
+struct PropertyRowAction {
+    std::string caption;
+    std::string tooltip;
+    PropertyAction action;
+    friend bool operator==(const PropertyRowAction&, const PropertyRowAction&) = default;
+};
+
 struct PropertyRow {
     std::string label;
     std::string value;  // number, name or explanation; the current choice's label; the check box caption
     std::string unit;   // empty when the value has no unit
     std::optional<std::string> note;
     PropertyEditor editor;
+    std::optional<PropertyRowAction> parameter_action{};
     friend bool operator==(const PropertyRow&, const PropertyRow&) = default;
 };
 
@@ -365,8 +400,15 @@ domain::Result<std::string> format_dimension_value(double si_value, domain::Para
 [[nodiscard]] bool is_property_bound(const domain::AntennaDocument& document, const domain::PropertyTarget& target,
                                      std::string_view property_id) noexcept;
 
-// A value a Property Binding can drive: read-only with the binding note when
-// bound, else a text field for the SemanticProperty field.
+// A free parameter name for a property: the property ID without its family,
+// in camel case ("dipole.center.x" -> "centerX"), with the smallest number
+// from 2 appended when a parameter already has that name.
+[[nodiscard]] std::string propose_parameter_name(std::span<const domain::Parameter> parameters,
+                                                 std::string_view property_id);
+
+// A value a Property Binding can drive: read-only with a note naming the
+// parameter and an Unbind button when bound, else a text field for the
+// SemanticProperty field and a button that binds it to a new parameter.
 [[nodiscard]] PropertyRow make_bound_property_row(const domain::AntennaDocument& document,
                                                   const domain::PropertyTarget& target, std::string_view label,
                                                   std::string_view property_id,

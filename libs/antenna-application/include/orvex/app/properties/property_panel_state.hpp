@@ -26,6 +26,20 @@ struct PropertyEditBuffer {
     friend bool operator==(const PropertyEditBuffer&, const PropertyEditBuffer&) = default;
 };
 
+// The name field the panel opens under a bindable row when its Bind button is
+// pressed. It belongs to the row of its target and property; the row's own
+// action, rebuilt every frame, carries the value.
+struct ParameterNameForm {
+    domain::PropertyTarget target;
+    std::string property_id;
+    std::string name;                  // starts as the name the row proposes
+    std::optional<std::string> error;  // failure of the last Create
+    friend bool operator==(const ParameterNameForm&, const ParameterNameForm&) = default;
+};
+
+[[nodiscard]] ParameterNameForm open_parameter_name_form(const PropertyAction::BindNewParameter& bind);
+[[nodiscard]] bool is_name_form_of(const ParameterNameForm& form, const PropertyAction::BindNewParameter& bind);
+
 using OpenPropertySections = std::unordered_set<std::uint64_t>;
 
 // False for the engineering-only titles that Basic mode hides.
