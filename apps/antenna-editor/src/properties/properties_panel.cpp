@@ -52,6 +52,40 @@ void perform(EditorApp& app, const app::PropertyAction& action) {
     show_outcome(app, app::perform_property_action(context, action));
 }
 
+// The width a button with this caption takes.
+float button_width(std::string_view caption) {
+    return ImGui::CalcTextSize(caption.data(), caption.data() + caption.size()).x +
+           ImGui::GetStyle().FramePadding.x * 2.0F;
+}
+
+// What the row's named-parameter button takes from its line, spacing included.
+float parameter_button_room(const PropertyRow& row) {
+    if (!row.parameter_action)
+        return 0.0F;
+    return button_width(row.parameter_action->caption) + ImGui::GetStyle().ItemSpacing.x;
+}
+
+// The row's named-parameter button, on the line drawn so far. Bind opens the
+// name field under the row; Unbind is done at once.
+void parameter_button(EditorApp& app, const PropertyRow& row) {
+    if (!row.parameter_action)
+        return;
+    const app::PropertyRowAction& action = *row.parameter_action;
+    ImGui::SameLine();
+    const bool pressed = ImGui::Button(action.caption.c_str());
+    ui::record_item(action.caption);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", action.tooltip.c_str());
+    if (!pressed)
+        return;
+    if (const auto* bind = std::get_if<app::PropertyAction::BindNewParameter>(&action.action.value)) {
+        app.parameter_name_form = app::open_parameter_name_form(*bind);
+        app.focus_parameter_name = true;
+    } else {
+        perform(app, action.action);
+    }
+}
+
 bool enter_pressed() {
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
@@ -67,7 +101,7 @@ void weak_wrapped(const std::string& text) {
 }
 
 // The value as wrapping text; a right click copies it.
-void read_only_value(const PropertyRow& row) {
+void read_only_value(EditorApp& app, const PropertyRow& row) {
     ImGui::PushTextWrapPos(0.0F);
     ImGui::TextUnformatted(row.value.c_str());
     ImGui::PopTextWrapPos();
@@ -78,6 +112,7 @@ void read_only_value(const PropertyRow& row) {
         ImGui::SameLine();
         ui::label(row.unit);
     }
+    parameter_button(app, row);
 }
 
 // One text field on the row's buffer; commits on Enter or focus loss when
@@ -93,7 +128,8 @@ void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text
                                                        ImGui::GetStyle().FramePadding.y * 2.0F));
     } else {
         const float unit_room = row.unit.empty() ? 0.0F : 48.0F;
-        ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - unit_room, 80.0F));
+        ImGui::SetNextItemWidth(
+            std::max(ImGui::GetContentRegionAvail().x - unit_room - parameter_button_room(row), 80.0F));
         ImGui::InputText(id.c_str(), &text);
     }
     ui::record_item(row.label);
@@ -102,6 +138,8 @@ void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text
         ImGui::SameLine();
         ui::label(row.unit);
     }
+    if (!editor.multiline)
+        parameter_button(app, row);
     app::PropertyEditBuffer* current = app::find_edit_buffer(app.property_edit_buffers, editor.field);
     current->text = text;
     if (auto due = app::due_text_commit(*current, requested))
@@ -164,6 +202,65 @@ void action_row(EditorApp& app, const PropertyEditor::Action& editor) {
         perform(app, editor.action);
 }
 
+void error_text(const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
+    ImGui::PushTextWrapPos(0.0F);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    ui::record_item(text);
+}
+
+// The bind action of the row whose name field is open, if this is that row.
+const app::PropertyAction::BindNewParameter* bind_with_open_form(const EditorApp& app, const PropertyRow& row) {
+    if (!app.parameter_name_form || !row.parameter_action)
+        return nullptr;
+    const auto* bind = std::get_if<app::PropertyAction::BindNewParameter>(&row.parameter_action->action.value);
+    return bind && app::is_name_form_of(*app.parameter_name_form, *bind) ? bind : nullptr;
+}
+
+// The name of the new parameter under its row: Create (or Enter) binds, a
+// refused name stays with its reason.
+void parameter_name_form(EditorApp& app, const app::PropertyAction::BindNewParameter& bind) {
+    const UiLanguage language = interface_language(app);
+    const std::string_view create = app::text(app::TextId::ParameterNameCreate, language);
+    const std::string_view cancel = app::text(app::TextId::ParameterNameCancel, language);
+    const std::string_view hint = app::text(app::TextId::ParameterNameHint, language);
+    ImGui::PushID("parameter-name-form");
+    ImGui::Indent();
+    {
+        const ui::StrongFont font;
+        ui::label(app::text(app::TextId::ParameterNameTitle, language));
+    }
+    weak_wrapped(std::string{app::text(app::TextId::ParameterNameRule, language)});
+    if (app.focus_parameter_name) {
+        ImGui::SetKeyboardFocusHere();
+        app.focus_parameter_name = false;
+    }
+    std::string name = app.parameter_name_form->name;
+    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 80.0F));
+    const bool entered =
+        ImGui::InputTextWithHint("##name", std::string{hint}.c_str(), &name, ImGuiInputTextFlags_EnterReturnsTrue);
+    ui::record_item(hint);
+    app.parameter_name_form->name = name;
+    const bool created = ImGui::Button(std::string{create}.c_str()) || entered;
+    ui::record_item(create);
+    ImGui::SameLine();
+    const bool canceled = ImGui::Button(std::string{cancel}.c_str());
+    ui::record_item(cancel);
+    if (app.parameter_name_form->error)
+        error_text(*app.parameter_name_form->error);
+    ImGui::Unindent();
+    ImGui::PopID();
+    if (canceled) {
+        app.parameter_name_form.reset();
+    } else if (created) {
+        app::PropertyCommitContext context = commit_context(app);
+        // A success drops the form with the other edits.
+        show_outcome(app, app::submit_parameter_name(context, *app.parameter_name_form, bind));
+    }
+}
+
 // Up (close) or down (open), painted into the icon slot.
 bool fold_all_button(bool enabled, std::string_view caption, bool down) {
     ImGui::BeginDisabled(!enabled);
@@ -206,7 +303,7 @@ bool fold_all_buttons(const std::vector<std::uint64_t>& keys, app::OpenPropertyS
 // The height a row below the visible area stands in for: one line for the
 // label, one widget, and a line each for a note and an error. It only sizes
 // the scroll range; the row is drawn in full once it scrolls into view.
-float estimated_row_height(const PropertyRow& row, bool has_error) {
+float estimated_row_height(const EditorApp& app, const PropertyRow& row, bool has_error) {
     const float line = ImGui::GetTextLineHeightWithSpacing();
     float height = line;
     if (row.editor.get<PropertyEditor::ReadOnly>())
@@ -220,6 +317,8 @@ float estimated_row_height(const PropertyRow& row, bool has_error) {
         height += line;
     if (has_error)
         height += line;
+    if (bind_with_open_form(app, row))
+        height += line * 2.0F + ImGui::GetFrameHeightWithSpacing() * 2.0F;
     return height;
 }
 
@@ -229,7 +328,7 @@ struct RowEditorDrawer {
     EditorApp& app;
     const PropertyRow& row;
 
-    void operator()(const PropertyEditor::ReadOnly&) const { read_only_value(row); }
+    void operator()(const PropertyEditor::ReadOnly&) const { read_only_value(app, row); }
     void operator()(const PropertyEditor::Text& editor) const { text_row(app, row, editor); }
     void operator()(const PropertyEditor::Adjust& editor) const { adjust_row(app, row, editor); }
     void operator()(const PropertyEditor::Toggle& editor) const { toggle_row(app, row, editor); }
@@ -311,7 +410,7 @@ void show_properties_panel(EditorApp& app, const std::vector<PropertyRow>& rows)
         if (may_skip && ImGui::GetCursorScreenPos().y > visible_bottom) {
             const app::PropertyEditBuffer* buffer =
                 field ? app::find_edit_buffer(app.property_edit_buffers, *field) : nullptr;
-            ImGui::Dummy(ImVec2(0.0F, estimated_row_height(row, buffer && buffer->error)));
+            ImGui::Dummy(ImVec2(0.0F, estimated_row_height(app, row, buffer && buffer->error)));
             continue;
         }
         ImGui::PushID(static_cast<int>(i));
@@ -319,16 +418,12 @@ void show_properties_panel(EditorApp& app, const std::vector<PropertyRow>& rows)
         std::visit(RowEditorDrawer{app, row}, row.editor.value);
         if (field)
             if (const app::PropertyEditBuffer* buffer = app::find_edit_buffer(app.property_edit_buffers, *field);
-                buffer && buffer->error) {
-                ImGui::PushStyleColor(ImGuiCol_Text, error_colour);
-                ImGui::PushTextWrapPos(0.0F);
-                ImGui::TextUnformatted(buffer->error->c_str());
-                ImGui::PopTextWrapPos();
-                ImGui::PopStyleColor();
-                ui::record_item(*buffer->error);
-            }
+                buffer && buffer->error)
+                error_text(*buffer->error);
         if (row.note)
             weak_wrapped(*row.note);
+        if (const auto* bind = bind_with_open_form(app, row))
+            parameter_name_form(app, *bind);
         ImGui::PopID();
     }
 }

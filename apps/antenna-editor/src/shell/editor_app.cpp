@@ -54,6 +54,8 @@ EditorApp create_editor_app(app::ProjectSession session,
         .viewport = {},
         .analysis = std::move(analysis),
         .property_edit_buffers = {},
+        .parameter_name_form = std::nullopt,
+        .focus_parameter_name = false,
         .status_line = {},
         .frame_messages = {},
         .frame_number = 0,
@@ -82,7 +84,7 @@ void show_outcome(EditorApp& app, app::Outcome outcome) {
         app.status_line = message.text;
         app.frame_messages.push_back(std::move(message));
     }
-    if (outcome.clear_property_edits) app.property_edit_buffers.clear();
+    if (outcome.clear_property_edits) clear_property_edits(app);
     if (outcome.select) app.selection = std::move(*outcome.select);
     if (outcome.fit_view) app.viewport.fit_requested = true;
     if (outcome.close_window) app.exit_confirmed = true;
@@ -98,7 +100,7 @@ app::Outcome open_startup_project(EditorApp& app, const std::filesystem::path& p
 
 void reset_editor_state_after_transition(EditorApp& app) {
     app.selection = EditorSelection{EditorSelection::Project{}};
-    app.property_edit_buffers.clear();
+    clear_property_edits(app);
     app.inspected_material = domain::new_builtin_copper().id;
     app.last_recovery_attempt = std::chrono::steady_clock::now();
     cancel_viewport_interaction(app.viewport);
@@ -112,10 +114,15 @@ const io::EditorSettings& editor_settings(const EditorApp& app) noexcept { retur
 
 UiLanguage interface_language(const EditorApp& app) noexcept { return editor_settings(app).language(); }
 
+void clear_property_edits(EditorApp& app) {
+    app.property_edit_buffers.clear();
+    app.parameter_name_form.reset();
+}
+
 void set_ui_mode(EditorApp& app, UiMode mode) {
     if (app.ui_mode == mode) return;
     app.ui_mode = mode;
-    app.property_edit_buffers.clear();
+    clear_property_edits(app);
     app.section_open_state.clear();
     if (mode == UiMode::Basic) app.analysis.setup_window_open = false;
     const app::TextId selected =

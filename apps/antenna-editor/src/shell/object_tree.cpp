@@ -89,7 +89,7 @@ void show_object_tree_panel(EditorApp& app, const ObjectTreeNode& tree) {
     const EditorSelection before = app.selection;
     show_object_tree_level(tree, app.selection);
     // Half-typed values belong to the object that was selected.
-    if (app.selection != before) app.property_edit_buffers.clear();
+    if (app.selection != before) clear_property_edits(app);
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ struct EditorApp {
     app::AnalysisRuntime analysis;
     // The Properties texts being typed, one per field.
     std::vector<app::PropertyEditBuffer> property_edit_buffers;
+    // The name field open under a bindable row; it goes with the texts above.
+    std::optional<app::ParameterNameForm> parameter_name_form{};
+    bool focus_parameter_name = false;
     // The last message shown, and every message of the last frame that had
     // any; written only by show_outcome.
     std::string status_line;
@@ -120,6 +123,9 @@ void reset_editor_state_after_transition(EditorApp& app);
 [[nodiscard]] const domain::LiveDocument& live_document(const EditorApp& app) noexcept;
 [[nodiscard]] const io::EditorSettings& editor_settings(const EditorApp& app) noexcept;
 [[nodiscard]] UiLanguage interface_language(const EditorApp& app) noexcept;
+
+// Drops the half-typed Properties texts and the open parameter name field.
+void clear_property_edits(EditorApp& app);
 
 // Switches the interface mode; clears the half-typed Properties texts and the
 // section memory and shows that it did. Nothing when unchanged.
