@@ -65,8 +65,11 @@ EditorApp create_editor_app(app::ProjectSession session,
         .applied_suite_settings = suite_settings.watch.applied,
         .section_open_state = {},
         .inspected_material = domain::new_builtin_copper().id,
-        .decimal_separator = decimal_separator_of_user(),
+        .decimal_separator = '.',
+        .platform_decimal_separator = decimal_separator_of_user(),
+        .separator_language = language,
     };
+    app.decimal_separator = app::decimal_separator_for_interface(language, app.platform_decimal_separator);
     show_outcome(app, std::move(status));
     app.settings_draft_language = language;
     app.settings_draft_theme = theme;
@@ -111,6 +114,13 @@ const domain::LiveDocument& live_document(const EditorApp& app) noexcept { retur
 const io::EditorSettings& editor_settings(const EditorApp& app) noexcept { return app.session.editor_settings; }
 
 UiLanguage interface_language(const EditorApp& app) noexcept { return editor_settings(app).language(); }
+
+void follow_interface_separator(EditorApp& app) noexcept {
+    const UiLanguage language = interface_language(app);
+    if (language == app.separator_language) return;
+    app.separator_language = language;
+    app.decimal_separator = app::decimal_separator_for_interface(language, app.platform_decimal_separator);
+}
 
 void set_ui_mode(EditorApp& app, UiMode mode) {
     if (app.ui_mode == mode) return;
