@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_documents.hpp"
+#include "orvex/app/properties/property_edit.hpp"
 #include "orvex/app/properties/property_sections.hpp"
 #include "orvex/app/text/display_names.hpp"
 #include "orvex/domain/components/basic_components.hpp"
@@ -121,6 +123,37 @@ void BM_DisplayNamesYagiBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(orvex::app::ObjectDisplayNames{d});
 }
 
+// A committed value is tried on a copy of the document and the edited
+// geometry is checked before the project changes. A commit is one user
+// action, not a frame, but it should still feel instant on the largest
+// documents; the thousand components also exceed the connectivity pair limit,
+// so the current geometry is generated and checked as well.
+void commit_lengths(benchmark::State& state, AntennaDocument document, const ObjectId& object,
+                    std::optional<ObjectId> sub_object, std::string property_id) {
+    LiveDocument live = new_live_document(std::move(document));
+    const orvex::app::PropertyField field{orvex::app::PropertyField::SemanticProperty{
+        PropertyTarget{PropertyTarget::SemanticObject{object, sub_object}}, std::move(property_id),
+        ParameterDimension::Length}};
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        auto outcome = orvex::app::apply_property_edit(live, field, longer ? "10.5 m" : "10 m", ',', SHOWN);
+        if (!outcome || !outcome->is_applied()) {
+            state.SkipWithError("the commit was not applied");
+            break;
+        }
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+
+void BM_CommitThousandComponentsDipoleLength(benchmark::State& state) {
+    commit_lengths(state, thousand_components(), bench_id(0x1000), std::nullopt, "dipole.totalLength");
+}
+void BM_CommitYagiElementLength(benchmark::State& state) {
+    commit_lengths(state, orvex::bench::yagi_beam(1024), orvex::bench::bench_id(0x10),
+                   orvex::bench::bench_id(0x100 + 1000), "yagi.element.totalLength");
+}
+
 }  // namespace
 
 BENCHMARK(BM_PanelThousandComponentsProject)->Unit(benchmark::kMicrosecond);
@@ -132,3 +165,5 @@ BENCHMARK(BM_PanelYagiComponentClosed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PanelYagiElement)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CloneThousandComponentsBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisplayNamesYagiBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitThousandComponentsDipoleLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitYagiElementLength)->Unit(benchmark::kMillisecond);

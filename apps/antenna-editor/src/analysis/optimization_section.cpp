@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/optimization_controls.hpp"
 #include "orvex/app/text/texts.hpp"
+#include "orvex/editor/properties/properties_panel.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
 #include <imgui.h>
@@ -24,16 +25,25 @@ void next_in_row(float width, bool first) {
     if (ImGui::GetCursorScreenPos().x + width > right_edge) ImGui::NewLine();
 }
 
-// "Minimum" and its field, kept together when the row wraps.
-void limit_field(std::string_view caption, const char* id, std::string& text, bool first) {
+float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
+
+// "Minimum", its field and the unit it is read in, kept together when the
+// row wraps.
+void limit_field(std::string_view caption, const char* id, std::string& text, bool first, std::string_view unit = {}) {
     const float field_width = ImGui::GetFontSize() * 10.0F;
-    const float caption_width = ImGui::CalcTextSize(caption.data(), caption.data() + caption.size()).x;
-    next_in_row(caption_width + ImGui::GetStyle().ItemSpacing.x + field_width, first);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float unit_width = unit.empty() ? 0.0F : spacing + text_width(unit);
+    next_in_row(text_width(caption) + spacing + field_width + unit_width, first);
     ImGui::AlignTextToFramePadding();
     ui::label(caption);
     ImGui::SameLine();
     ui::text_field(id, text, field_width);
+    if (unit.empty()) return;
+    ImGui::SameLine();
+    ui::label(unit);
 }
+
+domain::DisplayUnits shown_units(const EditorApp& app) { return property_display_units(app.applied_suite_settings); }
 
 void show_parameter_choice(EditorApp& app, UiLanguage language) {
     app::AnalysisRuntime& analysis = app.analysis;
@@ -53,16 +63,19 @@ void show_parameter_choice(EditorApp& app, UiLanguage language) {
         ImGui::PopID();
     }
     ImGui::EndCombo();
-    if (clicked) app::choose_optimization_parameter(analysis, document, *clicked);
+    if (clicked) app::choose_optimization_parameter(analysis, document, *clicked, shown_units(app));
 }
 
-void show_limits_row(app::AnalysisRuntime& analysis, UiLanguage language) {
+void show_limits_row(EditorApp& app, UiLanguage language) {
+    app::AnalysisRuntime& analysis = app.analysis;
+    const std::string_view unit =
+        app::optimization_chosen_limit_unit(analysis, live_document(app).document(), shown_units(app));
     limit_field(app::text(app::TextId::OptimizationMinimum, language), "##optimization_minimum",
-                analysis.optimization_minimum_text, true);
+                analysis.optimization_minimum_text, true, unit);
     limit_field(app::text(app::TextId::OptimizationMaximum, language), "##optimization_maximum",
-                analysis.optimization_maximum_text, false);
+                analysis.optimization_maximum_text, false, unit);
     limit_field(app::text(app::TextId::OptimizationStep, language), "##optimization_step",
-                analysis.optimization_step_text, false);
+                analysis.optimization_step_text, false, unit);
     limit_field(app::text(app::TextId::OptimizationMaxEvaluations, language), "##optimization_max_evaluations",
                 analysis.optimization_max_evaluations_text, false);
 }
@@ -81,7 +94,8 @@ void show_candidates(app::AnalysisRuntime& analysis, const app::OptimizationResu
     if (ImGui::BeginChild("antenna_optimization_candidates",
                           ImVec2(0.0F, std::min(rows_height, candidate_list_max_height)), false,
                           ImGuiWindowFlags_HorizontalScrollbar)) {
-        for (std::size_t index = 0; index < lines.size(); ++index) {
+        // Best first: the list reads as a ranking from its top.
+        for (const std::size_t index : app::optimization_candidate_order(result)) {
             ImGui::PushID(static_cast<int>(index));
             const ImVec2 size = ImGui::CalcTextSize(lines[index].c_str());
             if (ImGui::Selectable(lines[index].c_str(), analysis.optimization_preview_row == index, 0, size))
@@ -120,7 +134,8 @@ void show_optimization_controls(EditorApp& app) {
     const UiLanguage language = interface_language(app);
     app::AnalysisRuntime& analysis = app.analysis;
     if (ui::button(app::text(app::TextId::OptimizationStart, language), app::can_start_optimization(analysis)))
-        show_outcome(app, app::start_optimization(analysis, live_document(app).document(), app.decimal_separator));
+        show_outcome(app, app::start_optimization(analysis, live_document(app).document(), app.decimal_separator,
+                                                  shown_units(app)));
     ImGui::SameLine();
     // Judged after this frame's Start, so a run can be cancelled at once.
     if (ui::button(app::text(app::TextId::OptimizationCancel, language), app::can_cancel_optimization(analysis)))
@@ -139,11 +154,19 @@ void show_optimization_section(EditorApp& app) {
         ui::record_item(hint);
     } else {
         show_parameter_choice(app, language);
-        show_limits_row(analysis, language);
+        show_limits_row(app, language);
         ui::wrapped_label(app::text(app::TextId::OptimizationUnitsHint, language));
         show_optimization_controls(app);
     }
-    if (analysis.optimization_progress) show_progress(*analysis.optimization_progress, language);
+    const bool controls_shown = !live_document(app).document().parameters.empty();
+    if (analysis.optimization_progress) {
+        show_progress(*analysis.optimization_progress, language);
+    } else if (controls_shown) {
+        // The bar's row is kept free before a run: a bar that pushed the tab
+        // down (or re-wrapped it under a new scroll bar) would move Cancel
+        // away from the pointer that just pressed Start.
+        ImGui::Dummy(ImVec2(0.0F, ImGui::GetFrameHeight()));
+    }
     if (analysis.optimization_state.current) show_candidates(analysis, *analysis.optimization_state.current, language);
     show_preview(app, language);
     ui::wrapped_label(app::text(app::TextId::OptimizationTextAlternative, language));

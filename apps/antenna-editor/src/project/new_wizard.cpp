@@ -130,7 +130,7 @@ WizardOutcome show_frequency_step(NewAntennaWizardState& state, UiLanguage langu
     if (ui::button(app::text(TextId::WizardBack, language))) app::return_wizard_step(state);
     ImGui::SameLine();
     if (ui::button(app::text(TextId::WizardCreateAntenna, language)))
-        if (auto settings = app::read_wizard_entries(state, separator))
+        if (auto settings = app::read_wizard_entries(state, separator, language))
             return WizardOutcome{WizardOutcome::Create{std::move(*settings)}};
     return WizardOutcome{WizardOutcome::Open{}};
 }

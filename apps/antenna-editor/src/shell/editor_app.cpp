@@ -67,8 +67,11 @@ EditorApp create_editor_app(app::ProjectSession session,
         .applied_suite_settings = suite_settings.watch.applied,
         .section_open_state = {},
         .inspected_material = domain::new_builtin_copper().id,
-        .decimal_separator = decimal_separator_of_user(),
+        .decimal_separator = '.',
+        .platform_decimal_separator = decimal_separator_of_user(),
+        .separator_language = language,
     };
+    app.decimal_separator = app::decimal_separator_for_interface(language, app.platform_decimal_separator);
     show_outcome(app, std::move(status));
     app.settings_draft_language = language;
     app.settings_draft_theme = theme;
@@ -117,6 +120,13 @@ UiLanguage interface_language(const EditorApp& app) noexcept { return editor_set
 void clear_property_edits(EditorApp& app) {
     app.property_edit_buffers.clear();
     app.parameter_name_form.reset();
+}
+
+void follow_interface_separator(EditorApp& app) noexcept {
+    const UiLanguage language = interface_language(app);
+    if (language == app.separator_language) return;
+    app.separator_language = language;
+    app.decimal_separator = app::decimal_separator_for_interface(language, app.platform_decimal_separator);
 }
 
 void set_ui_mode(EditorApp& app, UiMode mode) {

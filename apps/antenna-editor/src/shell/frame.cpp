@@ -158,6 +158,7 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     context.set_gui_zoom_factor(app.applied_suite_settings.ui_scale);
 
     apply_editor_theme(ImGui::GetStyle(), theme_is_dark(editor_settings(app).theme(), context.system_prefers_dark()));
+    follow_interface_separator(app);
 
     const domain::LiveDocument& live = live_document(app);
     const bool unsaved = domain::has_unsaved_changes(live);

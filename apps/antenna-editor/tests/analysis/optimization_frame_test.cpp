@@ -78,9 +78,12 @@ TEST_F(OptimizationFrame, ChooseStartWatchCancelStartApplyUndo) {
     const double start_length = length_of(h);
     ASSERT_TRUE(h.item("length").has_value());  // the closed list names it
     const app::AnalysisRuntime& analysis = h.app().analysis;
-    EXPECT_EQ(analysis.optimization_minimum_text, app::format_value_for_locale(start_length * 0.8, '.').value());
-    EXPECT_EQ(analysis.optimization_maximum_text, app::format_value_for_locale(start_length * 1.2, '.').value());
-    EXPECT_EQ(analysis.optimization_step_text, app::format_value_for_locale(start_length * 0.05, '.').value());
+    // 80 %, 120 % and 5 % of 10556 mm (the suite's length unit), rounded to
+    // the step's whole millimetres.
+    EXPECT_EQ(analysis.optimization_minimum_text, "8445");
+    EXPECT_EQ(analysis.optimization_maximum_text, "12667");
+    EXPECT_EQ(analysis.optimization_step_text, "528");
+    EXPECT_EQ(h.items("mm").size(), 3U);  // the unit beside each limit
 
     // The budget field, typed over.
     h.click_item("##optimization_max_evaluations");
@@ -96,7 +99,8 @@ TEST_F(OptimizationFrame, ChooseStartWatchCancelStartApplyUndo) {
     EXPECT_EQ(h.app().status_line,
               "Optimization started with OpenNEC (physical) and deterministic bounded candidates.");
     h.frame();
-    EXPECT_TRUE(h.item("0/9 candidates").has_value());
+    // Nine grid values and the start, which the rounded limits leave off the grid.
+    EXPECT_TRUE(h.item("0/10 candidates").has_value());
     EXPECT_FALSE(h.item("Start optimization")->enabled);
     EXPECT_TRUE(h.item("Cancel optimization")->enabled);
     h.click_item("Cancel optimization");
@@ -111,13 +115,19 @@ TEST_F(OptimizationFrame, ChooseStartWatchCancelStartApplyUndo) {
     EXPECT_EQ(seen.back(), "Optimization result published; preview it before Apply.");
     // Progress was watched on the way, and the bar is full now.
     EXPECT_TRUE(std::ranges::any_of(seen, [](const std::string& s) { return s.starts_with("Optimization progress: "); }));
-    EXPECT_TRUE(h.item("9/9 candidates").has_value());
-    EXPECT_TRUE(h.item("Termination: GridExhausted · seed 20739 · 9 evaluation(s)").has_value());
+    EXPECT_TRUE(h.item("10/10 candidates").has_value());
+    EXPECT_TRUE(h.item("Termination: GridExhausted · seed 20739 · 10 evaluation(s)").has_value());
     const app::OptimizationResult& result = analysis.optimization_state.current.value();
     const std::size_t best = result.best.value();
     ASSERT_NE(result.retained[best].candidate.ordinal, 0U) << "the start is resonant already";
     const double best_length = result.retained[best].candidate.values.front().value();
     EXPECT_LT(best_length, start_length);  // a half wave in free space is a little long
+    // The list starts at the best candidate.
+    std::vector<std::string> lines;
+    for (const ui::RecordedItem& item : h.recorded_items())
+        if (item.label.starts_with("BEST #") || item.label.starts_with("candidate #")) lines.push_back(item.label);
+    ASSERT_EQ(lines.size(), 10U);
+    EXPECT_TRUE(lines.front().starts_with("BEST #")) << lines.front();
     // The preview opens on the best candidate.
     const std::string heading = "Preview candidate #" + std::to_string(result.retained[best].candidate.ordinal) +
                                 " · score " + app::format_e17_text(result.retained[best].combined_score);
@@ -143,6 +153,39 @@ TEST_F(OptimizationFrame, ChooseStartWatchCancelStartApplyUndo) {
     h.frame();
     EXPECT_EQ(length_of(h), start_length);
     EXPECT_EQ(h.app().session.live_document.undo_count(), 0U);
+}
+
+TEST_F(OptimizationFrame, LimitsInTheDisplayUnitAndButtonsThatStayPutWhileItRuns) {
+    FrameHarness h;
+    h.app().applied_suite_settings.length_unit = suite::SettingsLengthUnit::Meter;
+    open_optimization_tab(h);
+    choose_length(h);
+    const app::AnalysisRuntime& analysis = h.app().analysis;
+    EXPECT_EQ(analysis.optimization_minimum_text, "8.445");
+    EXPECT_EQ(analysis.optimization_maximum_text, "12.667");
+    EXPECT_EQ(analysis.optimization_step_text, "0.528");
+    EXPECT_EQ(h.items("m").size(), 3U);
+
+    const ui::RecordedItem idle_start = h.item("Start optimization").value();
+    const ui::RecordedItem idle_cancel = h.item("Cancel optimization").value();
+    slow_the_engine("0.3");
+    h.click(ImVec2((idle_start.min.x + idle_start.max.x) * 0.5F, (idle_start.min.y + idle_start.max.y) * 0.5F));
+    ASSERT_TRUE(analysis.optimization_job.has_value()) << h.app().status_line;
+    // The grid read in metres: the same candidates as in millimetres.
+    h.frame();
+    EXPECT_TRUE(h.item("0/10 candidates").has_value());
+    const std::pair<ui::RecordedItem, const char*> buttons[] = {{idle_start, "Start optimization"},
+                                                                  {idle_cancel, "Cancel optimization"}};
+    for (const auto& [idle, name] : buttons) {
+        const ui::RecordedItem running = h.item(name).value();
+        EXPECT_EQ(running.min.x, idle.min.x) << name;
+        EXPECT_EQ(running.min.y, idle.min.y) << name;
+        EXPECT_EQ(running.max.y, idle.max.y) << name;
+    }
+    EXPECT_TRUE(h.item("Cancel optimization")->enabled);
+    h.click_item("Cancel optimization");
+    (void)frames_until_idle(h);
+    EXPECT_EQ(h.item("Cancel optimization")->min.y, idle_cancel.min.y);
 }
 
 TEST_F(OptimizationFrame, ExitWhileItRunsLeavesNoEngine) {

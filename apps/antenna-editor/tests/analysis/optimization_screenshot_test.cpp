@@ -10,6 +10,7 @@
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/document/binding_application.hpp"
 #include "orvex/domain/document/editing.hpp"
+#include "orvex/editor/properties/properties_panel.hpp"
 #include "orvex/editor/shell/frame.hpp"
 #include "orvex/editor/shell/startup.hpp"
 #include "orvex/editor/shell/window_shell.hpp"
@@ -57,8 +58,9 @@ TEST(OptimizationScreenshot, TheTabRunningOrFinished) {
         context.request_repaint(std::chrono::milliseconds(16));
         if (++frame == 2) {
             const domain::AntennaDocument& document = live_document(app).document();
-            app::choose_optimization_parameter(app.analysis, document, document.parameters.front().id());
-            show_outcome(app, app::start_optimization(app.analysis, document, app.decimal_separator));
+            const domain::DisplayUnits units = property_display_units(app.applied_suite_settings);
+            app::choose_optimization_parameter(app.analysis, document, document.parameters.front().id(), units);
+            show_outcome(app, app::start_optimization(app.analysis, document, app.decimal_separator, units));
             return;
         }
         if (frame < 2) return;

@@ -274,5 +274,62 @@ TEST(NewWizardFrame, CancelAndTheCloseButtonKeepTheProject) {
     }
 }
 
+const app::WizardProject& parked_project(FrameHarness& h) {
+    return std::get<app::ProjectTransition::New>(h.app().pending_action.value().value).project;
+}
+
+TEST(NewWizardFrame, ABareFrequencyIsMegahertzAndAFailureNamesItsEntry) {
+    struct Case {
+        UiLanguage language;
+        std::string_view yagi, next, create, typed;
+        std::string_view empty_failure, height_failure;
+    };
+    const Case cases[] = {
+        {UiLanguage::English, "Yagi", "Next", "Create Antenna", "14.2",
+         "Cannot create antenna: Target frequency: Property input is empty",
+         "Cannot create antenna: Installation height: Property unit does not match the expected dimension"},
+        // The Ukrainian interface writes a decimal comma and reads its own units.
+        {UiLanguage::Ukrainian, "Ягі", "Далі", "Створити антену", "14,2",
+         "Неможливо створити антену: Цільова частота: Property input is empty",
+         "Неможливо створити антену: Висота встановлення: Property unit does not match the expected dimension"},
+    };
+    for (const Case& c : cases) {
+        FrameHarness h(settings_in(c.language));
+        make_unsaved(h.app());  // parks the result where the test can read it
+        open_wizard(h);
+        h.click_item(c.yagi);
+        h.click_item(c.next);
+        h.frame();
+        h.click_item(c.next);
+        h.frame();
+        ASSERT_EQ(h.app().wizard->step, WizardStep::FrequencyAndHeight);
+
+        // As the user left them; typing itself is the toolkit's.
+        h.app().wizard->target_frequency_text = "";
+        h.frame();
+        h.click_item(c.create);
+        h.frame();
+        EXPECT_TRUE(h.item(c.empty_failure)) << c.empty_failure;
+        h.app().wizard->target_frequency_text = c.typed;
+        h.app().wizard->height_text = "10 МГц";
+        h.frame();
+        h.click_item(c.create);
+        h.frame();
+        EXPECT_TRUE(h.item(c.height_failure)) << c.height_failure;
+        EXPECT_FALSE(h.app().pending_action);
+
+        h.app().wizard->height_text = "12 м";
+        h.frame();
+        h.click_item(c.create);
+        h.frame();
+        ASSERT_FALSE(h.app().wizard) << h.app().wizard->error_text.value_or("");
+        const app::WizardProject& project = parked_project(h);
+        EXPECT_EQ(project.document.simulation.active_frequency.hertz(), 14.2e6);  // not 14.2 Hz
+        const auto* yagi = domain::find_component_by_id(project.document, project.antenna_id);
+        ASSERT_NE(yagi, nullptr);
+        EXPECT_EQ(yagi->placement().translation.z(), 12.0);
+    }
+}
+
 }  // namespace
 }  // namespace orvex::editor

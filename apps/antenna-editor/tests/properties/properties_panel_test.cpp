@@ -1,6 +1,7 @@
 #include "frame_harness.hpp"
 
 #include "orvex/app/project/add_commands.hpp"
+#include "orvex/app/project/project_session.hpp"
 #include "orvex/domain/components/conductor_labels.hpp"
 #include "orvex/domain/components/electrical.hpp"
 #include "orvex/domain/document/editing.hpp"
@@ -187,6 +188,84 @@ TEST(PropertiesPanel, NewDipoleShowsItsSectionsAndItsFeedPointMovesByTypedPercen
     h.frame();
     EXPECT_TRUE(h.item("Feed Point position must be between 0 and 100 percent").has_value());
     EXPECT_EQ(live.undo_count(), undo_before + 1);
+}
+
+// The text a field of this property shows.
+std::string field_text(FrameHarness& h, std::string_view property_id) {
+    for (const app::PropertyEditBuffer& buffer : h.app().property_edit_buffers)
+        if (const auto* f = buffer.field.get<app::PropertyField::SemanticProperty>(); f && f->property_id == property_id)
+            return buffer.text;
+    ADD_FAILURE() << "no field of " << property_id;
+    return {};
+}
+
+TEST(PropertiesPanel, AThinWireReadsItsSizeAndALengthNoModelTakesIsRefusedUnderTheField) {
+    FrameHarness h;
+    h.app().applied_suite_settings.length_unit = suite::SettingsLengthUnit::Meter;
+    show_outcome(h.app(), app::run_simple_template_command(h.app().session.live_document,
+                                                           app::SimpleTemplateKind::HalfWaveDipole));
+    h.frame();
+    h.click_item("Dipole Geometry");
+    h.frame();
+    EXPECT_EQ(field_text(h, "dipole.diameter"), "0.002");  // a 2 mm wire, not "0.00"
+    EXPECT_EQ(field_text(h, "dipole.totalLength"), "10.03");  // two decimals where they read right
+
+    domain::LiveDocument& live = h.app().session.live_document;
+    const std::size_t undo_before = live.undo_count();
+    const std::uint64_t revision = live.document().revision;
+    retype(h, "Total length", "1000000 km");
+    h.key(GLFW_KEY_ENTER);
+    h.frame();
+    const auto reason = h.item("Generated coordinate exceeds the supported scale; move or resize the model within "
+                               "1000000 m");
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_GE(reason->min.y, field_of(h, "Total length").max.y);
+    EXPECT_EQ(live.undo_count(), undo_before);
+    EXPECT_EQ(live.document().revision, revision);
+}
+
+TEST(PropertiesPanel, TheUkrainianInterfaceReadsItsCommaAndItsUnits) {
+    FrameHarness h;
+    // An English platform: the interface language alone decides.
+    h.app().platform_decimal_separator = '.';
+    h.app().decimal_separator = '.';
+    h.app().selection = EditorSelection{EditorSelection::Simulation{}};
+    h.frame();
+    h.click_item("Electrical");
+    h.frame();
+    retype(h, "Active frequency", "14,2 МГц");
+    h.key(GLFW_KEY_ENTER);
+    h.frame();
+    EXPECT_TRUE(h.item("Property input has an ambiguous decimal separator").has_value());
+
+    // Ukrainian chosen in Settings: its comma from the next frame on.
+    h.click_menu("Tools", "Settings…");
+    h.frame();
+    h.app().settings_draft_language = UiLanguage::Ukrainian;
+    h.click_item("Apply Settings");
+    h.app().settings_window_open = false;
+    h.frame();
+    EXPECT_EQ(h.app().decimal_separator, ',');
+    retype(h, "Active frequency", "7,1 МГц");
+    h.key(GLFW_KEY_ENTER);
+    h.frame();
+    EXPECT_EQ(h.app().status_line, "Властивість застосовано; доступне скасування.");
+    EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
+    retype(h, "Active frequency", "14.2");  // the point is still read
+    h.key(GLFW_KEY_ENTER);
+    h.frame();
+    EXPECT_DOUBLE_EQ(active_frequency(h), 14.2e6);
+    h.app().property_edit_buffers.clear();
+    h.frame();
+    EXPECT_EQ(h.app().property_edit_buffers.front().text, "14,2");
+
+    // Back to English: the platform's point again.
+    ASSERT_TRUE(app::save_editor_settings(h.app().session,
+                                          io::make_editor_settings(UiLanguage::English, io::ThemePreference::System,
+                                                                   io::EditorScale::Percent100, 5, {})
+                                              .value()));
+    h.frame();
+    EXPECT_EQ(h.app().decimal_separator, '.');
 }
 
 TEST(PropertiesPanel, DisplayUnitsFollowTheSuiteSettings) {

@@ -176,7 +176,9 @@ TEST(MeasurementWindow, UkrainianTitleAndClosingDropsTheMeasurement) {
     draw_measurement_window(h);
     h.frame();  // sized to its contents
     ASSERT_TRUE(h.item("Відстань").has_value());
-    EXPECT_EQ(h.items("0.00 m").size(), 4U);
+    // The Ukrainian interface's comma; 4 mm reads as such, never as zero.
+    EXPECT_EQ(h.items("0,004 m").size(), 2U);  // the distance and its ΔZ
+    EXPECT_EQ(h.items("0,00 m").size(), 2U);
     const ImGuiWindow* window = ImGui::FindWindowByName("Результат вимірювання###workspace_measurement");
     ASSERT_NE(window, nullptr);
 

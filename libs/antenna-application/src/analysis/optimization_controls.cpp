@@ -3,15 +3,19 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/calculation_dispatch.hpp"
 #include "orvex/app/optimization/optimization_execution.hpp"
+#include "orvex/app/properties/property_model.hpp"
+#include "orvex/app/properties/property_value_text.hpp"
 #include "orvex/app/text/number_text.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 #include "text/unicode_properties.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <system_error>
 #include <utility>
 
@@ -30,6 +34,75 @@ DomainError start_error(TextId id) { return make_invalid_argument_error(english(
 std::string plain_text(double value) {
     const Result<std::string> written = format_value_for_locale(value, '.');
     return written ? *written : std::string("unavailable");
+}
+
+// `decimals` digits after the point, trailing zeros and a bare point dropped.
+std::string rounded_text(double value, int decimals) {
+    std::array<char, 400> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+    if (error != std::errc{})
+        return std::string("unavailable");
+    std::string text(buffer.data(), end);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    if (text == "-0")
+        text = "0";
+    return text;
+}
+
+// How many decimals three significant digits of a positive value take.
+int decimals_of_three_digits(double value) {
+    std::array<char, 32> buffer{};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, 2);
+    if (error != std::errc{})
+        return 0;
+    const char* e = std::find(buffer.data(), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
+    const std::string digits = rounded_text(value, std::max(2 - exponent, 0));
+    const std::size_t point = digits.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+}
+
+// SI value to the unit the limits are shown in, and back by the parser.
+double shown_value(double si_value, domain::ParameterDimension dimension, const domain::DisplayUnits& units) {
+    switch (dimension) {
+    case domain::ParameterDimension::Length:
+        return si_value / length_unit_size(units.length);
+    case domain::ParameterDimension::Frequency:
+        return si_value / frequency_unit_size(units.frequency);
+    case domain::ParameterDimension::Angle:
+        return units.angle == domain::AngleUnit::Radian ? si_value : si_value * domain::DEGREES_PER_RADIAN;
+    case domain::ParameterDimension::Scalar:
+    case domain::ParameterDimension::Resistance:
+    case domain::ParameterDimension::Capacitance:
+    case domain::ParameterDimension::Inductance:
+        break;
+    }
+    return si_value;
+}
+
+std::string completed_limit(std::string_view text, domain::ParameterDimension dimension,
+                            const domain::DisplayUnits& units) {
+    switch (dimension) {
+    case domain::ParameterDimension::Length:
+        return append_length_unit(text, units.length);
+    case domain::ParameterDimension::Frequency:
+        return append_frequency_unit(text, units.frequency);
+    case domain::ParameterDimension::Angle:
+        return append_angle_unit(text, units.angle);
+    case domain::ParameterDimension::Scalar:
+    case domain::ParameterDimension::Resistance:
+    case domain::ParameterDimension::Capacitance:
+    case domain::ParameterDimension::Inductance:
+        break;
+    }
+    return std::string(text);
 }
 
 std::string join_e17(const std::vector<DimensionedValue>& values) {
@@ -51,13 +124,17 @@ struct CheckedStart {
     std::shared_ptr<const solver::SolverBackend> backend;
 };
 
-Result<DimensionedValue> parse_limit(std::string_view text, char separator, domain::ParameterDimension dimension) {
-    const double value = ORVEX_TRY(parse_property_number(text, separator, dimension));
+Result<DimensionedValue> parse_limit(std::string_view text, char separator, domain::ParameterDimension dimension,
+                                     const domain::DisplayUnits& units) {
+    // An empty text stays empty, to be refused as such.
+    const bool blank = detail::trim_unicode_white_space(text).empty();
+    const double value = ORVEX_TRY(
+        parse_property_number(blank ? std::string(text) : completed_limit(text, dimension, units), separator, dimension));
     return domain::new_parameter_value(value, dimension);
 }
 
 Result<CheckedStart> check_start(const AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                 char separator) {
+                                 char separator, const domain::DisplayUnits& units) {
     if (!runtime.optimization_parameter_id)
         return std::unexpected(start_error(TextId::OptimizationChooseParameter));
     const domain::Parameter* parameter =
@@ -70,9 +147,11 @@ Result<CheckedStart> check_start(const AnalysisRuntime& runtime, const domain::A
         ORVEX_TRY(domain::evaluate_parameter_by_name(document.parameters, parameter->name()));
     const domain::ObjectId variable_id = domain::new_random_object_id();
     const domain::ParameterDimension dimension = parameter->dimension();
-    const DimensionedValue minimum = ORVEX_TRY(parse_limit(runtime.optimization_minimum_text, separator, dimension));
-    const DimensionedValue maximum = ORVEX_TRY(parse_limit(runtime.optimization_maximum_text, separator, dimension));
-    const DimensionedValue step = ORVEX_TRY(parse_limit(runtime.optimization_step_text, separator, dimension));
+    const DimensionedValue minimum =
+        ORVEX_TRY(parse_limit(runtime.optimization_minimum_text, separator, dimension, units));
+    const DimensionedValue maximum =
+        ORVEX_TRY(parse_limit(runtime.optimization_maximum_text, separator, dimension, units));
+    const DimensionedValue step = ORVEX_TRY(parse_limit(runtime.optimization_step_text, separator, dimension, units));
     const auto feed = std::ranges::find_if(document.feed_points, &domain::FeedPoint::enabled);
     if (feed == document.feed_points.end())
         return std::unexpected(start_error(TextId::OptimizationNeedsFeed));
@@ -110,13 +189,31 @@ Result<CheckedStart> check_start(const AnalysisRuntime& runtime, const domain::A
 OptimizationLimitTexts optimization_limit_prefill(double value) {
     const double a = value * 0.8;
     const double b = value * 1.2;
-    const double step = std::fabs(value) * 0.05;
-    return {plain_text(std::min(a, b)), plain_text(std::max(a, b)),
-            plain_text(step > 0.0 ? step : ZERO_VALUE_FALLBACK_STEP)};
+    const double twentieth = std::fabs(value) * 0.05;
+    const double step = twentieth > 0.0 && std::isfinite(twentieth) ? twentieth : ZERO_VALUE_FALLBACK_STEP;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return {plain_text(std::min(a, b)), plain_text(std::max(a, b)), plain_text(step)};
+    const int decimals = decimals_of_three_digits(step);
+    return {rounded_text(std::min(a, b), decimals), rounded_text(std::max(a, b), decimals),
+            rounded_text(step, decimals)};
+}
+
+std::string_view optimization_limit_unit(domain::ParameterDimension dimension,
+                                         const domain::DisplayUnits& units) noexcept {
+    return dimension_unit_symbol(dimension, units);
+}
+
+std::string_view optimization_chosen_limit_unit(const AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                                const domain::DisplayUnits& units) noexcept {
+    if (!runtime.optimization_parameter_id)
+        return {};
+    const domain::Parameter* parameter =
+        domain::find_parameter_by_id(document.parameters, *runtime.optimization_parameter_id);
+    return parameter == nullptr ? std::string_view{} : optimization_limit_unit(parameter->dimension(), units);
 }
 
 void choose_optimization_parameter(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                   const domain::ObjectId& parameter_id) {
+                                   const domain::ObjectId& parameter_id, const domain::DisplayUnits& units) {
     runtime.optimization_parameter_id = parameter_id;
     const domain::Parameter* parameter = domain::find_parameter_by_id(document.parameters, parameter_id);
     if (parameter == nullptr)
@@ -124,7 +221,7 @@ void choose_optimization_parameter(AnalysisRuntime& runtime, const domain::Anten
     const Result<DimensionedValue> value = domain::evaluate_parameter_by_name(document.parameters, parameter->name());
     if (!value)
         return;
-    OptimizationLimitTexts texts = optimization_limit_prefill(value->value());
+    OptimizationLimitTexts texts = optimization_limit_prefill(shown_value(value->value(), parameter->dimension(), units));
     runtime.optimization_minimum_text = std::move(texts.minimum);
     runtime.optimization_maximum_text = std::move(texts.maximum);
     runtime.optimization_step_text = std::move(texts.step);
@@ -161,11 +258,12 @@ bool can_start_optimization(const AnalysisRuntime& runtime) noexcept {
 
 bool can_cancel_optimization(const AnalysisRuntime& runtime) noexcept { return runtime.optimization_job.has_value(); }
 
-Outcome start_optimization(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator) {
+Outcome start_optimization(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator,
+                           const domain::DisplayUnits& units) {
     const auto refused = [](const DomainError& error) {
         return Outcome::error(fill_text(english(TextId::OptimizationNotStarted), {error.detail}));
     };
-    Result<CheckedStart> checked = check_start(runtime, document, separator);
+    Result<CheckedStart> checked = check_start(runtime, document, separator, units);
     if (!checked)
         return refused(checked.error());
     // From here a failure leaves the generation advanced and the result gone.
@@ -245,6 +343,18 @@ std::vector<std::string> optimization_candidate_lines(const OptimizationResult& 
                               format_e17_text(evaluation.combined_score), join_e17(evaluation.candidate.values)}));
     }
     return lines;
+}
+
+std::vector<std::size_t> optimization_candidate_order(const OptimizationResult& result) {
+    std::vector<std::size_t> order(result.retained.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto rank = [&result](std::size_t index) {
+        const double score = result.retained[index].combined_score;
+        // The best, then the scores that are numbers, then the others.
+        return std::pair{result.best == index ? 0 : (std::isnan(score) ? 2 : 1), std::isnan(score) ? 0.0 : score};
+    };
+    std::ranges::stable_sort(order, [&rank](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+    return order;
 }
 
 std::optional<Result<OptimizationPreview>> optimization_preview(const AnalysisRuntime& runtime, UiLanguage language) {

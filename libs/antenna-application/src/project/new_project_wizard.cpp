@@ -11,6 +11,7 @@
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/domain/document/settings.hpp"
+#include "text/unicode_properties.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -329,41 +330,72 @@ std::expected<double, std::string> parse_frequency_text(std::string_view text, c
     return *value;
 }
 
-std::optional<WizardSettings> read_wizard_entries(NewAntennaWizardState& state, char separator) {
+namespace {
+
+// A bare number gets the unit of the default entries, one space before it; a
+// text with any letter carries a unit word of its own and stays as typed, and
+// an empty one stays empty, to be refused as such.
+std::string with_default_unit(const std::string& entry, std::string_view unit) {
+    if (detail::trim_unicode_white_space(entry).empty())
+        return entry;
+    for (std::size_t at = 0; at < entry.size();) {
+        const detail::DecodedChar c = detail::decode_utf8(entry, at);
+        if (detail::is_unicode_alphabetic(c.code_point))
+            return entry;
+        at += c.length;
+    }
+    return entry + " " + std::string(unit);
+}
+
+}  // namespace
+
+std::optional<WizardSettings> read_wizard_entries(NewAntennaWizardState& state, char separator,
+                                                 UiLanguage language) {
     const auto refuse = [&state](std::string text) -> std::optional<WizardSettings> {
         state.error_text = std::move(text);
         return std::nullopt;
+    };
+    // A reading failure names the entry, as its label reads.
+    const auto refuse_entry = [&](TextId entry, std::string_view detail) {
+        return refuse(std::string{text(entry, language)} + ": " + std::string{detail});
+    };
+    // A bare number is read in the unit the default entries show, as the
+    // Properties panel reads it in the unit it shows; an empty entry stays
+    // empty, to be refused as such.
+    const auto frequency_of = [separator](const std::string& entry) {
+        return parse_frequency_text(with_default_unit(entry, WIZARD_FREQUENCY_UNIT), separator);
     };
     if (!state.chosen_template)
         return refuse(english(TextId::WizardNoTemplateChosen));
 
     WizardFrequencyChoice frequency;
     if (state.frequency_mode == WizardFrequencyMode::Range) {
-        const auto start = parse_frequency_text(state.range_start_text, separator);
+        const auto start = frequency_of(state.range_start_text);
         if (!start)
-            return refuse(start.error());
-        const auto stop = parse_frequency_text(state.range_stop_text, separator);
+            return refuse_entry(TextId::WizardRangeStart, start.error());
+        const auto stop = frequency_of(state.range_stop_text);
         if (!stop)
-            return refuse(stop.error());
+            return refuse_entry(TextId::WizardRangeStop, stop.error());
         if (!(*start > 0.0) || !(*stop > 0.0))
             return refuse(english(TextId::WizardRangeNotPositive));
         if (!(*start < *stop))
             return refuse(english(TextId::WizardRangeReversed));
         frequency.value = WizardFrequencyChoice::Range{.start_hz = *start, .stop_hz = *stop};
     } else {
-        const auto target = parse_frequency_text(state.target_frequency_text, separator);
+        const auto target = frequency_of(state.target_frequency_text);
         if (!target)
-            return refuse(target.error());
+            return refuse_entry(TextId::WizardTargetFrequency, target.error());
         if (!(*target > 0.0))
             return refuse(english(TextId::WizardTargetNotPositive));
         frequency.value = WizardFrequencyChoice::Single{.hz = *target};
     }
 
-    const auto height = parse_property_number(state.height_text, separator, domain::ParameterDimension::Length);
+    const auto height = parse_property_number(with_default_unit(state.height_text, WIZARD_LENGTH_UNIT), separator,
+                                              domain::ParameterDimension::Length);
     if (!height)
-        return refuse(height.error().detail);
+        return refuse_entry(TextId::WizardInstallationHeight, height.error().detail);
     if (!std::isfinite(*height))
-        return refuse(std::string{LENGTH_NOT_FINITE});
+        return refuse_entry(TextId::WizardInstallationHeight, LENGTH_NOT_FINITE);
 
     const WizardTemplate kind = *state.chosen_template;
     const std::optional<std::uint32_t> count =

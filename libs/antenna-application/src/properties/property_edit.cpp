@@ -6,10 +6,14 @@
 #include "orvex/domain/components/attachment.hpp"
 #include "orvex/domain/components/electrical.hpp"
 #include "orvex/domain/document/material.hpp"
+#include "orvex/domain/generation/generation.hpp"
+#include "orvex/domain/generation/model_validation.hpp"
 #include "text/unicode_properties.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvex::app {
 
@@ -148,17 +152,8 @@ Result<EditOutcome> edit_feed_point_position(LiveDocument& live, const domain::O
     return move_feed_point(live, id, std::move(target));
 }
 
-}  // namespace
-
-Result<EditOutcome> commit_ground_settings(LiveDocument& live, domain::Frequency active_frequency,
-                                           domain::Resistance reference_impedance, domain::GroundSettings ground) {
-    domain::SimulationSettings settings =
-        ORVEX_TRY(domain::new_simulation_settings(std::move(ground), active_frequency, reference_impedance));
-    return apply_simulation(live, std::move(settings), "Edit electromagnetic ground");
-}
-
-Result<EditOutcome> apply_property_edit(LiveDocument& live, const PropertyField& field, std::string_view text,
-                                        char separator, const domain::DisplayUnits& display_units) {
+Result<EditOutcome> apply_field_edit(LiveDocument& live, const PropertyField& field, std::string_view text,
+                                     char separator, const domain::DisplayUnits& display_units) {
     using F = PropertyField;
     if (field.is<F::DocumentName>())
         return edit_document_name(live, text);
@@ -187,6 +182,74 @@ Result<EditOutcome> apply_property_edit(LiveDocument& live, const PropertyField&
     if (const auto* f = field.get<F::MaterialConductivity>())
         return edit_material_conductivity(live, f->material_id, text, separator);
     return apply_object_property_edit(live, field, text, separator, display_units);
+}
+
+// The errors of the generated geometry that would stop a calculation: scale,
+// ground, overlapping conductors. The relations between objects (a Feed Point
+// on a disabled conductor, a Junction pulled apart) are not among them: a
+// second edit elsewhere mends those, and refusing the first would block it.
+Result<std::vector<domain::ValidationDiagnostic>> geometry_errors(const domain::AntennaDocument& document) {
+    const domain::GeneratedGeometry geometry = ORVEX_TRY(domain::generate_geometry(document));
+    std::vector<domain::ValidationDiagnostic> errors = domain::validate_generated_model(document, geometry).diagnostics;
+    std::erase_if(errors, [](const domain::ValidationDiagnostic& d) {
+        return d.severity != domain::DiagnosticSeverity::Error || d.scope != domain::DiagnosticScope::Geometry;
+    });
+    return errors;
+}
+
+std::string refusal_text(const domain::ValidationDiagnostic& error) {
+    std::string text = error.problem;
+    if (error.correction && !error.correction->empty()) {
+        std::string correction = *error.correction;
+        if (correction.front() >= 'A' && correction.front() <= 'Z')
+            correction.front() = static_cast<char>(correction.front() - 'A' + 'a');
+        text += "; " + correction;
+    }
+    return text;
+}
+
+// Refuses an edited document that a calculation would refuse for a reason
+// the current one does not already have, so a far too large value is turned
+// down where it is typed, not at Calculate. A problem the document had before
+// never blocks an edit.
+domain::Status refuse_new_geometry_errors(const domain::AntennaDocument& current,
+                                          const domain::AntennaDocument& edited) {
+    auto after = geometry_errors(edited);
+    if (after && after->empty())
+        return {};
+    const auto before = geometry_errors(current);
+    if (!before)
+        return {};  // nothing to compare with: judged at Calculate as before
+    if (!after)
+        return std::unexpected(after.error());
+    for (const domain::ValidationDiagnostic& error : *after) {
+        const bool known = std::ranges::any_of(*before, [&](const domain::ValidationDiagnostic& old) {
+            return old.check_code == error.check_code && old.subject == error.subject && old.problem == error.problem;
+        });
+        if (!known)
+            return fail(DomainErrorCode::SolverModelBuildFailed, refusal_text(error));
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<EditOutcome> commit_ground_settings(LiveDocument& live, domain::Frequency active_frequency,
+                                           domain::Resistance reference_impedance, domain::GroundSettings ground) {
+    domain::SimulationSettings settings =
+        ORVEX_TRY(domain::new_simulation_settings(std::move(ground), active_frequency, reference_impedance));
+    return apply_simulation(live, std::move(settings), "Edit electromagnetic ground");
+}
+
+Result<EditOutcome> apply_property_edit(LiveDocument& live, const PropertyField& field, std::string_view text,
+                                        char separator, const domain::DisplayUnits& display_units) {
+    // Tried on a copy first: the document changes only when the edited model
+    // would still calculate as far as the current one does.
+    LiveDocument trial = domain::new_live_document(domain::clone_document(live.document()));
+    const EditOutcome tried = ORVEX_TRY(apply_field_edit(trial, field, text, separator, display_units));
+    if (tried.is_applied())
+        ORVEX_CHECK(refuse_new_geometry_errors(live.document(), trial.document()));
+    return apply_field_edit(live, field, text, separator, display_units);
 }
 
 }  // namespace orvex::app

@@ -32,22 +32,57 @@ std::string ascii_lowered(std::string_view text) {
     return out;
 }
 
+// A unit word folded for lookup: ASCII and Cyrillic capitals become small
+// letters, so 'МГц' reads like 'мгц' just as 'MHz' reads like 'mhz'.
+std::string unit_word_lowered(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto decoded = detail::decode_utf8(text, at);
+        char32_t cp = decoded.code_point;
+        if (cp >= U'\u0410' && cp <= U'\u042F')
+            cp += 0x20;
+        else if (cp >= U'\u0400' && cp <= U'\u040F')
+            cp += 0x50;
+        else if (cp == U'\u0490')
+            cp = U'\u0491';
+        if (cp != decoded.code_point) {
+            // Every Cyrillic letter takes two bytes.
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            for (std::size_t i = 0; i < decoded.length; ++i)
+                out += ascii_lower(text[at + i]);
+        }
+        at += decoded.length;
+    }
+    return out;
+}
+
 struct UnitWord {
-    std::string_view word;  // ASCII letters already lower-cased
+    std::string_view word;  // ASCII and Cyrillic letters already lower-cased
     double factor;
 };
 
 constexpr double DEGREE = 0.017453292519943295;
 
-constexpr UnitWord LENGTH_UNITS[] = {{"m", 1.0},     {"mm", 0.001},   {"cm", 0.01},
-                                     {"km", 1000.0}, {"in", 0.0254}, {"ft", 0.3048}};
-constexpr UnitWord ANGLE_UNITS[] = {{"rad", 1.0}, {"deg", DEGREE}, {"\u00B0", DEGREE}};
-constexpr UnitWord FREQUENCY_UNITS[] = {{"hz", 1.0}, {"khz", 1e3}, {"mhz", 1e6}, {"ghz", 1e9}};
+// The English words, then the Ukrainian symbols the interface shows beside
+// its numbers: what the editor writes, it reads back in either language.
+constexpr UnitWord LENGTH_UNITS[] = {{"m", 1.0},       {"mm", 0.001},    {"cm", 0.01},   {"km", 1000.0},
+                                     {"in", 0.0254},   {"ft", 0.3048},   {"м", 1.0},     {"мм", 0.001},
+                                     {"см", 0.01},     {"км", 1000.0},   {"дюйм", 0.0254}, {"фут", 0.3048}};
+constexpr UnitWord ANGLE_UNITS[] = {
+    {"rad", 1.0}, {"deg", DEGREE}, {"\u00B0", DEGREE}, {"рад", 1.0}, {"град", DEGREE}};
+constexpr UnitWord FREQUENCY_UNITS[] = {{"hz", 1.0}, {"khz", 1e3}, {"mhz", 1e6}, {"ghz", 1e9},
+                                        {"гц", 1.0}, {"кгц", 1e3}, {"мгц", 1e6}, {"ггц", 1e9}};
 constexpr UnitWord RESISTANCE_UNITS[] = {{"\u03C9", 1.0},     {"\u03A9", 1.0},     {"ohm", 1.0},
-                                         {"k\u03C9", 1000.0}, {"k\u03A9", 1000.0}, {"kohm", 1000.0}};
-constexpr UnitWord CAPACITANCE_UNITS[] = {
-    {"f", 1.0}, {"pf", 1e-12}, {"nf", 1e-9}, {"uf", 1e-6}, {"\u00B5f", 1e-6}};
-constexpr UnitWord INDUCTANCE_UNITS[] = {{"h", 1.0}, {"mh", 0.001}, {"uh", 1e-6}, {"\u00B5h", 1e-6}};
+                                         {"k\u03C9", 1000.0}, {"k\u03A9", 1000.0}, {"kohm", 1000.0},
+                                         {"ом", 1.0},         {"ком", 1000.0}};
+constexpr UnitWord CAPACITANCE_UNITS[] = {{"f", 1.0},   {"pf", 1e-12}, {"nf", 1e-9},  {"uf", 1e-6},
+                                          {"\u00B5f", 1e-6}, {"ф", 1.0},  {"пф", 1e-12}, {"нф", 1e-9},
+                                          {"мкф", 1e-6}};
+constexpr UnitWord INDUCTANCE_UNITS[] = {{"h", 1.0},  {"mh", 0.001},  {"uh", 1e-6},  {"\u00B5h", 1e-6},
+                                         {"гн", 1.0}, {"мгн", 0.001}, {"мкгн", 1e-6}};
 
 std::span<const UnitWord> unit_words(ParameterDimension dimension) noexcept {
     switch (dimension) {
@@ -105,6 +140,17 @@ bool has_nonzero_integer_digit(std::string_view digits) noexcept {
     return false;
 }
 
+// '1e3', '2.5E-6 m': a number written with an exponent, which the unit split
+// would otherwise take for an unknown unit word.
+bool starts_with_exponent(std::string_view unit) noexcept {
+    if (unit.empty() || (unit.front() != 'e' && unit.front() != 'E'))
+        return false;
+    std::size_t at = 1;
+    if (at < unit.size() && (unit[at] == '+' || unit[at] == '-'))
+        ++at;
+    return at < unit.size() && unit[at] >= '0' && unit[at] <= '9';
+}
+
 Result<std::string> with_separator(std::string text, char separator) {
     if (separator == ',')
         std::replace(text.begin(), text.end(), '.', ',');
@@ -121,6 +167,27 @@ Result<std::string> two_decimals(double value, char separator, std::string_view 
     return with_separator(std::string(buffer, result.ptr), separator);
 }
 
+// Two decimals, except for a value so small but not zero that two decimals
+// would read zero: that one gets three significant digits, trailing zeros
+// dropped (0.003 reads '0.003', 0.0012345 '0.00123'), so a thin wire never
+// looks like no wire at all.
+Result<std::string> length_decimals(double value, char separator) {
+    if (!std::isfinite(value) || value == 0.0 || std::fabs(value) >= 0.005)
+        return two_decimals(value, separator, "Property length must be finite");
+    char scientific[32];
+    const auto rounded =
+        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific, 2);
+    const char* const e = std::find(scientific, rounded.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), rounded.ptr, exponent);
+    char buffer[400];  // the smallest subnormal needs 326 decimals here
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2 - exponent);
+    std::string text(buffer, written.ptr);
+    text.erase(text.find_last_not_of('0') + 1);
+    return with_separator(std::move(text), separator);
+}
+
 }  // namespace
 
 char decimal_separator_for_language(std::optional<std::string_view> tag) noexcept {
@@ -135,6 +202,10 @@ char decimal_separator_for_language(std::optional<std::string_view> tag) noexcep
             return ',';
     }
     return '.';
+}
+
+char decimal_separator_for_interface(io::UiLanguage language, char platform_separator) noexcept {
+    return language == io::UiLanguage::Ukrainian ? ',' : platform_separator;
 }
 
 Result<double> parse_property_number(std::string_view text, char separator, ParameterDimension dimension) {
@@ -176,7 +247,10 @@ Result<double> parse_property_number(std::string_view text, char separator, Para
 
     double factor = 1.0;
     if (!unit.empty()) {
-        const std::string word = ascii_lowered(unit);
+        if (starts_with_exponent(unit))
+            return invalid("Property input cannot use exponent notation; write the number out in full (1000000 "
+                           "for 1e6) or with a unit such as MHz or mm");
+        const std::string word = unit_word_lowered(unit);
         const auto words = unit_words(dimension);
         const auto found = std::find_if(words.begin(), words.end(),
                                         [&](const UnitWord& entry) { return entry.word == word; });
@@ -213,7 +287,7 @@ Result<double> parse_conductivity_text(std::string_view text, char separator) {
 }
 
 Result<std::string> format_length_for_locale(double value, char separator) {
-    return two_decimals(value, separator, "Property length must be finite");
+    return length_decimals(value, separator);
 }
 
 Result<std::string> format_rounded_value_for_locale(double value, char separator) {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <iterator>
+#include <ranges>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,12 @@ TEST(OptimizationPrefill, LimitsAroundTheValueWithTheSmallerFirst) {
         {-2.0, "-2.4", "-1.6", "0.1"},
         {0.0, "0", "0", "1"},
         {0.25, "0.2", "0.3", "0.0125"},
+        // Rounded to the step's decimals, not the binary noise of 1.2 x 10.2.
+        {10.2, "8.16", "12.24", "0.51"},
+        {12.3, "9.84", "14.76", "0.615"},
+        {9.50046521830986, "7.6", "11.401", "0.475"},
+        {10200.0, "8160", "12240", "510"},
+        {-0.0031, "-0.00372", "-0.00248", "0.000155"},
     };
     for (const Case& c : cases) {
         const OptimizationLimitTexts texts = optimization_limit_prefill(c.value);
@@ -143,6 +150,34 @@ TEST(OptimizationPrefill, ChoosingAParameterFillsLimitsThatStart) {
                   "Optimization started with Fake Solver (NON-PHYSICAL) and deterministic bounded candidates.");
         (void)e.poll_until_done();
     }
+}
+
+TEST(OptimizationPrefill, LimitsAreShownAndReadInTheDisplayUnit) {
+    const domain::DisplayUnits millimetres{domain::LengthUnit::Millimeter, domain::FrequencyUnit::Megahertz,
+                                           domain::AngleUnit::Degree};
+    Editor e;
+    choose_optimization_parameter(e.runtime, e.live.document(), OFFSET_ID, millimetres);
+    EXPECT_EQ(e.runtime.optimization_minimum_text, "-2400");  // -2 m
+    EXPECT_EQ(e.runtime.optimization_maximum_text, "-1600");
+    EXPECT_EQ(e.runtime.optimization_step_text, "100");
+    EXPECT_EQ(optimization_chosen_limit_unit(e.runtime, e.live.document(), millimetres), "mm");
+    EXPECT_EQ(optimization_chosen_limit_unit(e.runtime, e.live.document(), SI_DISPLAY_UNITS), "m");
+    EXPECT_EQ(optimization_limit_unit(domain::ParameterDimension::Frequency, millimetres), "MHz");
+    EXPECT_EQ(optimization_limit_unit(domain::ParameterDimension::Angle, millimetres), "deg");
+    EXPECT_EQ(optimization_limit_unit(domain::ParameterDimension::Resistance, millimetres), "\u03a9");
+    EXPECT_EQ(optimization_limit_unit(domain::ParameterDimension::Scalar, millimetres), "");
+
+    // Bare numbers are millimetres, a typed unit is the user's: -2.4 m to
+    // -1.6 m in steps of 0.1 m is nine candidates.
+    e.runtime.optimization_minimum_text = "-2,4 m";
+    const Outcome started = start_optimization(e.runtime, e.live.document(), ',', millimetres);
+    EXPECT_EQ(started.messages.back().severity, MessageSeverity::Info) << started.last_text();
+    ASSERT_TRUE(e.runtime.optimization_definition.has_value());
+    const auto& variable = e.runtime.optimization_definition->variables.front();
+    EXPECT_DOUBLE_EQ(variable.variable.minimum.value(), -2.4);
+    EXPECT_DOUBLE_EQ(variable.variable.maximum.value(), -1.6);
+    EXPECT_EQ(e.runtime.optimization_progress, (ProgressCounts{0, 9}));
+    (void)e.poll_until_done();
 }
 
 TEST(OptimizationPrefill, AnEntryThatDoesNotEvaluateKeepsTheTexts) {
@@ -278,6 +313,14 @@ TEST(OptimizationRun, StartProgressPublishPreviewApplyAndUndo) {
         EXPECT_EQ(lines[i], (result.best == i ? "BEST " : "candidate ") + expected_tail);
     }
     EXPECT_TRUE(optimization_candidate_lines(result, UiLanguage::Ukrainian)[*result.best].starts_with("НАЙКРАЩИЙ #"));
+
+    // The list starts at the best and goes on from better to worse.
+    const std::vector<std::size_t> order = optimization_candidate_order(result);
+    ASSERT_EQ(order.size(), result.retained.size());
+    EXPECT_EQ(order.front(), *result.best);
+    EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), std::views::iota(std::size_t{0}, order.size()).begin()));
+    for (std::size_t i = 1; i + 1 < order.size(); ++i)
+        EXPECT_LE(result.retained[order[i]].combined_score, result.retained[order[i + 1]].combined_score) << i;
 
     // The initial values are the first candidate: nothing to apply there.
     e.runtime.optimization_preview_row = 0;

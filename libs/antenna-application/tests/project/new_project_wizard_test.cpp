@@ -358,7 +358,7 @@ TEST(WizardEntries, FailuresBecomeTheErrorText) {
     };
     const Case cases[] = {
         {"no template", [](auto& s) { s.chosen_template.reset(); }, "Choose an antenna template"},
-        {"empty target", [](auto& s) { s.target_frequency_text = ""; }, "Property input is empty"},
+        {"empty target", [](auto& s) { s.target_frequency_text = ""; }, "Target frequency: Property input is empty"},
         {"zero target", [](auto& s) { s.target_frequency_text = "0 MHz"; }, "Target frequency must be positive"},
         {"equal ends",
          [](auto& s) {
@@ -378,9 +378,17 @@ TEST(WizardEntries, FailuresBecomeTheErrorText) {
              s.range_start_text = "x";
              s.range_stop_text = "";
          },
-         "Property input must contain one finite number"},
+         "Range start: Property input must contain one finite number"},
+        {"bad stop",
+         [](auto& s) {
+             s.frequency_mode = WizardFrequencyMode::Range;
+             s.range_stop_text = "1e7";
+         },
+         "Range stop: Property input cannot use exponent notation; write the number out in full (1000000 for 1e6) "
+         "or with a unit such as MHz or mm"},
         {"height without a length", [](auto& s) { s.height_text = "10 MHz"; },
-         "Property unit does not match the expected dimension"},
+         "Installation height: Property unit does not match the expected dimension"},
+        {"empty height", [](auto& s) { s.height_text = " "; }, "Installation height: Property input is empty"},
         {"negative height", [](auto& s) { s.height_text = "-1 m"; }, "Antenna installation height cannot be negative"},
     };
     for (const Case& c : cases) {
@@ -390,6 +398,34 @@ TEST(WizardEntries, FailuresBecomeTheErrorText) {
         EXPECT_FALSE(read_wizard_entries(state, '.')) << c.what;
         EXPECT_EQ(state.error_text, c.error) << c.what;
     }
+}
+
+TEST(WizardEntries, ABareNumberIsReadInTheUnitTheEntriesShow) {
+    for (const char separator : {'.', ','}) {
+        NewAntennaWizardState state = chosen(WizardTemplate::Yagi, separator);
+        state.target_frequency_text = separator == ',' ? "14,2" : "14.2";
+        state.height_text = " 12 ";
+        const auto settings = read_wizard_entries(state, separator);
+        ASSERT_TRUE(settings) << state.error_text.value_or("");
+        EXPECT_EQ(settings->frequency, single(14.2e6));  // not 14.2 Hz
+        EXPECT_EQ(settings->installation_height_m, 12.0);
+        state.frequency_mode = WizardFrequencyMode::Range;
+        state.range_start_text = "14";
+        state.range_stop_text = "14350 kHz";
+        EXPECT_EQ(read_wizard_entries(state, separator)->frequency, range(14.0e6, 14.35e6));
+    }
+    // A unit typed stays the user's, however small the result.
+    NewAntennaWizardState hertz = chosen(WizardTemplate::HalfWaveDipole);
+    hertz.target_frequency_text = "14.2 Hz";
+    EXPECT_EQ(read_wizard_entries(hertz, '.')->frequency, single(14.2));
+}
+
+TEST(WizardEntries, TheFailingEntryIsNamedInTheInterfaceLanguage) {
+    NewAntennaWizardState state = chosen(WizardTemplate::Yagi);
+    state.target_frequency_text = "14.2 МГц";
+    state.height_text = "десять";
+    EXPECT_FALSE(read_wizard_entries(state, ',', io::UiLanguage::Ukrainian));
+    EXPECT_EQ(state.error_text, "Висота встановлення: Property input must contain one finite number");
 }
 
 TEST(WizardEntries, ElementCountOnlyForBeams) {

@@ -302,7 +302,7 @@ TEST(ComponentRows, PointRowsCarryTheirKeys) {
     }
     const std::vector<PropertyRow> readout = make_point_readout_rows("Feed", new_point3(0.004, -1.005, 2).value(), ',');
     ASSERT_EQ(readout.size(), 3u);
-    EXPECT_EQ(readout[0].value, "0,00");
+    EXPECT_EQ(readout[0].value, "0,004");
     EXPECT_EQ(readout[2].value, "2,00");
     EXPECT_EQ(readout[2].unit, "m");
 }

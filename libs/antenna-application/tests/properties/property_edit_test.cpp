@@ -2,6 +2,8 @@
 
 #include "property_fixture.hpp"
 
+#include "orvex/domain/parameters/binding.hpp"
+
 #include <gtest/gtest.h>
 
 namespace orvex::app {
@@ -170,6 +172,60 @@ TEST(PropertyEditNamedFeed, NamedAttachmentHasNoPercentage) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code, DomainErrorCode::InvalidAttachment);
     EXPECT_EQ(r.error().detail, "Named Feed Point attachments do not have a conductor percentage");
+}
+
+PropertyField dipole_property(std::string property_id) {
+    return {F::SemanticProperty{PropertyTarget{PropertyTarget::SemanticObject{DIPOLE, std::nullopt}},
+                                std::move(property_id), ParameterDimension::Length}};
+}
+
+// A value that a calculation would refuse is refused where it is typed, with
+// the calculation's reason, and nothing changes.
+TEST_F(PropertyEdit, AValueTheModelCannotTakeIsRefusedWhereTyped) {
+    real_ground(13, 0.005);
+    const auto revision = doc().revision;
+    const std::size_t undo_count = live.undo_count();
+    struct Case {
+        PropertyField field;
+        std::string_view text;
+        std::string_view detail;
+    };
+    const Case cases[] = {
+        {dipole_property("dipole.totalLength"), "1000000 km",
+         "Generated coordinate exceeds the supported scale; move or resize the model within 1000000 m"},
+        {dipole_property("dipole.center.z"), "-1",
+         "A conductor node lies below ground; move the conductor to Z>=0 or select Free Space"},
+    };
+    for (const Case& c : cases) {
+        const auto refused = commit(c.field, c.text);
+        ASSERT_FALSE(refused) << c.text;
+        EXPECT_EQ(refused.error().code, DomainErrorCode::SolverModelBuildFailed) << c.text;
+        EXPECT_EQ(refused.error().detail, c.detail) << c.text;
+    }
+    EXPECT_EQ(doc().revision, revision);
+    EXPECT_EQ(live.undo_count(), undo_count);
+    EXPECT_EQ(doc().components.front()->as_any().get<DipoleComponent>()->total_length().meters(), 10.0);
+    // Right at the limit it is still a model.
+    EXPECT_TRUE(commit(dipole_property("dipole.totalLength"), "2000 km"));
+}
+
+// Only a new problem blocks: a project that a calculation refuses already, for
+// a reason the edit does not add, stays editable, and so do the steps whose
+// problem a second edit mends (a Feed Point's conductor switched off first).
+TEST_F(PropertyEdit, AProblemTheDocumentHadBeforeNeverBlocksAnEdit) {
+    AntennaDocument far = sample_document();
+    far.components.front() = std::make_shared<const DipoleComponent>(must(new_dipole_component(
+        DIPOLE, "Dipole", new_vector3(0, 0, 10).value(), metres(3e6), metres(0.002), COPPER,
+        DipoleGeometryMode::Straight, angle_from_degrees(120).value(), Rotation::identity(),
+        new_manual_segmentation(21).value())));
+    live = new_live_document(std::move(far));
+    EXPECT_TRUE(commit({F::DocumentName{}}, "Far too long"));
+    EXPECT_TRUE(commit({F::SimulationFrequency{}}, "7.1"));
+    EXPECT_TRUE(commit(dipole_property("dipole.totalLength"), "2500 km"));
+    EXPECT_EQ(live.undo_count(), 3u);
+
+    live = new_live_document(sample_document());
+    EXPECT_TRUE(commit({F::ComponentEnabled{DIPOLE}}, "false"));
 }
 
 }  // namespace

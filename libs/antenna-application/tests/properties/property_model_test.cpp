@@ -32,9 +32,11 @@ TEST(PropertyNumbers, FormatByDimensionAndDisplayUnit) {
     };
     const DisplayUnits metre = units(LengthUnit::Meter);
     const Case cases[] = {
-        {0.004, D::Length, metre, '.', "0.00", "m"},
+        // Two decimals, and more where those would read zero.
+        {0.004, D::Length, metre, '.', "0.004", "m"},
         {0.004, D::Length, units(LengthUnit::Millimeter), '.', "4.00", "mm"},
-        {-0.004, D::Length, metre, '.', "0.00", "m"},
+        {-0.004, D::Length, metre, '.', "-0.004", "m"},
+        {0.002, D::Length, units(LengthUnit::Kilometer), ',', "0,000002", "km"},
         {1.5, D::Length, metre, ',', "1,50", "m"},
         {0.3048, D::Length, units(LengthUnit::Foot), '.', "1.00", "ft"},
         {14.2e6, D::Frequency, units(LengthUnit::Meter, FrequencyUnit::Megahertz), '.', "14.2", "MHz"},

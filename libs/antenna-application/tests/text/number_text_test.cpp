@@ -15,6 +15,7 @@ namespace {
 
 using domain::DomainErrorCode;
 using domain::ParameterDimension;
+using io::UiLanguage;
 
 constexpr auto SCALAR = ParameterDimension::Scalar;
 constexpr auto LENGTH = ParameterDimension::Length;
@@ -36,6 +37,9 @@ const std::string NOT_FINITE = "Property input must be finite";
 const std::string WRONG_UNIT = "Property unit does not match the expected dimension";
 const std::string OUT_OF_RANGE = "Property input is outside the supported SI range";
 const std::string NOT_PERCENT = "Feed Point position must be between 0 and 100 percent";
+const std::string EXPONENT =
+    "Property input cannot use exponent notation; write the number out in full (1000000 for 1e6) or with a unit "
+    "such as MHz or mm";
 
 // A value, or the detail of the InvalidArgument failure.
 using Expected = std::variant<double, std::string>;
@@ -108,7 +112,7 @@ TEST(NumberText, ParsesNumbersWithUnitWords) {
         {"5 m m", '.', LENGTH, WRONG_UNIT},
         {"5 Hz", '.', LENGTH, WRONG_UNIT},
         {"3 m", '.', SCALAR, WRONG_UNIT},
-        {"1e3", '.', SCALAR, WRONG_UNIT},
+        {"1e3", '.', SCALAR, EXPONENT},
         {"inf", '.', SCALAR, NOT_A_NUMBER},
         {"m", '.', LENGTH, NOT_A_NUMBER},
         // The number part.
@@ -143,6 +147,67 @@ TEST(NumberText, ParsesNumbersWithUnitWords) {
                        "'" + c.text.substr(0, 40) + "' with '" + c.separator + "'");
 }
 
+TEST(NumberText, ReadsTheUkrainianUnitSymbolsTheInterfaceShows) {
+    const ParseCase cases[] = {
+        // The case of Ukrainian reported: both separators with ',', the comma
+        // still ambiguous with '.'.
+        {"14,2 МГц", ',', FREQUENCY, 14.2e6},
+        {"14.2 МГц", ',', FREQUENCY, 14.2e6},
+        {"14.2 МГц", '.', FREQUENCY, 14.2e6},
+        {"14,2 МГц", '.', FREQUENCY, AMBIGUOUS},
+        // Capitals fold like the English words ('mHz' is mega there too).
+        {"14.2 мгц", '.', FREQUENCY, 14.2e6},
+        {"14.2МГЦ", '.', FREQUENCY, 14.2e6},
+        {"7100 кГц", '.', FREQUENCY, 7.1e6},
+        {"50 Гц", '.', FREQUENCY, 50.0},
+        {"2 ГГц", '.', FREQUENCY, 2e9},
+        {"3 мм", '.', LENGTH, 0.003},
+        {"3 ММ", '.', LENGTH, 0.003},
+        {"1,5 м", ',', LENGTH, 1.5},
+        {"5 см", '.', LENGTH, 0.05},
+        {"2 км", '.', LENGTH, 2000.0},
+        {"12 дюйм", '.', LENGTH, 0.3048},
+        {"1 фут", '.', LENGTH, 0.3048},
+        {"90 град", '.', ANGLE, HALF_PI},
+        {"2 рад", '.', ANGLE, 2.0},
+        {"90°", ',', ANGLE, HALF_PI},
+        {"50 Ом", '.', RESISTANCE, 50.0},
+        {"4,7 кОм", ',', RESISTANCE, 4700.0},
+        {"1 Ф", '.', CAPACITANCE, 1.0},
+        {"100 пФ", '.', CAPACITANCE, 1e-10},
+        {"3 нФ", '.', CAPACITANCE, 3e-9},
+        {"2,2 мкФ", ',', CAPACITANCE, 2.2e-6},
+        {"1 Гн", '.', INDUCTANCE, 1.0},
+        {"10 мГн", '.', INDUCTANCE, 0.01},
+        {"10 мкГн", '.', INDUCTANCE, 1e-5},
+        // A symbol of another dimension, or none at all for a scalar.
+        {"5 Гц", '.', LENGTH, WRONG_UNIT},
+        {"3 м", '.', SCALAR, WRONG_UNIT},
+        {"1 МОм", '.', RESISTANCE, WRONG_UNIT},
+        // Mixed scripts are no symbol of either language.
+        {"14.2 МHz", '.', FREQUENCY, WRONG_UNIT},
+    };
+    for (const ParseCase& c : cases)
+        expect_outcome(parse_property_number(c.text, c.separator, c.dimension), c.expected,
+                       "'" + c.text + "' with '" + c.separator + "'");
+}
+
+TEST(NumberText, ExponentNotationIsRefusedForWhatItIs) {
+    const ParseCase cases[] = {
+        {"1e12", '.', FREQUENCY, EXPONENT},
+        {"1E12 Hz", '.', FREQUENCY, EXPONENT},
+        {"2.5e-6 m", '.', LENGTH, EXPONENT},
+        {"2,5e+3", ',', SCALAR, EXPONENT},
+        // An 'e' without exponent digits is still a word the table lacks.
+        {"1 e", '.', SCALAR, WRONG_UNIT},
+        {"1 em", '.', LENGTH, WRONG_UNIT},
+        {"e5", '.', SCALAR, NOT_A_NUMBER},
+    };
+    for (const ParseCase& c : cases)
+        expect_outcome(parse_property_number(c.text, c.separator, c.dimension), c.expected,
+                       "'" + c.text + "' with '" + c.separator + "'");
+}
+
 TEST(NumberText, ParsesFeedPositionsInPercent) {
     const std::pair<std::string, Expected> cases[] = {
         {"50", 50.0},
@@ -170,7 +235,7 @@ TEST(NumberText, ParsesConductivityWithAnOptionalUnit) {
         {"58000000 s/m", 58000000.0},
         {"3,5 S/m", 3.5},
         {"S/m", EMPTY},
-        {"5.8e7 S/m", WRONG_UNIT},
+        {"5.8e7 S/m", EXPONENT},
         {"58 mS/m", WRONG_UNIT},
         // The byte limit counts what is left once the unit is gone.
         {padded("1", 256) + " S/m", 1.0},
@@ -183,37 +248,58 @@ struct FormatCase {
     double value;
     char separator;
     std::string two_decimals;
+    std::string length;  // as two_decimals, unless that would read zero for a value that is not
     std::string shortest;
 };
 
 TEST(NumberText, FormatsPlainPositionalText) {
     const FormatCase cases[] = {
-        {1.5, '.', "1.50", "1.5"},
-        {-3.14159, '.', "-3.14", "-3.14159"},
-        {0.0, '.', "0.00", "0"},
-        {-0.0, '.', "0.00", "-0"},
-        {0.004, '.', "0.00", "0.004"},
-        {-0.004, '.', "0.00", "-0.004"},
-        {-0.005, '.', "-0.01", "-0.005"},
-        {1234567.89, '.', "1234567.89", "1234567.89"},
+        {1.5, '.', "1.50", "1.50", "1.5"},
+        {-3.14159, '.', "-3.14", "-3.14", "-3.14159"},
+        {0.0, '.', "0.00", "0.00", "0"},
+        {-0.0, '.', "0.00", "0.00", "-0"},
+        {0.004, '.', "0.00", "0.004", "0.004"},
+        {-0.004, '.', "0.00", "-0.004", "-0.004"},
+        {-0.005, '.', "-0.01", "-0.01", "-0.005"},
+        {1234567.89, '.', "1234567.89", "1234567.89", "1234567.89"},
         // Exact halves round to the even digit; near-halves follow the binary value.
-        {0.125, '.', "0.12", "0.125"},
-        {0.375, '.', "0.38", "0.375"},
-        {2.675, '.', "2.67", "2.675"},
-        {1.005, '.', "1.00", "1.005"},
-        {1500.0, '.', "1500.00", "1500"},
-        {1e-7, '.', "0.00", "0.0000001"},
-        {1e21, '.', "1000000000000000000000.00", "1000000000000000000000"},
-        {0.1 + 0.2, '.', "0.30", "0.30000000000000004"},
-        {1234.5, ',', "1234,50", "1234,5"},
-        {-0.0, ',', "0,00", "-0"},
-        {-0.0051, ',', "-0,01", "-0,0051"},
+        {0.125, '.', "0.12", "0.12", "0.125"},
+        {0.375, '.', "0.38", "0.38", "0.375"},
+        {2.675, '.', "2.67", "2.67", "2.675"},
+        {1.005, '.', "1.00", "1.00", "1.005"},
+        {1500.0, '.', "1500.00", "1500.00", "1500"},
+        {1e-7, '.', "0.00", "0.0000001", "0.0000001"},
+        {1e21, '.', "1000000000000000000000.00", "1000000000000000000000.00", "1000000000000000000000"},
+        {0.1 + 0.2, '.', "0.30", "0.30", "0.30000000000000004"},
+        {1234.5, ',', "1234,50", "1234,50", "1234,5"},
+        {-0.0, ',', "0,00", "0,00", "-0"},
+        {-0.0051, ',', "-0,01", "-0,01", "-0,0051"},
+        // A thin wire in metres: three significant digits, no trailing zeros.
+        {0.003, '.', "0.00", "0.003", "0.003"},
+        {0.0004, ',', "0,00", "0,0004", "0,0004"},
+        {0.0012345, '.', "0.00", "0.00123", "0.0012345"},
+        {0.0049999, '.', "0.00", "0.005", "0.0049999"},
+        {0.00499999999, '.', "0.00", "0.005", "0.00499999999"},
     };
     for (const FormatCase& c : cases) {
         const std::string label = c.shortest + " with '" + c.separator + "'";
-        EXPECT_EQ(format_length_for_locale(c.value, c.separator), c.two_decimals) << label;
+        EXPECT_EQ(format_length_for_locale(c.value, c.separator), c.length) << label;
         EXPECT_EQ(format_rounded_value_for_locale(c.value, c.separator), c.two_decimals) << label;
         EXPECT_EQ(format_value_for_locale(c.value, c.separator), c.shortest) << label;
+    }
+}
+
+TEST(NumberText, NoLengthThatIsNotZeroReadsZero) {
+    // Down to the smallest normal numbers: the text reads back near the value.
+    for (double value = 0.0049; value > 1e-300; value /= 7.3) {
+        for (const double signed_value : {value, -value}) {
+            const std::string text = format_length_for_locale(signed_value, '.').value();
+            ASSERT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+            double back = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), back);
+            ASSERT_NE(back, 0.0) << signed_value << " reads " << text;
+            EXPECT_NEAR(back / signed_value, 1.0, 0.01) << text;
+        }
     }
 }
 
@@ -250,6 +336,18 @@ TEST(NumberText, ChoosesTheCommaForItsLanguagesOnly) {
         const std::optional<std::string_view> view = tag ? std::optional<std::string_view>(*tag) : std::nullopt;
         EXPECT_EQ(decimal_separator_for_language(view), expected) << tag.value_or("(none)");
     }
+}
+
+TEST(NumberText, TheSmallestSubnormalLengthStillReadsAsNotZero) {
+    EXPECT_EQ(format_length_for_locale(std::numeric_limits<double>::denorm_min(), '.'),
+              "0." + std::string(323, '0') + "494");
+}
+
+TEST(NumberText, TheUkrainianInterfaceWritesAComma) {
+    EXPECT_EQ(decimal_separator_for_interface(UiLanguage::Ukrainian, '.'), ',');
+    EXPECT_EQ(decimal_separator_for_interface(UiLanguage::Ukrainian, ','), ',');
+    EXPECT_EQ(decimal_separator_for_interface(UiLanguage::English, '.'), '.');
+    EXPECT_EQ(decimal_separator_for_interface(UiLanguage::English, ','), ',');
 }
 
 TEST(NumberText, DecimalCommaLocaleChangesNothing) {

@@ -21,7 +21,8 @@ TEST(MeasurementText, ValueIsScaledToTheUnitWithTwoDecimals) {
     const Case cases[] = {
         {1.5, ',', CENTIMETRE, "150,00 cm"},
         {0.0254, '.', INCH, "1.00 in"},
-        {0.004, '.', METRE, "0.00 m"},
+        {0.004, '.', METRE, "0.004 m"},  // a short distance never reads zero
+        {0.0, '.', METRE, "0.00 m"},
         {-2.25, '.', METRE, "-2.25 m"},
         {std::numeric_limits<double>::quiet_NaN(), '.', METRE, "Unavailable m"},
         {std::numeric_limits<double>::infinity(), ',', INCH, "Unavailable in"},

@@ -173,7 +173,8 @@ TEST(ViewportSnapping, MeasurementAndLengthLabel) {
     EXPECT_EQ(measure_points(pt(0, 0, 0), pt(1.7e308, 1.7e308, 0)).error(),
               domain::make_error(DomainErrorCode::NumericOverflow, "Vector length overflowed"));
     EXPECT_EQ(length_label_or_unavailable(1.234, ','), "1,23");
-    EXPECT_EQ(length_label_or_unavailable(-0.001, '.'), "0.00");
+    EXPECT_EQ(length_label_or_unavailable(-0.001, '.'), "-0.001");
+    EXPECT_EQ(length_label_or_unavailable(-0.0, '.'), "0.00");
     EXPECT_EQ(length_label_or_unavailable(std::numeric_limits<double>::infinity(), '.'), "Unavailable");
     EXPECT_EQ(length_label_or_unavailable(std::numeric_limits<double>::quiet_NaN(), ','), "Unavailable");
 }

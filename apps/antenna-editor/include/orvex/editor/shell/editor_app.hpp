@@ -73,7 +73,13 @@ struct EditorApp {
     suite::ApplicationSettingsFile applied_suite_settings;
     std::unordered_set<std::uint64_t> section_open_state;
     domain::ObjectId inspected_material;
+    // The separator of every number shown and typed; it follows the interface
+    // language (follow_interface_separator).
     char decimal_separator = '.';
+    // The separator of the platform's preferred language, and the interface
+    // language decimal_separator was last chosen for.
+    char platform_decimal_separator = '.';
+    UiLanguage separator_language = UiLanguage::English;
     UiMode ui_mode = UiMode::Basic;
     bool exit_confirmed = false;
     bool settings_window_open = false;
@@ -126,6 +132,10 @@ void reset_editor_state_after_transition(EditorApp& app);
 
 // Drops the half-typed Properties texts and the open parameter name field.
 void clear_property_edits(EditorApp& app);
+
+// Chooses the separator again when the interface language has changed since
+// it was last chosen: ',' for Ukrainian, else the platform's.
+void follow_interface_separator(EditorApp& app) noexcept;
 
 // Switches the interface mode; clears the half-typed Properties texts and the
 // section memory and shows that it did. Nothing when unchanged.

@@ -32,8 +32,12 @@ inline constexpr std::uint64_t EDITOR_OPTIMIZATION_SEED = 20739;
 inline constexpr std::size_t EDITOR_OPTIMIZATION_WORKERS = 2;
 
 // Step offered for a parameter whose value is 0, where a twentieth of the
-// value would give no step at all: one SI unit.
+// value would give no step at all: one unit as shown.
 inline constexpr double ZERO_VALUE_FALLBACK_STEP = 1.0;
+
+// Metres, hertz and radians: the limits as the SI values they are.
+inline constexpr domain::DisplayUnits SI_DISPLAY_UNITS{domain::LengthUnit::Meter, domain::FrequencyUnit::Hertz,
+                                                       domain::AngleUnit::Radian};
 
 struct OptimizationLimitTexts {
     std::string minimum;
@@ -44,13 +48,27 @@ struct OptimizationLimitTexts {
 
 // 0.8 v and 1.2 v, the smaller as minimum, and a twentieth of |v| as step
 // (ZERO_VALUE_FALLBACK_STEP for 0), in plain form: 100 gives 80, 120, 5 and
-// -2 gives -2.4, -1.6, 0.1.
+// -2 gives -2.4, -1.6, 0.1. The step keeps three significant digits and the
+// limits are rounded to its decimals, so 10.2 gives 8.16, 12.24, 0.51 rather
+// than the binary noise of 12.239999999999998.
 [[nodiscard]] OptimizationLimitTexts optimization_limit_prefill(double value);
 
+// The unit the limits of a parameter are shown and read in: the display unit
+// of its dimension ("mm", "MHz", "deg"), the SI one for the others ("Ω").
+[[nodiscard]] std::string_view optimization_limit_unit(domain::ParameterDimension dimension,
+                                                       const domain::DisplayUnits& units) noexcept;
+
+// The unit symbol of the chosen parameter's limits; empty when none is chosen
+// or it has no unit.
+[[nodiscard]] std::string_view optimization_chosen_limit_unit(const AnalysisRuntime& runtime,
+                                                              const domain::AntennaDocument& document,
+                                                              const domain::DisplayUnits& units) noexcept;
+
 // A click on a parameter entry: chooses it and, when it evaluates, replaces
-// the limit texts with its prefill. The budget text stays.
+// the limit texts with its prefill in the unit shown. The budget text stays.
 void choose_optimization_parameter(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                   const domain::ObjectId& parameter_id);
+                                   const domain::ObjectId& parameter_id,
+                                   const domain::DisplayUnits& units = SI_DISPLAY_UNITS);
 
 // "length (length)": the entry of one parameter in the list.
 [[nodiscard]] std::string optimization_parameter_entry(const domain::Parameter& parameter);
@@ -68,9 +86,10 @@ void choose_optimization_parameter(AnalysisRuntime& runtime, const domain::Anten
 [[nodiscard]] bool can_cancel_optimization(const AnalysisRuntime& runtime) noexcept;
 
 // Checks every input and the search settings first, so a refused Start keeps
-// the published result; then advances the generation and starts the run.
+// the published result; then advances the generation and starts the run. A
+// limit without a unit word is read in the unit shown.
 [[nodiscard]] Outcome start_optimization(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                         char separator);
+                                         char separator, const domain::DisplayUnits& units = SI_DISPLAY_UNITS);
 
 // Cancels a running calculation and sweep too; the job stays until the poll
 // sees its coordinator end.
@@ -90,6 +109,11 @@ void choose_optimization_parameter(AnalysisRuntime& runtime, const domain::Anten
 // ... · values ..." for the best, "candidate #..." for the others.
 [[nodiscard]] std::vector<std::string> optimization_candidate_lines(const OptimizationResult& result,
                                                                     UiLanguage language);
+
+// The retained evaluations as the list shows them: the best first, then by
+// score from better to worse, scores that are no number last, equal ones in
+// the result's order.
+[[nodiscard]] std::vector<std::size_t> optimization_candidate_order(const OptimizationResult& result);
 
 struct PreviewVariableLine {
     std::string name;    // the parameter's name

@@ -110,9 +110,16 @@ struct WizardOutcome {
 // message to show.
 [[nodiscard]] std::expected<double, std::string> parse_frequency_text(std::string_view text, char separator);
 
+// The units of the default entries ("14.200 MHz", "10.00 m"), in which a bare
+// number is read.
+inline constexpr std::string_view WIZARD_FREQUENCY_UNIT = "MHz";
+inline constexpr std::string_view WIZARD_LENGTH_UNIT = "m";
+
 // What Create Antenna does with the entries: the settings, or none with the
-// failure stored as the state's error text.
-[[nodiscard]] std::optional<WizardSettings> read_wizard_entries(NewAntennaWizardState& state, char separator);
+// failure stored as the state's error text; a failure to read an entry is
+// led by the entry's label in `language` ("Target frequency: ...").
+[[nodiscard]] std::optional<WizardSettings> read_wizard_entries(NewAntennaWizardState& state, char separator,
+                                                                io::UiLanguage language = io::UiLanguage::English);
 
 // Next and Back of the window; both clear the error text.
 void advance_wizard_step(NewAntennaWizardState& state);

@@ -2,6 +2,7 @@
 
 #include "orvex/domain/parameters/parameter_expression.hpp"
 #include "orvex/domain/values/error.hpp"
+#include "orvex/io/settings/editor_settings.hpp"
 
 #include <optional>
 #include <string>
@@ -10,8 +11,8 @@
 namespace orvex::app {
 
 // ---------------------------------------------------------------------------
-// Number text of every editable field. The separator ('.' or ',') is chosen
-// once from the interface language and passed in; the process locale is never
+// Number text of every editable field. The separator ('.' or ',') follows the
+// language of the interface and is passed in; the process locale is never
 // consulted, so a decimal-comma locale changes nothing here.
 // ---------------------------------------------------------------------------
 
@@ -19,8 +20,13 @@ namespace orvex::app {
 // it), '.' for every other tag and for no tag at all.
 [[nodiscard]] char decimal_separator_for_language(std::optional<std::string_view> tag) noexcept;
 
+// The separator of the interface the user reads: ',' in the Ukrainian one,
+// else the platform language's (decimal_separator_for_language).
+[[nodiscard]] char decimal_separator_for_interface(io::UiLanguage language, char platform_separator) noexcept;
+
 // A number with an optional unit word of the expected dimension, in the SI
-// unit of that dimension ('1,5 mm' with ',' as length gives 0.0015).
+// unit of that dimension ('1,5 mm' with ',' as length gives 0.0015). The
+// words are the English ones and the Ukrainian symbols ('14,2 МГц').
 [[nodiscard]] domain::Result<double> parse_property_number(std::string_view text, char separator,
                                                            domain::ParameterDimension dimension);
 
@@ -32,8 +38,11 @@ namespace orvex::app {
 [[nodiscard]] domain::Result<double> parse_conductivity_text(std::string_view text, char separator);
 
 // Two decimals, ties to even, never "-0.00" ('1.50', '-3.14').
-[[nodiscard]] domain::Result<std::string> format_length_for_locale(double value, char separator);
 [[nodiscard]] domain::Result<std::string> format_rounded_value_for_locale(double value, char separator);
+// The same, except that a value that is not zero never reads zero: below
+// 0.005 it gets three significant digits, trailing zeros dropped ('0.003',
+// '0.000412').
+[[nodiscard]] domain::Result<std::string> format_length_for_locale(double value, char separator);
 
 // The shortest text that reads back as the same double, never with an
 // exponent ('0.0000001', '1500', '-0').
