@@ -43,7 +43,7 @@ void open_sections(EditorApp& app, std::size_t closed_first) {
     const PropertiesFrame frame = prepare_properties_frame(app, false);
     for (std::size_t i = closed_first; i < frame.view.sections.size(); ++i)
         app.section_open_state.insert(
-            app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
+            app::property_section_key(frame.selection, frame.view.sections[i].key, frame.occurrences[i]));
 }
 
 void add_custom_material(EditorApp& app) {
