@@ -33,8 +33,8 @@ struct ChooserTexts {
     friend bool operator==(const ChooserTexts&, const ChooserTexts&) = default;
 };
 
-// The replace question about the file at `path`: its name, as the file
-// system would show it, in place of the first "{}".
+// The replace question about one file: its shown name in place of the first
+// "{}" of `question`.
 [[nodiscard]] std::string replace_question_about(std::string_view question, std::string_view shown_name);
 
 // The system's file chooser. Modal: a call returns once the user has picked
