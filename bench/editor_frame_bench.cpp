@@ -152,7 +152,7 @@ void open_every_properties_section(editor::EditorApp& app) {
     const editor::PropertiesFrame frame = editor::prepare_properties_frame(app, true);
     for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
         app.section_open_state.insert(
-            app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
+            app::property_section_key(frame.selection, frame.view.sections[i].key, frame.occurrences[i]));
 }
 
 void run_properties_panel(benchmark::State& state, EditorWindow& window) {

@@ -104,7 +104,7 @@ void BM_PanelYagiComponent(benchmark::State& state) {
 // As the panel builds it with every section closed: titles only.
 void BM_PanelYagiComponentClosed(benchmark::State& state) {
     build_view(state, orvex::bench::yagi_beam(1024), PropertySelection::object(orvex::bench::bench_id(0x10)),
-               [](std::string_view, std::size_t) { return false; });
+               [](const orvex::app::PropertySectionKey&, std::size_t) { return false; });
 }
 void BM_PanelYagiElement(benchmark::State& state) {
     build_view(state, orvex::bench::yagi_beam(1024), PropertySelection::object(orvex::bench::bench_id(0x100 + 1000)));

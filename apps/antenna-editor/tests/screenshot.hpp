@@ -41,6 +41,25 @@ inline WindowOptions screenshot_window(int min_width = 800, int min_height = 600
     return WindowOptions{"Orvex Antenna Editor", "org.orvex.AntennaEditor", 1280, 800, min_width, min_height};
 }
 
+// The two window sizes a view is looked at in: as the window opens and the
+// smallest the window allows.
+struct ScreenshotSize {
+    int width;
+    int height;
+    [[nodiscard]] std::string tag() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+inline constexpr ScreenshotSize screenshot_sizes[] = {{1280, 800}, {900, 600}};
+
+inline WindowOptions screenshot_window_of(ScreenshotSize size) {
+    WindowOptions options = screenshot_window(900, 600);
+    options.inner_width = size.width;
+    options.inner_height = size.height;
+    return options;
+}
+
+// "en" or "uk", as the pictures are named.
+inline std::string language_tag(UiLanguage language) { return language == UiLanguage::Ukrainian ? "uk" : "en"; }
+
 // The first item recorded under `label`, if any.
 inline std::optional<ui::RecordedItem> find_item(const ui::ItemRecorder& recorder, std::string_view label) {
     for (const ui::RecordedItem& item : recorder.items())
@@ -48,17 +67,28 @@ inline std::optional<ui::RecordedItem> find_item(const ui::ItemRecorder& recorde
     return std::nullopt;
 }
 
-inline bool take_screenshot(const std::string& path) {
+// The whole display, or only its top-left `crop` ("900x600+0+0"), where a
+// smaller window stands.
+inline bool take_screenshot(const std::string& path, const std::string& crop = {}) {
     const pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
-        ::execlp("import", "import", "-window", "root", path.c_str(), static_cast<char*>(nullptr));
+        if (crop.empty())
+            ::execlp("import", "import", "-window", "root", path.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execlp("import", "import", "-window", "root", "-crop", crop.c_str(), "+repage", path.c_str(),
+                     static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The picture of a window of this size at the display's top-left corner.
+inline bool take_screenshot(const std::string& path, ScreenshotSize size) {
+    return take_screenshot(path, size.tag() + "+0+0");
 }
 
 }  // namespace orvex::editor::testing

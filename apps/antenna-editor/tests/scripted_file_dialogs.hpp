@@ -23,6 +23,7 @@ public:
     std::vector<dialogs::FileNameFilter> filters;  // every chooser shown
     std::vector<std::string> proposed_names;       // every save chooser shown
     std::vector<std::filesystem::path> replace_questions;
+    std::vector<std::string> replace_question_texts;  // as the chooser would word them
 
     std::optional<std::filesystem::path> choose_file_to_open() override { return next(open_picks); }
 
@@ -39,6 +40,8 @@ public:
         return dialogs::settle_save_choice([this] { return next(save_picks); }, complete,
                                             [this](const std::filesystem::path& path) {
                                                 replace_questions.push_back(path);
+                                                replace_question_texts.push_back(dialogs::replace_question_about(
+                                                    texts().replace_question, path.filename().string()));
                                                 if (replace_answers.empty()) return false;
                                                 const bool answer = replace_answers.front();
                                                 replace_answers.pop_front();

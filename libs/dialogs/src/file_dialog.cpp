@@ -37,12 +37,13 @@ std::optional<std::filesystem::path> picked_file(GtkWidget* dialog) {
     return picked;
 }
 
-std::optional<std::filesystem::path> run_open_dialog(const FileNameFilter* filter) {
+std::optional<std::filesystem::path> run_open_dialog(const ChooserTexts& texts, const FileNameFilter* filter) {
     // Starts the toolkit once, keeping the process's C locale.
     if (!prepare_message_box_toolkit())
         return std::nullopt;
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, texts.cancel.c_str(),
+                                    GTK_RESPONSE_CANCEL, texts.open.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     if (filter != nullptr)
         add_filter(dialog, *filter);
@@ -54,15 +55,16 @@ std::optional<std::filesystem::path> run_open_dialog(const FileNameFilter* filte
     return picked;
 }
 
-bool confirm_replace(GtkWidget* parent, const std::filesystem::path& path) {
+bool confirm_replace(const ChooserTexts& texts, GtkWidget* parent, const std::filesystem::path& path) {
     gchar* shown = g_filename_display_basename(path.c_str());
+    const std::string message = replace_question_about(texts.replace_question, shown);
+    g_free(shown);
+    // The message goes in as an argument: a file name may hold a "%".
     GtkWidget* question =
         gtk_message_dialog_new(GTK_WINDOW(parent), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-                               "A file named \xE2\x80\x9C%s\xE2\x80\x9D already exists. Do you want to replace it?", shown);
-    g_free(shown);
-    gtk_dialog_add_buttons(GTK_DIALOG(question), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT,
-                           nullptr);
+                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", message.c_str());
+    gtk_dialog_add_buttons(GTK_DIALOG(question), texts.cancel.c_str(), GTK_RESPONSE_CANCEL, texts.replace.c_str(),
+                           GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
     const bool replace = gtk_dialog_run(GTK_DIALOG(question)) == GTK_RESPONSE_ACCEPT;
     gtk_widget_destroy(question);
@@ -71,10 +73,10 @@ bool confirm_replace(GtkWidget* parent, const std::filesystem::path& path) {
 
 class GtkFileDialogs final : public FileDialogs {
 public:
-    std::optional<std::filesystem::path> choose_file_to_open() override { return run_open_dialog(nullptr); }
+    std::optional<std::filesystem::path> choose_file_to_open() override { return run_open_dialog(texts(), nullptr); }
 
     std::optional<std::filesystem::path> choose_filtered_file_to_open(const FileNameFilter& filter) override {
-        return run_open_dialog(&filter);
+        return run_open_dialog(texts(), &filter);
     }
 
     std::optional<std::filesystem::path> choose_file_to_save(const FileNameFilter& filter,
@@ -82,8 +84,9 @@ public:
                                                              const SaveNameCompletion& complete) override {
         if (!prepare_message_box_toolkit())
             return std::nullopt;
-        GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                        GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+        GtkWidget* dialog =
+            gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, texts().cancel.c_str(),
+                                        GTK_RESPONSE_CANCEL, texts().save.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
         gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
         add_filter(dialog, filter);
         // The chooser's own question would be about the typed name, not the
@@ -99,7 +102,9 @@ public:
             return std::nullopt;
         };
         auto chosen = settle_save_choice(pick, complete,
-                                         [dialog](const std::filesystem::path& path) { return confirm_replace(dialog, path); });
+                                         [this, dialog](const std::filesystem::path& path) {
+                                             return confirm_replace(texts(), dialog, path);
+                                         });
         gtk_widget_destroy(dialog);
         drain_toolkit_events();
         return chosen;
@@ -107,6 +112,13 @@ public:
 };
 
 }  // namespace
+
+std::string replace_question_about(std::string_view question, std::string_view shown_name) {
+    std::string message(question);
+    if (const std::size_t mark = message.find("{}"); mark != std::string::npos)
+        message.replace(mark, 2, shown_name);
+    return message;
+}
 
 bool path_is_taken(const std::filesystem::path& path) noexcept {
     std::error_code error;

@@ -15,6 +15,13 @@ using platform::TempDir;
 
 namespace fs = std::filesystem;
 
+TEST(ReplaceQuestion, NamesTheFileOnceAndAsItIs) {
+    EXPECT_EQ(replace_question_about("Файл «{}» уже існує. Замінити його?", "design.wyro"),
+              "Файл «design.wyro» уже існує. Замінити його?");
+    // Only the question's own mark is filled: a name holding one stays whole.
+    EXPECT_EQ(replace_question_about("“{}” exists; {} replace?", "a{}%s.wyro"), "“a{}%s.wyro” exists; {} replace?");
+}
+
 TEST(SaveChoice, TheReplaceQuestionIsAboutTheCompletedName) {
     const TempDir folder = create_temp_dir({}, "orvex-dialog-").value();
     std::ofstream(folder.path() / "taken.wyro") << "old";

@@ -145,5 +145,40 @@ TEST_F(NativeSaveDialog, ReplacingIsChosenOnlyWhenTheUserSaysSo) {
     EXPECT_FALSE(dialogs->choose_file_to_save({"Orvex Antenna Editor project", "wyro"}, "antenna.wyro", completed));
 }
 
+std::string button_label(GtkWidget* dialog, int response) {
+    const gchar* label = gtk_button_get_label(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response)));
+    return label != nullptr ? label : "";
+}
+
+TEST_F(NativeSaveDialog, SpeaksTheWordsItWasGiven) {
+    const fs::path folder = folder_->path();
+    std::vector<std::string> buttons;
+    const auto note_buttons = [&buttons](GtkWidget* dialog) {
+        buttons.push_back(button_label(dialog, GTK_RESPONSE_CANCEL));
+        buttons.push_back(button_label(dialog, GTK_RESPONSE_ACCEPT));
+    };
+    user_.steps = {{false, go_to(folder)},
+                   {false,
+                    [&](GtkWidget* dialog) {
+                        note_buttons(dialog);
+                        type_and_save(dialog, "design");
+                    },
+                    showing(folder)},
+                   {true, [&](GtkWidget* dialog) {
+                        note_buttons(dialog);
+                        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+                    }}};
+    const auto dialogs = make_native_file_dialogs();
+    dialogs->use_texts({.cancel = "_Скасувати",
+                        .open = "_Відкрити",
+                        .save = "_Зберегти",
+                        .replace = "_Замінити",
+                        .replace_question = "Файл «{}» уже існує. Замінити його?"});
+    EXPECT_EQ(dialogs->choose_file_to_save({"Проєкт", "wyro"}, "antenna.wyro", completed), folder / "design.wyro");
+    ASSERT_EQ(user_.questions.size(), 1U);
+    EXPECT_EQ(user_.questions[0], "Файл «design.wyro» уже існує. Замінити його?");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"_Скасувати", "_Зберегти", "_Скасувати", "_Замінити"}));
+}
+
 }  // namespace
 }  // namespace orvex::dialogs

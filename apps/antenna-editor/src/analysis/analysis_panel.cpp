@@ -15,7 +15,7 @@ void show_analysis_tabs(bool basic, UiLanguage language, app::AnalysisTab& selec
     bool first = true;
     for (const app::AnalysisTab tab : app::offered_analysis_tabs(basic)) {
         const std::string_view label = app::analysis_tab_label(tab, basic, language);
-        const std::string text = std::string(label) + "##analysis_tab_" + std::to_string(static_cast<int>(tab));
+        const std::string text = std::string(label) + "###analysis_tab_" + std::to_string(static_cast<int>(tab));
         const ImVec2 size = ImGui::CalcTextSize(label.data(), label.data() + label.size());
         // Wraps onto the next line when the tab would not fit.
         if (!first) {
@@ -49,7 +49,8 @@ void show_analysis_panel(EditorApp& app) {
     }
     if (const app::RestoreRequest restore = show_result_views(app, analysis.selected_tab, view, labels)) {
         app::Outcome restored =
-            app::restore_measurement_with_outcome(analysis.measurement_history, *restore, app.session.live_document);
+            app::restore_measurement_with_outcome(analysis.measurement_history, *restore,
+                                                 app.session.live_document, language);
         // A restored model is another document: the optimization made for
         // the old one goes at once.
         const bool failed = !restored.messages.empty() && restored.messages.back().severity == app::MessageSeverity::Error;

@@ -1,6 +1,7 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/calculation_setup.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
+#include "orvex/editor/project/project_commands.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 #include "orvex/editor/shell/windows.hpp"
 
@@ -42,8 +43,7 @@ void show_opennec_path_row(EditorApp& app, const app::CalculationSetupTexts& tex
     ui::text_field("##opennec_path", app.analysis.opennec_path_text, std::max(field_width, narrowest_field));
     ImGui::SameLine();
     if (ui::button(texts.browse, true)) {
-        if (!app.file_dialogs) app.file_dialogs = dialogs::make_native_file_dialogs();
-        app::apply_browsed_opennec_path(app.analysis, app.file_dialogs->choose_file_to_open());
+        app::apply_browsed_opennec_path(app.analysis, file_dialogs(app).choose_file_to_open());
     }
 }
 

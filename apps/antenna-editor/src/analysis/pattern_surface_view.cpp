@@ -120,7 +120,7 @@ bool style_is_dark() {
 void stepped_slider(TextId label, double& value, double min, double max, double step, const char* format,
                     UiLanguage language, const char* id) {
     const std::string_view text = app::text(label, language);
-    const std::string name = std::string(text) + "##" + id;
+    const std::string name = std::string(text) + "###" + id;
     ImGui::SetNextItemWidth(140.0F);
     if (ImGui::SliderScalar(name.c_str(), ImGuiDataType_Double, &value, &min, &max, format,
                             ImGuiSliderFlags_AlwaysClamp))
@@ -132,7 +132,7 @@ void stepped_slider(TextId label, double& value, double min, double max, double 
 template <typename Value>
 void choice(Value& field, Value value, TextId label, UiLanguage language, const char* id) {
     const std::string_view text = app::text(label, language);
-    const std::string name = std::string(text) + "##" + id;
+    const std::string name = std::string(text) + "###" + id;
     const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
     if (ImGui::Selectable(name.c_str(), field == value, 0, ImVec2(size.x, 0.0F))) field = value;
     ui::record_item(text);
@@ -356,7 +356,7 @@ bool show_pattern_surface_controls(app::PatternViewState& view, UiLanguage langu
                    "%.0f", language, "surface_floor");
     const std::string_view reset = app::text(TextId::PatternResetView, language);
     fit(TextId::PatternResetView, ImGui::GetStyle().FramePadding.x * 2.0F);
-    const std::string reset_id = std::string(reset) + "##surface_reset";
+    const std::string reset_id = std::string(reset) + "###surface_reset";
     const bool pressed = ImGui::Button(reset_id.c_str());
     ui::record_item(reset);
     return pressed;

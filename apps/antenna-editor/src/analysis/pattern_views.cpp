@@ -56,7 +56,7 @@ template <typename Value>
 void choice(WrappingRow& row, Value& field, Value value, TextId label, UiLanguage language, const char* id) {
     const std::string_view text = app::text(label, language);
     row.next(text_width(text) + ImGui::GetStyle().ItemSpacing.x);
-    const std::string name = std::string(text) + "##" + id;
+    const std::string name = std::string(text) + "###" + id;
     if (ImGui::Selectable(name.c_str(), field == value, 0, ImVec2(text_width(text), 0.0F))) field = value;
     ui::record_item(text);
 }

@@ -75,8 +75,8 @@ ChartResponse draw_impedance_chart(const app::ImpedanceChartData& data, app::Plo
 }
 
 ChartResponse draw_smith_chart(const app::SmithChartData& data, app::PlotColour grid, app::PlotColour selection,
-                               const std::optional<app::ResultCursor>& cursor) {
-    return draw_plan(app::plan_smith_chart(data, grid, selection, cursor));
+                               UiLanguage language, const std::optional<app::ResultCursor>& cursor) {
+    return draw_plan(app::plan_smith_chart(data, grid, selection, language, cursor));
 }
 
 void draw_current_chart(const std::vector<app::PlotPoint>& points, bool absolute_currents, UiLanguage language) {

@@ -31,7 +31,7 @@ app::Outcome export_results(EditorApp& app, app::ResultExportKind kind) {
         view, kind, app::feed_display_labels(live.document()), app.analysis.result_cursor);
     if (!bytes) return app::Outcome::error(app::result_export_failed_text(bytes.error()));
 
-    const dialogs::FileNameFilter filter{std::string(app::result_export_filter_name()),
+    const dialogs::FileNameFilter filter{std::string(app::result_export_filter_name(interface_language(app))),
                                          std::string(app::result_export_extension(kind))};
     const std::optional<std::filesystem::path> path = file_dialogs(app).choose_file_to_save(
         filter, app::result_export_file_name(kind),

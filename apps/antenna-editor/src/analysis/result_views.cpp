@@ -128,7 +128,8 @@ app::RestoreRequest show_result_views(EditorApp& app, app::AnalysisTab tab, cons
             show_chart_title(app::text(app::TextId::SmithChartTitle, language), language);
             const app::SmithChartData data = app::build_smith_points(view, labels);
             const ChartResponse response =
-                draw_smith_chart(data, weak_text_colour(), selection_stroke_colour(), app.analysis.result_cursor);
+                draw_smith_chart(data, weak_text_colour(), selection_stroke_colour(), language,
+                                 app.analysis.result_cursor);
             if (response.clicked && response.pointer)
                 app::move_cursor_to_smith_click(app.analysis.result_cursor, app::collect_result_feed_ids(view), data,
                                                 *response.pointer);

@@ -76,7 +76,7 @@ WizardOutcome show_element_count_step(NewAntennaWizardState& state, UiLanguage l
     ui::wrapped_label(app::text(TextId::WizardElementCountHint, language));
     const std::string_view label = app::text(TextId::WizardTotalElements, language);
     int count = static_cast<int>(std::min<std::uint32_t>(state.element_count, app::WIZARD_MAX_ELEMENTS));
-    const std::string slider_label = std::string(label) + "##new_antenna_element_count";
+    const std::string slider_label = std::string(label) + "###new_antenna_element_count";
     if (ImGui::SliderInt(slider_label.c_str(), &count, static_cast<int>(app::WIZARD_MIN_ELEMENTS),
                          static_cast<int>(app::WIZARD_MAX_ELEMENTS), "%d", ImGuiSliderFlags_AlwaysClamp))
         state.element_count = static_cast<std::uint32_t>(std::max(count, 0));
@@ -143,9 +143,12 @@ bool show_labelled_text_field(std::string_view label, std::string& text) {
     ImGui::AlignTextToFramePadding();
     ui::label(label);
     ImGui::TableNextColumn();
-    const std::string id = "##" + std::string(label);
+    // Keyed by the text it edits, which lives as long as the wizard, not by
+    // the label's words.
+    ImGui::PushID(&text);
     ImGui::SetNextItemWidth(ImGui::GetFontSize() * 14.0F);
-    const bool changed = ImGui::InputText(id.c_str(), &text);
+    const bool changed = ImGui::InputText("##field", &text);
+    ImGui::PopID();
     ui::record_item(std::string(label) + " field");
     return changed;
 }
@@ -157,7 +160,8 @@ bool show_template_choice_column(std::string_view title, std::span<const WizardT
     for (const WizardTemplate kind : templates) {
         const std::string_view name = app::wizard_template_display_name(kind, language);
         const bool selected = chosen == kind;
-        if (ImGui::Selectable(std::string(name).c_str(), selected) && !selected) {
+        const std::string id = std::string(name) + "###template_" + std::to_string(static_cast<int>(kind));
+        if (ImGui::Selectable(id.c_str(), selected) && !selected) {
             chosen = kind;
             changed = true;
         }

@@ -3,6 +3,7 @@
 #include "orvex/app/analysis/analysis_runtime.hpp"
 #include "orvex/app/project/project_commands.hpp"
 #include "orvex/app/project/project_file_naming.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 
 #include <filesystem>
@@ -42,6 +43,14 @@ app::Outcome continue_parked_transition(EditorApp& app, app::UnsavedChangesDecis
 
 dialogs::FileDialogs& file_dialogs(EditorApp& app) {
     if (!app.file_dialogs) app.file_dialogs = dialogs::make_native_file_dialogs();
+    // The language may have changed since the last chooser.
+    const UiLanguage language = interface_language(app);
+    const auto words = [language](app::TextId id) { return std::string(app::text(id, language)); };
+    app.file_dialogs->use_texts({.cancel = words(app::TextId::FileChooserCancel),
+                                 .open = words(app::TextId::FileChooserOpen),
+                                 .save = words(app::TextId::FileChooserSave),
+                                 .replace = words(app::TextId::FileChooserReplace),
+                                 .replace_question = words(app::TextId::FileChooserReplaceQuestion)});
     return *app.file_dialogs;
 }
 

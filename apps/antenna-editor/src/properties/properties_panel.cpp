@@ -121,7 +121,8 @@ void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text
     app::PropertyEditBuffer& buffer =
         app::find_or_create_edit_buffer(app.property_edit_buffers, editor.field, row.value);
     std::string text = buffer.text;  // the list may change before the commit
-    const std::string id = "##" + row.label;
+    // Identified by the field it edits, whatever its label reads.
+    const std::string id = "##property-text:" + app::property_field_text(editor.field);
     if (editor.multiline) {
         ImGui::InputTextMultiline(id.c_str(), &text,
                                   ImVec2(-FLT_MIN, ImGui::GetTextLineHeight() * 3.0F +
@@ -153,7 +154,7 @@ void adjust_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Ad
     const float unit_room = row.unit.empty() ? 0.0F : 48.0F;
     ImGui::SetNextItemWidth(
         std::max(ImGui::GetContentRegionAvail().x - 64.0F - unit_room - style.ItemSpacing.x, 48.0F));
-    ImGui::InputText(("##" + row.label).c_str(), &buffer.text);
+    ImGui::InputText(("##property-adjust:" + app::property_field_text(editor.field)).c_str(), &buffer.text);
     ui::record_item(row.label);
     if (!row.unit.empty()) {
         ImGui::SameLine();
@@ -385,10 +386,10 @@ PropertiesFrame prepare_properties_frame(const EditorApp& app, bool matching_net
     PropertiesFrame frame;
     frame.selection = property_selection_of(app.selection);
     frame.matching_networks_supported = matching_networks_supported;
-    // Basic mode drops sections by title, so every kept section has the same
+    // Basic mode drops sections by key, so every kept section has the same
     // occurrence number before and after: the key asked here is its key.
-    const app::SectionRowsWanted open_sections = [&](std::string_view title, std::size_t occurrence) {
-        return app.section_open_state.contains(app::property_section_key(frame.selection, title, occurrence));
+    const app::SectionRowsWanted open_sections = [&](const app::PropertySectionKey& section, std::size_t occurrence) {
+        return app.section_open_state.contains(app::property_section_key(frame.selection, section, occurrence));
     };
     frame.view = app::build_property_sections_in_display_units(
         live_document(app), frame.selection, app.decimal_separator, app.inspected_material,
@@ -437,7 +438,7 @@ void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame) {
     std::vector<std::uint64_t> keys;
     keys.reserve(frame.view.sections.size());
     for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
-        keys.push_back(app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
+        keys.push_back(app::property_section_key(frame.selection, frame.view.sections[i].key, frame.occurrences[i]));
     const bool expanded = fold_all_buttons(keys, app.section_open_state,
                                            app::text(app::TextId::PropertiesCollapseAll, language),
                                            app::text(app::TextId::PropertiesExpandAll, language));
@@ -456,7 +457,7 @@ void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame) {
         bool open = false;
         {
             const ui::StrongFont font;
-            open = ImGui::CollapsingHeader((section.title + "##section").c_str());
+            open = ImGui::CollapsingHeader((section.title + "###section").c_str());
         }
         ui::record_item(section.title);
         if (ImGui::IsItemToggledOpen())

@@ -17,31 +17,20 @@ namespace {
 constexpr float messages_default_height = 300.0F;
 constexpr float messages_min_height = 96.0F;
 
-// Every message of the last frame that had any, the status line last, all on
-// one line: a frame with more news than the one before must not push the
-// results down under the pointer (Start and Cancel of a run would jump).
-// What does not fit gives way from the oldest on; the newest is the status
-// line, which the status bar shows in full as well.
+// Every message of the last frame that had any, the status line last, in a
+// box of fixed height: a frame with more news than the one before must not
+// push the results down under the pointer (Start and Cancel of a run would
+// jump). Wrapped, so a long refusal with its corrections reads to its end;
+// what does not fit scrolls.
 void show_frame_messages(const EditorApp& app) {
+    const float height = ImGui::GetTextLineHeightWithSpacing() * 3.0F + ImGui::GetStyle().ItemSpacing.y;
+    ImGui::BeginChild("frame_messages", ImVec2(0.0F, height), false);
     if (app.frame_messages.empty() || app.frame_messages.back().text != app.status_line) {
-        ui::label(app.status_line);
-        return;
+        ui::wrapped_label(app.status_line);
+    } else {
+        for (const app::Message& message : app.frame_messages) ui::wrapped_label(message.text);
     }
-    const auto width_of = [](const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; };
-    const float spacing = ImGui::GetFontSize();
-    const float room = ImGui::GetContentRegionAvail().x;
-    std::size_t first = app.frame_messages.size() - 1;
-    float width = width_of(app.frame_messages[first].text);
-    while (first > 0) {
-        const float wider = width + spacing + width_of(app.frame_messages[first - 1].text);
-        if (wider > room) break;
-        width = wider;
-        --first;
-    }
-    for (std::size_t index = first; index < app.frame_messages.size(); ++index) {
-        if (index != first) ImGui::SameLine(0.0F, spacing);
-        ui::label(app.frame_messages[index].text);
-    }
+    ImGui::EndChild();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvex::editor {
@@ -35,8 +36,8 @@ std::optional<EditorSelection> node_selection(const ObjectTreeNode& node) {
 
 // A row that spans the panel and shows `text` verbatim: object names may hold
 // "##", which ImGui would otherwise take for an identity suffix.
-bool selectable_row(std::string_view text, bool selected) {
-    ImGui::PushID(text.data(), text.data() + text.size());
+bool selectable_row(std::string_view key, std::string_view text, bool selected) {
+    ImGui::PushID(key.data(), key.data() + key.size());
     const bool clicked = ImGui::Selectable("##row", selected, 0, ImVec2(0.0F, ImGui::GetTextLineHeight()));
     ImGui::GetWindowDrawList()->AddText(ImGui::GetItemRectMin(), ImGui::GetColorU32(ImGuiCol_Text), text.data(),
                                         text.data() + text.size());
@@ -47,26 +48,28 @@ bool selectable_row(std::string_view text, bool selected) {
 
 // Highlighted while it is the selection; a click on it selects it, a click
 // on the highlighted row changes nothing.
-void selectable_for(std::string_view text, const EditorSelection& target, EditorSelection& selection) {
+void selectable_for(std::string_view key, std::string_view text, const EditorSelection& target,
+                    EditorSelection& selection) {
     const bool current = selection == target;
-    if (selectable_row(text, current) && !current) selection = target;
+    if (selectable_row(key, text, current) && !current) selection = target;
 }
 
 void show_object_tree_level(const ObjectTreeNode& node, EditorSelection& selection);
 
 void show_object_tree_row(const ObjectTreeNode& node, EditorSelection& selection) {
     if (const auto target = node_selection(node))
-        selectable_for(app::text(app::TextId::ObjectTreeSelect, UiLanguage::English), *target, selection);
+        selectable_for("select", app::text(app::TextId::ObjectTreeSelect, UiLanguage::English), *target, selection);
     for (const ObjectTreeNode& child : node.children)
         show_object_tree_level(child, selection);
 }
 
 void show_object_tree_level(const ObjectTreeNode& node, EditorSelection& selection) {
     const std::string_view text = node.label;
+    const std::string key = object_tree_node_key(node);
     if (!node.children.empty()) {
-        // The label is the header's identity within its parent, so its open
-        // state survives rebuilds of the tree while the label stays.
-        const ImGuiID id = ImGui::GetID(text.data(), text.data() + text.size());
+        // Keyed by what it stands for, its open state survives rebuilds of
+        // the tree, a rename and a change of the interface language.
+        const ImGuiID id = ImGui::GetID(key.c_str());
         ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_SpanAvailWidth;
         if (app::node_starts_open(node.kind)) flags |= ImGuiTreeNodeFlags_DefaultOpen;
         const bool open = ImGui::TreeNodeBehavior(id, flags, text.data(), text.data() + text.size());
@@ -78,7 +81,7 @@ void show_object_tree_level(const ObjectTreeNode& node, EditorSelection& selecti
         return;
     }
     if (const auto target = node_selection(node)) {
-        selectable_for(text, *target, selection);
+        selectable_for(key, text, *target, selection);
     } else {
         ui::label(text);
     }
@@ -93,6 +96,13 @@ void show_object_tree_panel(EditorApp& app, const ObjectTreeNode& tree) {
 }
 
 }  // namespace
+
+// Keyed by what it stands for, a header stays open when its object is
+// renamed and reads the same in both languages.
+std::string object_tree_node_key(const ObjectTreeNode& node) {
+    if (node.object) return "object:" + node.object->to_string();
+    return "kind:" + std::to_string(static_cast<int>(node.kind)) + ":" + std::to_string(static_cast<int>(node.title));
+}
 
 void show_object_tree(EditorApp& app) {
     const ObjectTreeNode tree = app::build_object_tree(live_document(app).document());

@@ -69,7 +69,10 @@ void choice_combo(std::string_view label, std::string_view id, std::string_view 
         for (const Choice<Value>& choice : choices) {
             const std::string_view text = app::text(choice.text, language);
             const bool selected = choice.value == value;
-            if (ImGui::Selectable(std::string(text).c_str(), selected)) value = choice.value;
+            // Keyed by the entry's place, not its words, in either language.
+            ImGui::PushID(static_cast<int>(&choice - choices.data()));
+            if (ImGui::Selectable((std::string(text) + "###entry").c_str(), selected)) value = choice.value;
+            ImGui::PopID();
             ui::record_item(text);
             if (selected) ImGui::SetItemDefaultFocus();
         }
@@ -88,14 +91,20 @@ std::string_view text_of(std::span<const Choice<Value>> choices, Value value, Ui
 
 void show_language_choice(UiLanguage language, UiLanguage& pending) {
     ui::label(app::text(TextId::SettingsLanguage, language));
-    // The closed face names the language in English whatever the interface.
-    const char* face = pending == UiLanguage::Ukrainian ? "Ukrainian" : "English";
+    constexpr std::pair<UiLanguage, TextId> entries[] = {{UiLanguage::English, TextId::SettingsLanguageEnglish},
+                                                         {UiLanguage::Ukrainian, TextId::SettingsLanguageUkrainian}};
+    // The closed face reads as the chosen entry of the list: each language
+    // by its own name, so a reader of either finds it.
+    const std::string face(
+        app::text(pending == UiLanguage::Ukrainian ? TextId::SettingsLanguageUkrainian : TextId::SettingsLanguageEnglish,
+                  language));
     ImGui::SetNextItemWidth(ImGui::GetFontSize() * 14.0F);
-    if (ImGui::BeginCombo("##language", face)) {
-        for (const auto& [value, text] : {std::pair{UiLanguage::English, TextId::SettingsLanguageEnglish},
-                                          std::pair{UiLanguage::Ukrainian, TextId::SettingsLanguageUkrainian}}) {
+    if (ImGui::BeginCombo("##language", face.c_str())) {
+        for (const auto& [value, text] : entries) {
             const std::string_view entry = app::text(text, language);
-            if (ImGui::Selectable(std::string(entry).c_str(), value == pending)) pending = value;
+            ImGui::PushID(static_cast<int>(value));
+            if (ImGui::Selectable((std::string(entry) + "###entry").c_str(), value == pending)) pending = value;
+            ImGui::PopID();
             ui::record_item(entry);
         }
         ImGui::EndCombo();
@@ -153,9 +162,8 @@ app::Outcome apply_editor_settings(EditorApp& app, UiLanguage language) {
 void show_settings_body(EditorApp& app, FrameContext& context) {
     const UiLanguage language = interface_language(app);
     show_language_choice(language, app.settings_draft_language);
-    // The closed face is English whatever the interface.
     choice_combo<ThemePreference>(app::text(TextId::SettingsTheme, language), "theme",
-                                  text_of<ThemePreference>(theme_choices, app.settings_draft_theme, UiLanguage::English),
+                                  text_of<ThemePreference>(theme_choices, app.settings_draft_theme, language),
                                   theme_choices, language, app.settings_draft_theme);
     ImGui::Separator();
 

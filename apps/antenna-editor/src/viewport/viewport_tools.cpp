@@ -65,9 +65,8 @@ void show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMod
     if (ui::button(cancel)) cancel_viewport_interaction(state);
 }
 
-app::LengthDisplayUnit measurement_length_unit(suite::SettingsLengthUnit unit) noexcept {
-    // Unit symbols have no Ukrainian form.
-    const auto symbol = [](TextId id) { return app::text(id, UiLanguage::English); };
+app::LengthDisplayUnit measurement_length_unit(suite::SettingsLengthUnit unit, UiLanguage language) noexcept {
+    const auto symbol = [language](TextId id) { return app::text(id, language); };
     switch (unit) {
         case suite::SettingsLengthUnit::Automatic: return {symbol(TextId::MetreSymbol), 1.0};
         case suite::SettingsLengthUnit::Millimeter: return {symbol(TextId::MillimetreSymbol), 0.001};
@@ -88,7 +87,7 @@ void show_measurement_row(std::string_view value, TextId label, UiLanguage langu
 
 void show_measurement_overlay(const app::Measurement& measurement, char separator, suite::SettingsLengthUnit unit,
                               UiLanguage language) {
-    for (const app::MeasurementRow& row : app::measurement_rows(measurement, separator, measurement_length_unit(unit)))
+    for (const app::MeasurementRow& row : app::measurement_rows(measurement, separator, measurement_length_unit(unit, language)))
         show_measurement_row(row.value, row.label, language);
 }
 

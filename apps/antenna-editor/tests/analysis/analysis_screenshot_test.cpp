@@ -25,6 +25,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -65,24 +66,21 @@ std::optional<std::pair<int, int>> window_size(std::string_view text) {
     return std::pair{width, height};
 }
 
-TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
-    const char* path = std::getenv("ORVEX_SCREENSHOT_PATH");
-    if (path == nullptr || *path == '\0') GTEST_SKIP() << "ORVEX_SCREENSHOT_PATH is not set";
-    const std::string_view view = testing::environment("ORVEX_SCREENSHOT_VIEW");
-    const UiLanguage language =
-        testing::environment("ORVEX_SCREENSHOT_LANGUAGE") == "uk" ? UiLanguage::Ukrainian : UiLanguage::English;
+// Calculates the dipole, shows the view and takes the picture; the status
+// line the calculation left. A window of `size` is shot at its own size.
+std::string shoot_after_calculation(std::string_view view, UiLanguage language,
+                                    const std::optional<std::pair<int, int>>& size, const std::string& path) {
     const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
     EditorApp app = testing::make_screenshot_app(folder.path(), language);
     // Over real ground the pattern has a shape worth a picture.
     domain::AntennaDocument dipole = view.starts_with("pattern") || view == "currents" ? dipole_over_real_ground()
                                                                                       : dipole_over_default_ground();
     dipole.name = picture_dipole_name;
-    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, std::move(dipole), true));
+    EXPECT_TRUE(domain::replace_live_document(app.session.live_document, std::move(dipole), true));
     if (!view.empty() && view != "card" && view != "sweep") set_ui_mode(app, UiMode::Engineer);
     app.exit_confirmed = true;
     int frames_after_result = -1;
     bool shot = false;
-    const auto size = window_size(testing::environment("ORVEX_SCREENSHOT_SIZE"));
     WindowOptions options = testing::screenshot_window(900, 600);
     if (size) std::tie(options.inner_width, options.inner_height) = *size;
     const auto shell = run_window_shell(options, [&](FrameContext& context) {
@@ -98,13 +96,42 @@ TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
         }
         if (frames_after_result == 0) show_chosen_view(app, view);
         if (!app::is_analysis_work_running(app.analysis) && ++frames_after_result == 30) {
-            shot = testing::take_screenshot(path);
+            shot = size ? testing::take_screenshot(path, testing::ScreenshotSize{size->first, size->second})
+                        : testing::take_screenshot(path);
             context.send_close();
         }
     });
-    ASSERT_TRUE(shell.has_value()) << shell.error();
-    EXPECT_TRUE(shot);
-    EXPECT_EQ(app.status_line, "single-frequency result published.");
+    EXPECT_TRUE(shell.has_value()) << shell.error();
+    EXPECT_TRUE(shot) << path;
+    return app.status_line;
+}
+
+TEST(AnalysisScreenshot, ResultCardAfterARealCalculation) {
+    const char* path = std::getenv("ORVEX_SCREENSHOT_PATH");
+    if (path == nullptr || *path == '\0') GTEST_SKIP() << "ORVEX_SCREENSHOT_PATH is not set";
+    const UiLanguage language =
+        testing::environment("ORVEX_SCREENSHOT_LANGUAGE") == "uk" ? UiLanguage::Ukrainian : UiLanguage::English;
+    EXPECT_EQ(shoot_after_calculation(testing::environment("ORVEX_SCREENSHOT_VIEW"), language,
+                                      window_size(testing::environment("ORVEX_SCREENSHOT_SIZE")), path),
+              "single-frequency result published.");
+}
+
+// The status line after a calculation, in both languages, as the window opens
+// and at its smallest, named after ORVEX_SCREENSHOT_PATH's folder.
+TEST(AnalysisScreenshot, StatusLineAfterACalculationInBothLanguages) {
+    const char* path = std::getenv("ORVEX_SCREENSHOT_PATH");
+    if (path == nullptr || *path == '\0') GTEST_SKIP() << "ORVEX_SCREENSHOT_PATH is not set";
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Ukrainian}) {
+        for (const testing::ScreenshotSize size : testing::screenshot_sizes) {
+            const std::string picture =
+                "status-after-calculation-" + testing::language_tag(language) + "-" + size.tag() + ".png";
+            // The outcome of the poll is English in both languages.
+            EXPECT_EQ(shoot_after_calculation("card", language, std::pair{size.width, size.height},
+                                              (folder / picture).string()),
+                      "single-frequency result published.");
+        }
+    }
 }
 
 }  // namespace

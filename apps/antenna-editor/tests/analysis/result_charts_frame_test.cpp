@@ -271,7 +271,7 @@ TEST_F(ChartFrames, BadDataDrawsWithoutFailing) {
               "SWR chart text alternative: 0 finite samples, 0 explicit gap(s), 2 infinite sample(s); stale=false, "
               "incomplete=false. Exact values are in Exact table.");
     draw([&] { draw_impedance_chart(rx, selection_stroke_colour(), warning_colour(), UiLanguage::English, cursor); });
-    draw([&] { draw_smith_chart(smith, weak_text_colour(), selection_stroke_colour(), cursor); });
+    draw([&] { draw_smith_chart(smith, weak_text_colour(), selection_stroke_colour(), UiLanguage::English, cursor); });
     draw([&] { draw_current_chart({{0.0, nan}, {1.0, 0.5}}, false, UiLanguage::English); });
 
     // No result at all: every chart tab still shows its title and alternative.

@@ -88,7 +88,7 @@ TEST(AddMenu, UkrainianYagiThenFeedPoint) {
     EXPECT_TRUE(h.item("Точка живлення")->enabled);
     h.click_item("Точка живлення");
     h.frame();
-    EXPECT_EQ(h.app().status_line, "Точку живлення додано; доступне скасування.");
+    EXPECT_EQ(h.app().status_line, "Точку живлення додано; можна відмінити.");
     ASSERT_EQ(h.app().session.live_document.document().feed_points.size(), 1u);
     EXPECT_EQ(h.app().selection.object_id(), h.app().session.live_document.document().feed_points[0].id);
 }

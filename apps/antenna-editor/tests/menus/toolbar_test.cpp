@@ -25,7 +25,6 @@ constexpr std::string_view TOOLBAR = "antenna_toolbar";
 using testing::CANCELLATION_TEXT;
 using testing::click_in;
 using testing::frames_until_idle;
-using testing::middle_of;
 using testing::open_fed_dipole;
 using testing::settings_in;
 using testing::start_long_sweep;
@@ -207,11 +206,11 @@ TEST(Toolbar, FitAsksTheWorkspaceToFrameTheScene) {
 TEST(Toolbar, UkrainianLabelsWithTheEnglishCancellationText) {
     FrameHarness h{settings_in(UiLanguage::Ukrainian)};
     open_fed_dipole(h);
-    EXPECT_EQ(toolbar_labels(h), (std::vector<std::string>{"Новий", "Відкрити", "Зберегти", "Скасувати", "Повторити",
+    // Undo and Cancel read apart.
+    EXPECT_EQ(toolbar_labels(h), (std::vector<std::string>{"Новий", "Відкрити", "Зберегти", "Відмінити", "Повторити",
                                                            "Все", "Розрахувати антену", "Скасувати", "Basic mode"}));
     start_long_sweep(h);
-    const auto buttons = h.items_in(TOOLBAR);
-    h.click(middle_of(buttons[7]));  // the second "Скасувати": Cancel
+    h.click_item_in(TOOLBAR, "Скасувати");
     EXPECT_EQ(h.app().status_line, CANCELLATION_TEXT);
     frames_until_idle(h);
 }

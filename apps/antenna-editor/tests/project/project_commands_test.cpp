@@ -161,6 +161,23 @@ TEST(SaveCommand, SaveAsNamesTheFileBeforeAskingToReplaceIt) {
     }
 }
 
+TEST(SaveCommand, TheChooserSpeaksTheInterfaceLanguage) {
+    FrameHarness h(settings_in(UiLanguage::Ukrainian));
+    h.frame();
+    auto dialogs = install_dialogs(h);
+    const fs::path folder = h.folder() / "projects";
+    fs::create_directories(folder);
+    std::ofstream(folder / "design.wyro") << "old";
+    dialogs->save_picks = {folder / "design"};
+    h.key_with(GLFW_KEY_S, true, true);
+    EXPECT_EQ(h.app().status_line, "Збереження скасовано.");
+    EXPECT_EQ(dialogs->filters.front().name, "Проєкт Orvex Antenna Editor");
+    EXPECT_EQ(dialogs->replace_question_texts,
+              std::vector<std::string>{"Файл «design.wyro» уже існує. Замінити його?"});
+    EXPECT_EQ(dialogs->texts().save, "_Зберегти");
+    EXPECT_EQ(dialogs->texts().replace, "_Замінити");
+}
+
 TEST(SaveCommand, SaveUsesTheCurrentPathAndSaveAsAlwaysAsks) {
     FrameHarness h;
     h.frame();
@@ -506,7 +523,7 @@ TEST(UndoRedo, StatusesNameTheStepInBothLanguages) {
         std::string_view redid;
     };
     for (const Case& c : {Case{UiLanguage::English, "Undid: Edit project name", "Redid: Edit project name"},
-                          Case{UiLanguage::Ukrainian, "Скасовано: Edit project name", "Повторено: Edit project name"}}) {
+                          Case{UiLanguage::Ukrainian, "Відмінено: Edit project name", "Повторено: Edit project name"}}) {
         FrameHarness h(settings_in(c.language));
         h.frame();
         rename_project(h.app().session.live_document, "Mine");
@@ -555,6 +572,24 @@ TEST(UndoRedo, EditMenuShowsTheStepAndDisablesAnEmptySide) {
     ASSERT_TRUE(h.item("Redo Edit project name"));
     EXPECT_TRUE(h.item("Redo Edit project name")->enabled);
     EXPECT_FALSE(h.item("Undo")->enabled);
+}
+
+// Undo reads apart from Cancel in Ukrainian, in the menu, on the toolbar and
+// in the status line.
+TEST(UndoRedo, UkrainianUndoIsNotCancel) {
+    FrameHarness h(settings_in(UiLanguage::Ukrainian));
+    h.frame();
+    rename_project(h.app().session.live_document, "Mine");
+    h.frame();
+    EXPECT_TRUE(h.item_in("antenna_toolbar", "Відмінити"));
+    EXPECT_TRUE(h.item_in("antenna_toolbar", "Скасувати"));  // the calculation's Cancel
+    h.click_item("Редагування");
+    h.frame();
+    ASSERT_TRUE(h.item("Відмінити Edit project name"));
+    h.click_item("Відмінити Edit project name");
+    h.frame();
+    EXPECT_EQ(h.app().status_line, "Відмінено: Edit project name");
+    EXPECT_EQ(document_name(h), "Untitled Antenna");
 }
 
 // ---------------------------------------------------------------------------

@@ -147,6 +147,51 @@ TEST(PropertiesFlow, ShorterTypedDipoleCalculatesAnotherImpedance) {
     EXPECT_LT(reactance_after, 0.0);
 }
 
+// Switching the interface language changes words, not what the panel holds:
+// the open section stays open and the rejected text stays in its field with
+// its reason, until the user corrects it.
+TEST(PropertiesFlow, ALanguageSwitchKeepsTheOpenSectionAndTheTypedText) {
+    FrameHarness h;
+    ASSERT_TRUE(domain::replace_live_document(h.app().session.live_document, scenes::centre_fed_dipole_document(),
+                                              true));
+    select_component(h, scenes::SCENE_DIPOLE);
+    h.click_item_in(panel, "Dipole Geometry");
+    h.frame();
+    type_into(h, "Total length", "9.5 qq");
+    const auto typed = [&h]() -> const app::PropertyEditBuffer* {
+        for (const app::PropertyEditBuffer& buffer : h.app().property_edit_buffers)
+            if (buffer.text == "9.5 qq") return &buffer;
+        return nullptr;
+    };
+    ASSERT_NE(typed(), nullptr);
+    ASSERT_TRUE(typed()->error.has_value());
+    const std::string reason = *typed()->error;
+
+    h.click_menu("Tools", "Settings…");
+    h.frame();
+    h.click_item("language");
+    h.frame();
+    h.click_item_in("##Combo", "Українська");
+    h.frame();
+    h.click_item("Apply Settings");
+    h.frame();
+    h.frame();
+    ASSERT_EQ(interface_language(h.app()), UiLanguage::Ukrainian);
+    ASSERT_TRUE(h.item_in(panel, "Властивості"));
+
+    EXPECT_EQ(h.items("Total length").size(), 2U);  // still open: the caption and its field
+    ASSERT_NE(typed(), nullptr);
+    EXPECT_EQ(typed()->error, reason);
+    EXPECT_TRUE(h.item_in(panel, reason));
+    EXPECT_NEAR(h.app().session.live_document.document().components.front()->as_any()
+                    .get<domain::DipoleComponent>()->total_length().meters(),
+                10.56, 1e-12);
+
+    // The field goes on where the user left it: corrected, it commits.
+    type_into(h, "Total length", "9.5");
+    EXPECT_EQ(h.app().status_line, "Властивість застосовано; можна відмінити.");
+}
+
 domain::Point3 feed_marker(const domain::AntennaDocument& document) {
     const auto geometry = domain::generate_geometry(document).value();
     const app::ViewportScene scene = app::build_viewport_lines(document, geometry, nullptr).value();

@@ -138,7 +138,7 @@ TEST(PropertiesPanel, CaptionsFollowTheInterfaceLanguageSectionTextsStayEnglish)
     retype(h, "Active frequency", "7.1");
     h.key(GLFW_KEY_ENTER);
     h.frame();
-    EXPECT_EQ(h.app().status_line, "Властивість застосовано; доступне скасування.");
+    EXPECT_EQ(h.app().status_line, "Властивість застосовано; можна відмінити.");
     EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
 }
 

@@ -43,7 +43,7 @@ void open_sections(EditorApp& app, std::size_t closed_first) {
     const PropertiesFrame frame = prepare_properties_frame(app, false);
     for (std::size_t i = closed_first; i < frame.view.sections.size(); ++i)
         app.section_open_state.insert(
-            app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
+            app::property_section_key(frame.selection, frame.view.sections[i].key, frame.occurrences[i]));
 }
 
 void add_custom_material(EditorApp& app) {
@@ -123,6 +123,45 @@ TEST(PropertiesScreenshot, EveryViewInBothLanguages) {
             if (++frame % 8 == 0 && scene < scenes.size()) {
                 shots.push_back(testing::take_screenshot(
                     (out / ("properties-" + tag + "-" + scenes[scene].name + ".png")).string()));
+                if (++scene == scenes.size()) context.send_close();
+            }
+        });
+        ASSERT_TRUE(shell.has_value()) << shell.error();
+        EXPECT_EQ(shots, std::vector<bool>(scenes.size(), true)) << tag;
+    }
+}
+
+// The dipole and the Gamma-matched Yagi in both languages at the smallest
+// window, where the longer Ukrainian words have the least room.
+TEST(PropertiesScreenshot, DipoleAndYagiAtTheSmallestWindow) {
+    const char* folder_text = std::getenv("ORVEX_PROPERTIES_SCREENSHOT_DIR");
+    if (folder_text == nullptr || *folder_text == '\0') GTEST_SKIP() << "ORVEX_PROPERTIES_SCREENSHOT_DIR is not set";
+    const std::filesystem::path out{folder_text};
+    const std::vector<Scene> scenes = {
+        {"dipole", [](EditorApp& app) { add_dipole(app); select_last_component(app); }},
+        {"gamma-yagi", show_gamma_yagi, 3},
+    };
+    const testing::ScreenshotSize size = testing::screenshot_sizes[1];
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Ukrainian}) {
+        const std::string tag = testing::language_tag(language);
+        const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
+        EditorApp app = testing::make_screenshot_app(folder.path(), language, io::ThemePreference::Light);
+        app.ui_mode = UiMode::Engineer;
+        app.exit_confirmed = true;
+        std::size_t scene = 0;
+        int frame = 0;
+        std::vector<bool> shots;
+        const auto shell = run_window_shell(testing::screenshot_window_of(size), [&](FrameContext& context) {
+            if (scene < scenes.size() && frame % 8 == 0) {
+                scenes[scene].select(app);
+                open_sections(app, scenes[scene].closed_first);
+            }
+            update_editor_frame(app, context);
+            context.request_repaint(std::chrono::milliseconds(16));
+            if (++frame % 8 == 0 && scene < scenes.size()) {
+                shots.push_back(testing::take_screenshot(
+                    (out / ("properties-" + tag + "-" + scenes[scene].name + "-" + size.tag() + ".png")).string(),
+                    size));
                 if (++scene == scenes.size()) context.send_close();
             }
         });

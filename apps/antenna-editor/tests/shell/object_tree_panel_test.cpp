@@ -135,6 +135,27 @@ TEST(ObjectTreePanel, ClicksSelectAndOnlyANewSelectionDropsHalfTypedTexts) {
     EXPECT_DOUBLE_EQ(document(h).simulation.active_frequency.hertz(), domain::DEFAULT_ACTIVE_FREQUENCY_HZ);
 }
 
+// A header is what it stands for, not its words: the project closed by the
+// user stays closed when it is renamed.
+TEST(ObjectTreePanel, AClosedHeaderStaysClosedWhenItsObjectIsRenamed) {
+    FrameHarness h;
+    h.frame();
+    click_in(h, TREE, "Untitled Antenna");
+    h.frame();
+    ASSERT_EQ(count_rows(h, "Environment"), 0);
+    domain::LiveDocument& live = h.app().session.live_document;
+    auto metadata = domain::new_document_metadata("Field Day", live.document().description);
+    ASSERT_TRUE(metadata);
+    ASSERT_TRUE(domain::apply_edit(live, domain::new_edit_request(
+                                             domain::EditCommand{domain::EditCommand::SetDocumentMetadata{*metadata}},
+                                             "Edit project name")));
+    h.frame();
+    EXPECT_EQ(tree_rows(h), (std::vector<std::string>{"Object Tree", "Field Day"}));
+    click_in(h, TREE, "Field Day");
+    h.frame();
+    EXPECT_EQ(count_rows(h, "Environment"), 1);
+}
+
 TEST(ObjectTreePanel, UkrainianHeadingWithEnglishSectionTitles) {
     FrameHarness h{settings_in(UiLanguage::Ukrainian)};
     h.frame();

@@ -1,12 +1,15 @@
-// A picture of the object tree and the toolbar in the real window under a
+// Pictures of the object tree and the toolbar in the real window under a
 // virtual display. Runs only when ORVEX_TREE_SCREENSHOT_PATH names the PNG to
-// write (ImageMagick's import takes it).
+// write (ImageMagick's import takes it); each picture is named after it with
+// its language and window size.
 
 #include "command_fixture.hpp"
 
+#include "orvex/app/shell/object_tree.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/window_shell.hpp"
 #include "orvex/platform/temp_dir.hpp"
 
@@ -15,6 +18,7 @@
 #include <imgui_internal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -55,39 +59,62 @@ void build_scene(EditorApp& app) {
     ASSERT_TRUE(replace_live_document(app.session.live_document, std::move(d), true));
 }
 
-// Opens a header of the tree as a click would, by the path of labels to it.
-void open_tree_header(std::initializer_list<std::string_view> path) {
+// Opens a header of the tree as a click would, by the path of nodes to it.
+void open_tree_header(std::initializer_list<const app::ObjectTreeNode*> path) {
     ImGuiWindow* tree = ImGui::FindWindowByName("antenna_object_tree");
     if (tree == nullptr) return;
     ImGuiID id = tree->ID;
-    for (const std::string_view label : path)
-        id = ImHashStr(label.data(), label.size(), id);
+    for (const app::ObjectTreeNode* node : path) {
+        const std::string key = object_tree_node_key(*node);
+        id = ImHashStr(key.data(), key.size(), id);
+    }
     tree->StateStorage.SetInt(id, 1);
 }
 
+const app::ObjectTreeNode* child_labelled(const app::ObjectTreeNode& node, std::string_view label) {
+    for (const app::ObjectTreeNode& child : node.children)
+        if (child.label == label) return &child;
+    ADD_FAILURE() << "no tree node " << label;
+    return &node;
+}
+
+// The tree and the toolbar in both languages, as the window opens and at its
+// smallest size.
 TEST(ObjectTreeScreenshot, TreeAndToolbarOfASmallStation) {
     const char* path = std::getenv("ORVEX_TREE_SCREENSHOT_PATH");
     if (path == nullptr || *path == '\0') GTEST_SKIP() << "ORVEX_TREE_SCREENSHOT_PATH is not set";
-    const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
-    EditorApp app = testing::make_test_editor_app(folder.path(), {});
-    build_scene(app);
-    set_ui_mode(app, UiMode::Engineer);
-    app.selection = EditorSelection{EditorSelection::Component{app.session.live_document.document().components[1]->id()}};
-    app.exit_confirmed = true;
-    int frames = 0;
-    bool shot = false;
-    const auto shell = run_window_shell(testing::screenshot_window(), [&](FrameContext& context) {
-        open_tree_header({"20 m station", "Components", "Mast \xC2\xB7 G1"});
-        open_tree_header({"20 m station", "Components", "Yagi \xC2\xB7 C2"});
-        update_editor_frame(app, context);
-        context.request_repaint(std::chrono::milliseconds(16));
-        if (++frames == 30) {
-            shot = testing::take_screenshot(path);
-            context.send_close();
+    const std::filesystem::path named{path};
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Ukrainian}) {
+        for (const testing::ScreenshotSize size : testing::screenshot_sizes) {
+            const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
+            EditorApp app = testing::make_screenshot_app(folder.path(), language);
+            build_scene(app);
+            set_ui_mode(app, UiMode::Engineer);
+            app.selection =
+                EditorSelection{EditorSelection::Component{app.session.live_document.document().components[1]->id()}};
+            app.exit_confirmed = true;
+            const app::ObjectTreeNode tree = app::build_object_tree(app.session.live_document.document());
+            const app::ObjectTreeNode* components = child_labelled(tree, "Components");
+            const app::ObjectTreeNode* mast = child_labelled(*components, "Mast \xC2\xB7 G1");
+            const app::ObjectTreeNode* yagi = child_labelled(*components, "Yagi \xC2\xB7 C2");
+            const std::string picture = named.stem().string() + "-" + testing::language_tag(language) + "-" +
+                                        size.tag() + named.extension().string();
+            int frames = 0;
+            bool shot = false;
+            const auto shell = run_window_shell(testing::screenshot_window_of(size), [&](FrameContext& context) {
+                open_tree_header({&tree, components, mast});
+                open_tree_header({&tree, components, yagi});
+                update_editor_frame(app, context);
+                context.request_repaint(std::chrono::milliseconds(16));
+                if (++frames == 30) {
+                    shot = testing::take_screenshot((named.parent_path() / picture).string(), size);
+                    context.send_close();
+                }
+            });
+            ASSERT_TRUE(shell.has_value()) << shell.error();
+            EXPECT_TRUE(shot) << picture;
         }
-    });
-    ASSERT_TRUE(shell.has_value()) << shell.error();
-    EXPECT_TRUE(shot);
+    }
 }
 
 }  // namespace

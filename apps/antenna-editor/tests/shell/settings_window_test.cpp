@@ -184,7 +184,7 @@ TEST(SettingsWindow, LanguageAndThemeWaitForApplyAndSurviveARestart) {
     choose(h, "language", "Українська");
     choose(h, "theme", "Dark");
     EXPECT_EQ(interface_language(h.app()), UiLanguage::English);  // pending only
-    ASSERT_TRUE(h.item("Ukrainian").has_value());                   // the closed face stays English
+    EXPECT_EQ(h.items("Українська").size(), 1U);                   // the closed face shows the choice
 
     h.click_item("Apply Settings");
     EXPECT_EQ(h.app().status_line, "Global settings saved outside the project.");
@@ -211,15 +211,18 @@ TEST(SettingsWindow, ClosingWithoutApplyDropsThePendingChoice) {
     EXPECT_EQ(interface_language(h.app()), UiLanguage::English);
 }
 
-TEST(SettingsWindow, UkrainianInterfaceKeepsEnglishFacesAndTranslatedLists) {
+TEST(SettingsWindow, UkrainianInterfaceShowsTheChoicesInItsOwnWords) {
     FrameHarness h(io::make_editor_settings(UiLanguage::Ukrainian, ThemePreference::System, io::EditorScale::Percent100,
                                             5, {})
                        .value());
     h.frame();
     h.click_menu("Інструменти", "Налаштування…");
     h.frame();
-    EXPECT_TRUE(h.item("Ukrainian").has_value());
-    EXPECT_TRUE(h.item("System").has_value());
+    // The closed faces read as the chosen entries of their lists.
+    EXPECT_TRUE(h.item("Українська").has_value());
+    EXPECT_TRUE(h.item("Системна").has_value());
+    EXPECT_FALSE(h.item("Ukrainian").has_value());
+    EXPECT_FALSE(h.item("System").has_value());
     h.click_item("theme");
     h.frame();
     const auto entries = h.labels_in("##Combo");

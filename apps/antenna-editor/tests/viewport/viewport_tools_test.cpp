@@ -176,9 +176,9 @@ TEST(MeasurementWindow, UkrainianTitleAndClosingDropsTheMeasurement) {
     draw_measurement_window(h);
     h.frame();  // sized to its contents
     ASSERT_TRUE(h.item("Відстань").has_value());
-    // The Ukrainian interface's comma; 4 mm reads as such, never as zero.
-    EXPECT_EQ(h.items("0,004 m").size(), 2U);  // the distance and its ΔZ
-    EXPECT_EQ(h.items("0,00 m").size(), 2U);
+    // The Ukrainian comma and unit symbol; 4 mm reads as such, never as zero.
+    EXPECT_EQ(h.items("0,004 м").size(), 2U);  // the distance and its ΔZ
+    EXPECT_EQ(h.items("0,00 м").size(), 2U);
     const ImGuiWindow* window = ImGui::FindWindowByName("Результат вимірювання###workspace_measurement");
     ASSERT_NE(window, nullptr);
 
@@ -196,18 +196,25 @@ TEST(MeasurementLengthUnit, FollowsTheSuiteSetting) {
     struct Case {
         suite::SettingsLengthUnit unit;
         std::string_view suffix;
+        std::string_view ukrainian_suffix;
         double metres;
     };
     const Case cases[] = {
-        {suite::SettingsLengthUnit::Automatic, "m", 1.0},     {suite::SettingsLengthUnit::Millimeter, "mm", 0.001},
-        {suite::SettingsLengthUnit::Centimeter, "cm", 0.01},  {suite::SettingsLengthUnit::Meter, "m", 1.0},
-        {suite::SettingsLengthUnit::Kilometer, "km", 1000.0}, {suite::SettingsLengthUnit::Inch, "in", 0.0254},
-        {suite::SettingsLengthUnit::Foot, "ft", 0.3048},
+        {suite::SettingsLengthUnit::Automatic, "m", "м", 1.0},
+        {suite::SettingsLengthUnit::Millimeter, "mm", "мм", 0.001},
+        {suite::SettingsLengthUnit::Centimeter, "cm", "см", 0.01},
+        {suite::SettingsLengthUnit::Meter, "m", "м", 1.0},
+        {suite::SettingsLengthUnit::Kilometer, "km", "км", 1000.0},
+        {suite::SettingsLengthUnit::Inch, "in", "дюйм", 0.0254},
+        {suite::SettingsLengthUnit::Foot, "ft", "фут", 0.3048},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(measurement_length_unit(c.unit), (app::LengthDisplayUnit{c.suffix, c.metres}));
+        EXPECT_EQ(measurement_length_unit(c.unit, UiLanguage::English), (app::LengthDisplayUnit{c.suffix, c.metres}));
+        EXPECT_EQ(measurement_length_unit(c.unit, UiLanguage::Ukrainian),
+                  (app::LengthDisplayUnit{c.ukrainian_suffix, c.metres}));
     }
-    EXPECT_EQ(app::measurement_value_text(0.0254, '.', measurement_length_unit(suite::SettingsLengthUnit::Inch)),
+    EXPECT_EQ(app::measurement_value_text(0.0254, '.',
+                                          measurement_length_unit(suite::SettingsLengthUnit::Inch, UiLanguage::English)),
               "1.00 in");
 }
 

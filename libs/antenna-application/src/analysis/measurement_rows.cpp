@@ -45,12 +45,11 @@ std::string measurement_history_alternative(const MeasurementHistory& history, i
 }
 
 Outcome restore_measurement_with_outcome(const MeasurementHistory& history, const domain::ObjectId& record_id,
-                                            domain::LiveDocument& live) {
+                                            domain::LiveDocument& live, io::UiLanguage language) {
     const domain::Result<domain::EditOutcome> restored = restore_measurement(history, record_id, live);
-    constexpr io::UiLanguage english = io::UiLanguage::English;
-    if (!restored) return Outcome::error(text(TextId::MeasurementRestoreFailed, english, {restored.error().detail}));
-    if (restored->is_unchanged()) return Outcome::info(text(TextId::MeasurementRestoreUnchanged, english));
-    return Outcome::info(text(TextId::MeasurementRestored, english));
+    if (!restored) return Outcome::error(text(TextId::MeasurementRestoreFailed, language, {restored.error().detail}));
+    if (restored->is_unchanged()) return Outcome::info(text(TextId::MeasurementRestoreUnchanged, language));
+    return Outcome::info(text(TextId::MeasurementRestored, language));
 }
 
 }  // namespace orvex::app

@@ -198,7 +198,8 @@ std::vector<CardBlock> build_basic_result_card(const RfResultView& view, const s
         card.facts({
             {caption(TextId::CardFactFeed), feed_label(labels, best->feed_id, language)},
             {caption(TextId::CardFactFrequency),
-             format_fixed_decimal_text(best->frequency_hz / 1.0e6, 3, separator) + " MHz"},
+             text(TextId::CardFrequencyValue, language,
+                  {format_fixed_decimal_text(best->frequency_hz / 1.0e6, 3, separator)})},
             {caption(TextId::CardFactSwr), format_fixed_decimal_text(swr, 2, separator)},
             {caption(TextId::CardFactResistance),
              format_fixed_decimal_text(best->resistance_ohms, 1, separator) + " Ω"},

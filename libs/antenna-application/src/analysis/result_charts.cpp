@@ -55,10 +55,10 @@ PlotItem marker_item(std::string name, std::vector<PlotPoint> points, PlotMarker
     return item;
 }
 
-PlotItem selected_line(const ResultCursor& cursor) {
+PlotItem selected_line(const ResultCursor& cursor, UiLanguage language) {
     PlotItem item;
     item.kind = PlotItemKind::VerticalLine;
-    item.name = std::string(text(TextId::ChartSelected, UiLanguage::English));
+    item.name = std::string(text(TextId::ChartSelected, language));
     item.points = {{cursor.frequency_hz / hz_per_mhz, 0.0}};
     return item;
 }
@@ -70,8 +70,8 @@ std::vector<PlotPoint> present_points(const std::vector<ChartPoint>& points) {
     return out;
 }
 
-std::string samples_name(std::string_view label) {
-    return fill_text(text(TextId::ChartSamplesSeries, UiLanguage::English), {label});
+std::string samples_name(std::string_view label, UiLanguage language) {
+    return fill_text(text(TextId::ChartSamplesSeries, language), {label});
 }
 
 // A result without Feeds leaves the cursor alone, even one set earlier.
@@ -200,10 +200,10 @@ ChartPlan plan_swr_chart(const std::array<bool, 3>& reference_lines, const SwrCh
                               sample.joined});
         }
         add_runs(plan.items, split_chart_runs(points), series.feed_name, std::nullopt, 0.0F);
-        plan.items.push_back(marker_item(samples_name(series.feed_name), present_points(points),
+        plan.items.push_back(marker_item(samples_name(series.feed_name, language), present_points(points),
                                          PlotMarkerShape::Circle, 3.0F));
     }
-    if (cursor) plan.items.push_back(selected_line(*cursor));
+    if (cursor) plan.items.push_back(selected_line(*cursor, language));
     return plan;
 }
 
@@ -234,11 +234,11 @@ ChartPlan plan_impedance_chart(const ImpedanceChartData& data, PlotColour resist
                  })),
                  fill_text(text(TextId::ChartReactanceSeries, language), {series.feed_name}), reactance, 5.0F);
     }
-    if (cursor) plan.items.push_back(selected_line(*cursor));
+    if (cursor) plan.items.push_back(selected_line(*cursor, language));
     return plan;
 }
 
-ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColour selection,
+ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColour selection, UiLanguage language,
                            const std::optional<ResultCursor>& cursor) {
     ChartPlan plan;
     plan.spec.id = "antenna_smith_plot";
@@ -273,7 +273,7 @@ ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColo
         }
         add_runs(plan.items, split_chart_runs(points), series.feed_name, std::nullopt, 0.0F);
         plan.items.push_back(
-            marker_item(samples_name(series.feed_name), present_points(points), PlotMarkerShape::Diamond, 3.5F));
+            marker_item(samples_name(series.feed_name, language), present_points(points), PlotMarkerShape::Diamond, 3.5F));
     }
     if (cursor) {
         const auto match = std::find_if(data.points.begin(), data.points.end(), [&](const SmithPoint& p) {
@@ -281,7 +281,7 @@ ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColo
         });
         if (match != data.points.end() && match->reflection_coefficient) {
             const SmithPair gamma = *match->reflection_coefficient;
-            plan.items.push_back(marker_item(std::string(text(TextId::ChartSelected, UiLanguage::English)),
+            plan.items.push_back(marker_item(std::string(text(TextId::ChartSelected, language)),
                                              {{gamma.first, gamma.second}}, PlotMarkerShape::Cross, 8.0F, selection));
         }
     }

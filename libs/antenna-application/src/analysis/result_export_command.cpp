@@ -111,8 +111,8 @@ std::string result_export_file_name(ResultExportKind kind) {
     return std::string(FILE_STEM) + std::string(result_export_extension(kind));
 }
 
-std::string_view result_export_filter_name() noexcept {
-    return text(TextId::ResultExportFilter, UiLanguage::English);
+std::string_view result_export_filter_name(UiLanguage language) noexcept {
+    return text(TextId::ResultExportFilter, language);
 }
 
 bool has_exportable_result(const RfResultView& view) noexcept { return view.has_result; }

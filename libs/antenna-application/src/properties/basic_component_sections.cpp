@@ -50,7 +50,7 @@ std::vector<PropertySection> build_straight_wire_property_sections(const domain:
     const domain::PropertyTarget target = target_of(wire);
     std::vector<PropertySection> sections;
 
-    PropertySection geometry{std::string{property_text(TextId::PropertySectionStraightWireGeometry)}, {}};
+    PropertySection geometry = titled_section(TextId::PropertySectionStraightWireGeometry);
     const domain::Point3& start = wire.local_start();
     const domain::Point3& end = wire.local_end();
     // A point that cannot be placed in the world leaves out its rows.
@@ -68,7 +68,7 @@ std::vector<PropertySection> build_straight_wire_property_sections(const domain:
         wire, property_text(TextId::PropertyRowSegmentsPerConductor), separator));
 
     const double length = std::hypot(std::hypot(end.x() - start.x(), end.y() - start.y()), end.z() - start.z());
-    PropertySection derived{std::string{property_text(TextId::PropertySectionDerived)}, {}};
+    PropertySection derived = titled_section(TextId::PropertySectionDerived);
     derived.rows.push_back(make_number_readout_row(property_text(TextId::PropertyRowLength), length, "m", separator));
     derived.rows.push_back(angle_readout(document, property_text(TextId::PropertyRowAzimuth),
                                          domain::straight_wire_azimuth(wire), separator));
@@ -91,7 +91,7 @@ std::vector<PropertySection> build_vertical_property_sections(const domain::Ante
     const double height = vertical.height().meters();
     std::vector<PropertySection> sections;
 
-    PropertySection geometry{std::string{property_text(TextId::PropertySectionVerticalGeometry)}, {}};
+    PropertySection geometry = titled_section(TextId::PropertySectionVerticalGeometry);
     std::optional<domain::Point3> base;
     if (auto point = domain::new_point3(placement.translation.x(), placement.translation.y(),
                                         placement.translation.z()))
@@ -108,7 +108,7 @@ std::vector<PropertySection> build_vertical_property_sections(const domain::Ante
     sections.push_back(build_advanced_segmentation_section(
         vertical, property_text(TextId::PropertyRowSegmentsPerConductor), separator));
 
-    PropertySection derived{std::string{property_text(TextId::PropertySectionDerived)}, {}};
+    PropertySection derived = titled_section(TextId::PropertySectionDerived);
     derived.rows = make_point_readout_rows(property_text(TextId::PropertyRowTop),
                                            std::isfinite(height) ? world_point(placement, 0.0, 0.0, height)
                                                                  : std::nullopt,
@@ -129,7 +129,7 @@ std::vector<PropertySection> build_dipole_property_sections(const domain::Antenn
     const double angle = dipole.inverted_v_included_angle().radians();
     std::vector<PropertySection> sections;
 
-    PropertySection geometry{std::string{property_text(TextId::PropertySectionDipoleGeometry)}, {}};
+    PropertySection geometry = titled_section(TextId::PropertySectionDipoleGeometry);
     geometry.rows = make_bound_point_rows(document, dipole.id(), property_text(TextId::PropertyRowCenter),
                                           "dipole.center", world_point(placement, 0.0, 0.0, 0.0), separator);
     geometry.rows.push_back(make_bound_property_row(document, target, property_text(TextId::PropertyRowTotalLength),
@@ -167,7 +167,7 @@ std::vector<PropertySection> build_dipole_property_sections(const domain::Antenn
     const double h = inverted_v ? half * std::sin(angle * 0.5) : half;
     const double z = inverted_v ? -half * std::cos(angle * 0.5) : 0.0;
     const bool ends_known = std::isfinite(h) && std::isfinite(z);
-    PropertySection derived{std::string{property_text(TextId::PropertySectionDerived)}, {}};
+    PropertySection derived = titled_section(TextId::PropertySectionDerived);
     derived.rows.push_back(
         make_number_readout_row(property_text(TextId::PropertyRowLegLength), half, "m", separator));
     append(derived.rows, make_point_readout_rows(property_text(TextId::PropertyRowLeftEnd),

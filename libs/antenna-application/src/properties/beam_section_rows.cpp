@@ -22,7 +22,7 @@ PropertySection build_add_passive_element_section(std::size_t element_count, Pro
     std::optional<std::string_view> reason;
     if (!room)
         reason = property_text(TextId::ElementLimitReached);
-    PropertySection section{std::string{property_text(TextId::PropertySectionAddPassiveElement)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionAddPassiveElement);
     section.rows.push_back(make_action_property_row(property_text(TextId::ElementRoleReflector),
                                                     property_text(TextId::AddReflectorButton),
                                                     std::move(add_reflector), room, reason));

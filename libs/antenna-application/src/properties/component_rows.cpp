@@ -105,7 +105,7 @@ PropertySection build_advanced_segmentation_section(const domain::SemanticCompon
     const domain::SegmentationPreference segmentation = component.segmentation();
     const bool manual = segmentation.mode == domain::SegmentationMode::Manual;
 
-    PropertySection section{std::string{property_text(TextId::PropertySectionAdvancedSegmentation)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionAdvancedSegmentation);
     section.rows.push_back(make_choice_property_row(
         property_text(TextId::PropertyRowSegmentationMode), manual ? "manual" : "automatic",
         {PropertyChoice{"automatic", std::string{property_text(TextId::SegmentationAutomatic)}},
@@ -151,7 +151,7 @@ PropertySection build_electrical_size_section(double frequency_hz, domain::Frequ
             if (auto text = format_rounded_value_for_locale(r, separator))
                 ratio = std::move(*text);
 
-    PropertySection section{std::string{property_text(TextId::PropertySectionElectricalSize)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionElectricalSize);
     section.rows.push_back(make_design_frequency_row(frequency_hz, unit, separator));
     section.rows.push_back(wavelength_known ? make_number_readout_row(property_text(TextId::PropertyRowWavelength),
                                                                       wavelength, "m", separator)

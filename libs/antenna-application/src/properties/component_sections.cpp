@@ -31,7 +31,7 @@ PropertySection common_section(const domain::AntennaDocument& document, const do
                                const ObjectDisplayNames& names) {
     using F = PropertyField;
     const domain::ObjectId& id = component.id();
-    PropertySection section{std::string{property_text(TextId::PropertySectionCommon)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionCommon);
     section.rows.push_back(make_text_edit_property_row(property_text(TextId::PropertyRowName), component.name(),
                                                        F{F::ComponentName{id}}, false));
     section.rows.push_back(
@@ -66,7 +66,7 @@ PropertySection orientation_section(const domain::AntennaDocument& document,
     const ComponentOrientation angles = orientation_of(component.placement().rotation);
     const domain::DisplayUnits& units = document.display_units;
     const std::string_view unit = angle_unit_of(units);
-    PropertySection section{std::string{property_text(TextId::PropertySectionOrientation)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionOrientation);
     section.rows.push_back(make_number_property_row(property_text(TextId::PropertyRowRoll),
                                                     shown_angle(angles.roll, units), unit, F{F::ComponentRoll{id}},
                                                     separator));
@@ -120,9 +120,9 @@ PropertyView component_view(const domain::AntennaDocument& document, const domai
     // own gate pass then drops the rows of the other rejected sections.
     SectionRowsGate gate{rows_wanted};
     view.sections.push_back(common_section(document, component, names));
-    (void)gate.admit(view.sections.back().title);
+    (void)gate.admit(view.sections.back().key);
     view.sections.push_back(orientation_section(document, component, separator));
-    (void)gate.admit(view.sections.back().title);
+    (void)gate.admit(view.sections.back().key);
     for (PropertySection& section :
          type_sections(document, component, separator, matching_networks_supported, names, gate))
         view.sections.push_back(std::move(section));

@@ -60,6 +60,7 @@ std::vector<PropertySection> build_loop_property_sections(const domain::AntennaD
         make_bound_point_rows(
             document, id, property_text(TextId::PropertyRowCenter), "loop.center",
             point_or_none(domain::local_to_world_point(loop.placement(), 0.0, 0.0, 0.0)), separator)};
+    geometry.key.title = TextId::PropertySectionTypeGeometry;
     geometry.rows.push_back(make_bound_property_row(document, target, property_text(TextId::PropertyRowWidth),
                                                     "loop.width", ParameterDimension::Length, loop.width().meters(),
                                                     separator));
@@ -79,7 +80,7 @@ std::vector<PropertySection> build_loop_property_sections(const domain::AntennaD
         loop, property_text(TextId::PropertyRowSegmentsPerEdge), separator));
 
     const std::optional<double> perimeter = finite_perimeter(shape, loop.width(), loop.height());
-    PropertySection vertices{std::string{property_text(TextId::PropertySectionDerivedVertices)}, {}};
+    PropertySection vertices = titled_section(TextId::PropertySectionDerivedVertices);
     vertices.rows.push_back(perimeter ? make_number_readout_row(property_text(TextId::PropertyRowLoopPerimeter),
                                                                 *perimeter, "m", separator)
                                       : make_text_property_row(property_text(TextId::PropertyRowLoopPerimeter),
@@ -153,6 +154,7 @@ std::vector<PropertySection> build_loop_array_property_sections(const domain::An
         make_bound_point_rows(
             document, id, property_text(TextId::PropertyRowOrigin), "loopArray.boomOrigin",
             point_or_none(domain::local_to_world_point(array.placement(), 0.0, 0.0, 0.0)), separator)};
+    frame.key.title = TextId::PropertySectionLoopArrayBoomFrame;
     frame.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowLocalAxes),
                                                 property_text(TextId::LoopArrayLocalAxes), ""));
     frame.rows.push_back(make_design_frequency_row(document, separator));
@@ -162,14 +164,15 @@ std::vector<PropertySection> build_loop_array_property_sections(const domain::An
         make_text_property_row(property_text(TextId::PropertyRowMatching), property_text(TextId::MatchingNone), ""));
     sections.push_back(std::move(frame));
     if (gate)
-        (void)gate->admit(sections.back().title);
+        (void)gate->admit(sections.back().key);
 
     const LoopArrayElement* driven = nullptr;
     for (const LoopArrayElement& element : array.elements()) {
         if (!driven && element.role == domain::ElementRole::Driven)
             driven = &element;
-        PropertySection section{element_section_title(element), {}};
-        if (!gate || gate->admit(section.title))
+        PropertySection section{element_section_title(element), {},
+                                PropertySectionKey{TextId::PropertySectionRoleElement, element.id}};
+        if (!gate || gate->admit(section.key))
             section.rows = build_loop_array_element_rows(document, array, element, separator, names);
         sections.push_back(std::move(section));
     }
@@ -190,7 +193,8 @@ std::vector<PropertySection> build_loop_array_property_sections(const domain::An
         make_point_readout_rows(
             property_text(TextId::PropertyRowFeed),
             point_or_none(domain::loop_array_element_attachment_point(array, driven->id, LoopPoint::Feed)),
-            separator)});
+            separator),
+        PropertySectionKey{TextId::PropertySectionDrivenElement, std::nullopt}});
     return sections;
 }
 
@@ -200,8 +204,9 @@ PropertyView build_loop_array_element_selection_sections(const domain::AntennaDo
                                                          const ObjectDisplayNames& names) {
     PropertyView view{name_with_reference(element.name, names.find(element.id)), {}};
     view.sections.push_back(PropertySection{element_section_title(element),
-                                            build_loop_array_element_rows(document, array, element, separator, names)});
-    PropertySection ownership{std::string{property_text(TextId::PropertySectionOwnership)}, {}};
+                                            build_loop_array_element_rows(document, array, element, separator, names),
+                                            PropertySectionKey{TextId::PropertySectionRoleElement, element.id}});
+    PropertySection ownership = titled_section(TextId::PropertySectionOwnership);
     ownership.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowOwner), array.name(), ""));
     ownership.rows.push_back(make_text_property_row(
         property_text(TextId::PropertyRowArrayType),

@@ -71,7 +71,7 @@ std::optional<std::string> removal_blocker(const domain::AntennaDocument& docume
 
 PropertySection placement_section(const domain::AntennaDocument& document, const domain::FeedPoint& feed,
                                   char separator, const ObjectDisplayNames& names) {
-    PropertySection section{std::string{property_text(TextId::PropertySectionPlacement)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionPlacement);
     const domain::ObjectId& component_id = feed.target.component_id;
     const domain::SemanticComponent* component = domain::find_component_by_id(document, component_id);
     section.rows.push_back(make_text_property_row(
@@ -107,9 +107,9 @@ PropertySection placement_section(const domain::AntennaDocument& document, const
 
 }  // namespace
 
-PropertyView make_object_summary_view(std::string_view name, std::string_view reference,
-                                      std::string_view section_title, std::string_view state) {
-    PropertySection section{std::string{section_title}, {}};
+PropertyView make_object_summary_view(std::string_view name, std::string_view reference, TextId section_title,
+                                      std::string_view state) {
+    PropertySection section = titled_section(section_title);
     section.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowReference), reference, ""));
     section.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowState), state, ""));
     PropertyView view{fill_text(property_text(TextId::PropertyNameWithReference), {name, reference}), {}};
@@ -120,7 +120,7 @@ PropertyView make_object_summary_view(std::string_view name, std::string_view re
 PropertyView build_parameter_property_view(const domain::AntennaDocument& document,
                                            const domain::Parameter& parameter, char separator,
                                            const ObjectDisplayNames& names) {
-    PropertySection section{std::string{property_text(TextId::PropertySectionParameter)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionParameter);
     section.rows.push_back(
         make_text_property_row(property_text(TextId::PropertyRowReference), names.reference(parameter.id()), ""));
     if (const auto* expression = parameter.source().expression())
@@ -145,8 +145,7 @@ PropertyView build_parameter_property_view(const domain::AntennaDocument& docume
 
 PropertyView build_feed_point_property_view(const domain::AntennaDocument& document, const domain::FeedPoint& feed,
                                             char separator, const ObjectDisplayNames& names) {
-    PropertyView view = make_object_summary_view(feed.name, names.reference(feed.id),
-                                                 property_text(TextId::PropertySectionFeedPoint),
+    PropertyView view = make_object_summary_view(feed.name, names.reference(feed.id), TextId::PropertySectionFeedPoint,
                                                  enabled_state(feed.enabled));
     view.sections.push_back(placement_section(document, feed, separator, names));
     return view;
@@ -154,8 +153,7 @@ PropertyView build_feed_point_property_view(const domain::AntennaDocument& docum
 
 PropertyView build_lumped_load_property_view(const domain::AntennaDocument& document, const domain::LumpedLoad& load,
                                              char separator, const ObjectDisplayNames& names) {
-    PropertyView view = make_object_summary_view(load.name, names.reference(load.id),
-                                                 property_text(TextId::PropertySectionLumpedLoad),
+    PropertyView view = make_object_summary_view(load.name, names.reference(load.id), TextId::PropertySectionLumpedLoad,
                                                  enabled_state(load.enabled));
     if (load.model.resistance)
         view.sections.front().rows.push_back(make_bound_property_row(
@@ -168,13 +166,12 @@ PropertyView build_lumped_load_property_view(const domain::AntennaDocument& docu
 PropertyView build_junction_property_view(const domain::ElectricalJunction& junction,
                                           const ObjectDisplayNames& names) {
     return make_object_summary_view(junction.name, names.reference(junction.id),
-                                    property_text(TextId::PropertySectionElectricalJunction),
-                                    property_text(TextId::JunctionState));
+                                    TextId::PropertySectionElectricalJunction, property_text(TextId::JunctionState));
 }
 
 PropertyView build_group_property_view(const domain::ComponentGroup& group, const ObjectDisplayNames& names) {
     return make_object_summary_view(
-        group.name, names.reference(group.id), property_text(TextId::PropertySectionComponentGroup),
+        group.name, names.reference(group.id), TextId::PropertySectionComponentGroup,
         fill_text(property_text(TextId::GroupMemberCount), {domain::decimal_text(group.member_ids.size())}));
 }
 

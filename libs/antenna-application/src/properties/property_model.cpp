@@ -316,10 +316,21 @@ PropertyRow make_bound_property_row(const domain::AntennaDocument& document, con
     return row;
 }
 
-bool SectionRowsGate::admit(std::string_view title) {
-    std::size_t& count = seen_[std::string{title}];
+std::size_t PropertySectionKeyHash::operator()(const PropertySectionKey& key) const noexcept {
+    std::size_t hash = std::hash<std::uint16_t>{}(static_cast<std::uint16_t>(key.title));
+    if (key.object)
+        hash ^= std::hash<domain::ObjectId>{}(*key.object) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+PropertySection titled_section(TextId title) {
+    return PropertySection{std::string{property_text(title)}, {}, PropertySectionKey{title, std::nullopt}};
+}
+
+bool SectionRowsGate::admit(const PropertySectionKey& key) {
+    std::size_t& count = seen_[key];
     const std::size_t occurrence = count++;
-    return !wanted_ || wanted_(title, occurrence);
+    return !wanted_ || wanted_(key, occurrence);
 }
 
 void keep_wanted_rows(std::vector<PropertySection>& sections, const SectionRowsWanted& wanted) {
@@ -327,7 +338,7 @@ void keep_wanted_rows(std::vector<PropertySection>& sections, const SectionRowsW
         return;
     SectionRowsGate gate{wanted};
     for (PropertySection& section : sections)
-        if (!gate.admit(section.title))
+        if (!gate.admit(section.key))
             section.rows = {};
 }
 

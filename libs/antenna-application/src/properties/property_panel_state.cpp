@@ -8,13 +8,12 @@ namespace orvex::app {
 
 namespace {
 
-// The titles of the sections only Engineer mode shows; "Derived " also begins
-// the titles of derived-value sections.
-constexpr std::array<TextId, 7> ENGINEERING_TITLES = {
-    TextId::PropertySectionDerived,           TextId::PropertySectionOwnership,
-    TextId::PropertySectionDesignView,        TextId::PropertySectionMatchingSystem,
-    TextId::PropertySectionSemanticComponent, TextId::PropertySectionConductorMaterials,
-    TextId::PropertySectionAdvancedSegmentation,
+// The sections only Engineer mode shows, by the text identifier of their title.
+constexpr std::array<TextId, 8> ENGINEERING_TITLES = {
+    TextId::PropertySectionDerived,           TextId::PropertySectionDerivedVertices,
+    TextId::PropertySectionOwnership,         TextId::PropertySectionDesignView,
+    TextId::PropertySectionMatchingSystem,    TextId::PropertySectionSemanticComponent,
+    TextId::PropertySectionConductorMaterials, TextId::PropertySectionAdvancedSegmentation,
 };
 
 constexpr std::uint64_t FNV_OFFSET = 14695981039346656037ull;
@@ -32,38 +31,36 @@ void mix_u64(std::uint64_t& hash, std::uint64_t value) noexcept {
 
 }  // namespace
 
-bool is_regular_section_title(std::string_view title) noexcept {
-    if (std::any_of(ENGINEERING_TITLES.begin(), ENGINEERING_TITLES.end(),
-                    [title](TextId id) { return title == property_text(id); }))
-        return false;
-    const std::string_view derived = property_text(TextId::PropertySectionDerived);
-    return !(title.starts_with(derived) && title.substr(derived.size()).starts_with(' '));
+bool is_regular_section_title(TextId title) noexcept {
+    return std::find(ENGINEERING_TITLES.begin(), ENGINEERING_TITLES.end(), title) == ENGINEERING_TITLES.end();
 }
 
 void remove_engineering_sections(PropertyView& view) {
-    std::erase_if(view.sections, [](const PropertySection& s) { return !is_regular_section_title(s.title); });
+    std::erase_if(view.sections, [](const PropertySection& s) { return !is_regular_section_title(s.key.title); });
 }
 
 std::vector<std::size_t> section_occurrences(std::span<const PropertySection> sections) {
-    std::unordered_map<std::string_view, std::size_t> seen;
+    std::unordered_map<PropertySectionKey, std::size_t, PropertySectionKeyHash> seen;
     std::vector<std::size_t> out;
     out.reserve(sections.size());
     for (const PropertySection& section : sections)
-        out.push_back(seen[section.title]++);
+        out.push_back(seen[section.key]++);
     return out;
 }
 
-std::uint64_t property_section_key(const PropertySelection& selection, std::string_view title,
+std::uint64_t property_section_key(const PropertySelection& selection, const PropertySectionKey& section,
                                    std::size_t occurrence) noexcept {
     std::uint64_t hash = FNV_OFFSET;
     mix(hash, static_cast<std::uint8_t>(selection.kind));
     if (selection.object_id)
         for (const std::uint8_t byte : selection.object_id->bytes())
             mix(hash, byte);
-    // The length keeps ("ab", 1) and ("a", ...) apart.
-    mix_u64(hash, title.size());
-    for (const char c : title)
-        mix(hash, static_cast<std::uint8_t>(c));
+    mix_u64(hash, static_cast<std::uint64_t>(section.title));
+    // A marker keeps a section without an object apart from one with.
+    mix(hash, section.object ? 1 : 0);
+    if (section.object)
+        for (const std::uint8_t byte : section.object->bytes())
+            mix(hash, byte);
     mix_u64(hash, occurrence);
     return hash;
 }

@@ -62,7 +62,7 @@ const Material& shown_material(const AntennaDocument& document,
 }
 
 PropertySection metadata_section(const AntennaDocument& document) {
-    PropertySection section{std::string{property_text(TextId::PropertySectionMetadata)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionMetadata);
     section.rows.push_back(make_text_edit_property_row(property_text(TextId::PropertyRowName), document.name,
                                                        PropertyField{PropertyField::DocumentName{}}, false));
     section.rows.push_back(make_text_edit_property_row(property_text(TextId::PropertyRowDescription),
@@ -81,7 +81,7 @@ PropertySection conductor_materials_section(const AntennaDocument& document, cha
             ++users;
     const bool custom = material.kind == MaterialKind::Custom;
 
-    PropertySection section{std::string{property_text(TextId::PropertySectionConductorMaterials)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionConductorMaterials);
     std::vector<PropertyChoice> choices;
     choices.reserve(document.materials.size());
     for (const Material& entry : document.materials) {
@@ -154,7 +154,7 @@ PropertyView build_project_property_view(const AntennaDocument& document, char s
 PropertyView build_environment_property_view(const AntennaDocument& document, char separator) {
     PropertyView view{std::string{property_text(TextId::ObjectTreeEnvironment)}, {}};
 
-    PropertySection design{std::string{property_text(TextId::PropertySectionDesignView)}, {}};
+    PropertySection design = titled_section(TextId::PropertySectionDesignView);
     design.rows.push_back(make_property_row(
         property_text(TextId::PropertyRowVisualGroundPlane), property_text(TextId::ShowVisualGroundPlane),
         document.visual_ground_plane_visible, PropertyField{PropertyField::VisualGroundPlane{}}));
@@ -163,7 +163,7 @@ PropertyView build_environment_property_view(const AntennaDocument& document, ch
     view.sections.push_back(std::move(design));
 
     const domain::GroundSettings& ground = document.simulation.ground;
-    PropertySection em{std::string{property_text(TextId::PropertySectionElectromagneticGround)}, {}};
+    PropertySection em = titled_section(TextId::PropertySectionElectromagneticGround);
     std::vector<PropertyChoice> choices;
     for (const GroundChoice& choice : GROUND_CHOICES)
         choices.push_back(PropertyChoice{std::string{choice.key}, std::string{property_text(choice.label)}});
@@ -189,7 +189,7 @@ PropertyView build_environment_property_view(const AntennaDocument& document, ch
 PropertyView build_simulation_property_view(const AntennaDocument& document, char separator) {
     const domain::SimulationSettings& simulation = document.simulation;
     const domain::FrequencyUnit unit = document.display_units.frequency;
-    PropertySection electrical{std::string{property_text(TextId::PropertySectionElectrical)}, {}};
+    PropertySection electrical = titled_section(TextId::PropertySectionElectrical);
     electrical.rows.push_back(make_number_property_row(
         property_text(TextId::PropertyRowActiveFrequency),
         simulation.active_frequency.hertz() / frequency_unit_size(unit), frequency_unit_symbol(unit),

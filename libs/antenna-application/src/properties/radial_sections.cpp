@@ -31,6 +31,7 @@ std::vector<PropertySection> build_radial_system_property_sections(const domain:
                      document, id, center_label, "radial.center",
                      point_or_none(domain::local_to_world_point(radial.placement(), 0.0, 0.0, 0.0)),
                      separator)};
+    geometry.key.title = TextId::PropertySectionRadialSystemGeometry;
     geometry.rows.push_back(make_number_property_row(property_text(TextId::PropertyRowRadialCount), radial.count(),
                                                      "", PropertyField{PropertyField::RadialCount{id}}, separator));
     geometry.rows.push_back(make_bound_property_row(document, target, property_text(TextId::PropertyRowLength),
@@ -50,7 +51,7 @@ std::vector<PropertySection> build_radial_system_property_sections(const domain:
     sections.push_back(build_advanced_segmentation_section(
         radial, property_text(TextId::PropertyRowSegmentsPerRadial), separator));
 
-    PropertySection derived{std::string{property_text(TextId::PropertySectionDerived)}, {}};
+    PropertySection derived = titled_section(TextId::PropertySectionDerived);
     derived.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowGeneratedConductors),
                                                   domain::decimal_text(radial.count()), ""));
     derived.rows.push_back(make_text_property_row(

@@ -57,7 +57,7 @@ PropertyRow matching_type_row(const YagiComponent& yagi, bool matching_networks_
 
 PropertySection matching_section(const domain::AntennaDocument& document, const YagiComponent& yagi,
                                  char separator, bool matching_networks_supported, const ObjectDisplayNames& names) {
-    PropertySection section{std::string{property_text(TextId::PropertySectionMatchingSystem)}, {}};
+    PropertySection section = titled_section(TextId::PropertySectionMatchingSystem);
     section.rows.push_back(matching_type_row(yagi, matching_networks_supported));
     const domain::YagiMatchingSystem& matching = yagi.matching();
     if (matching.kind == MatchingKind::None || !matching.values)
@@ -180,6 +180,7 @@ std::vector<PropertySection> build_yagi_property_sections(const domain::AntennaD
         make_bound_point_rows(
             document, id, property_text(TextId::PropertyRowOrigin), "yagi.boomOrigin",
             point_or_none(domain::local_to_world_point(yagi.placement(), 0.0, 0.0, 0.0)), separator)};
+    frame.key.title = TextId::PropertySectionYagiBoomFrame;
     frame.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowLocalAxes),
                                                 property_text(TextId::YagiLocalAxes), ""));
     frame.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowConductiveBoom),
@@ -188,13 +189,14 @@ std::vector<PropertySection> build_yagi_property_sections(const domain::AntennaD
 
     sections.push_back(matching_section(document, yagi, separator, matching_networks_supported, names));
     if (gate) {
-        (void)gate->admit(sections[0].title);
-        (void)gate->admit(sections[1].title);
+        (void)gate->admit(sections[0].key);
+        (void)gate->admit(sections[1].key);
     }
 
     for (const YagiElement& element : yagi.elements()) {
-        PropertySection section{name_with_reference(element.name(), names.find(element.id())), {}};
-        if (!gate || gate->admit(section.title))
+        PropertySection section{name_with_reference(element.name(), names.find(element.id())), {},
+                                PropertySectionKey{TextId::PropertySectionRoleElement, element.id()}};
+        if (!gate || gate->admit(section.key))
             section.rows = build_yagi_element_rows(document, yagi, element, separator, names);
         sections.push_back(std::move(section));
     }
@@ -212,8 +214,9 @@ PropertyView build_yagi_element_selection_sections(const domain::AntennaDocument
                                                    const ObjectDisplayNames& names) {
     PropertyView view{name_with_reference(element.name(), names.find(element.id())), {}};
     view.sections.push_back(
-        PropertySection{element_role_title(element), build_yagi_element_rows(document, yagi, element, separator, names)});
-    PropertySection ownership{std::string{property_text(TextId::PropertySectionOwnership)}, {}};
+        PropertySection{element_role_title(element), build_yagi_element_rows(document, yagi, element, separator, names),
+                        PropertySectionKey{TextId::PropertySectionRoleElement, element.id()}});
+    PropertySection ownership = titled_section(TextId::PropertySectionOwnership);
     ownership.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowOwner), yagi.name(), ""));
     view.sections.push_back(std::move(ownership));
     return view;

@@ -22,7 +22,7 @@ ObjectTreeNode object_node(std::string_view name, const domain::ObjectId& id, Ki
 std::string title(TextId id) { return std::string{text(id, UiLanguage::English)}; }
 
 ObjectTreeNode section(TextId heading, std::vector<ObjectTreeNode> children) {
-    return ObjectTreeNode{title(heading), std::move(children), Kind::SectionHeading, std::nullopt};
+    return ObjectTreeNode{title(heading), std::move(children), Kind::SectionHeading, std::nullopt, heading};
 }
 
 template <class List, class NameOf, class IdOf>

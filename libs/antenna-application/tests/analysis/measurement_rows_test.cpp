@@ -97,12 +97,12 @@ TEST(MeasurementRows, RestoreReportsWhatItDid) {
     capture(history, 2, 14.2e6, domain::ResultNature::PhysicalCalculation, "Second");
     auto live = domain::new_live_document(named_document("Second"));
 
-    const Outcome restored = restore_measurement_with_outcome(history, first, live);
+    const Outcome restored = restore_measurement_with_outcome(history, first, live, UiLanguage::English);
     EXPECT_EQ(restored.messages, only(MessageSeverity::Info, "Measured semantic model restored as one undoable edit."));
     EXPECT_EQ(live.document().name, "First");
     EXPECT_EQ(live.undo_count(), 1u);
 
-    const Outcome again = restore_measurement_with_outcome(history, first, live);
+    const Outcome again = restore_measurement_with_outcome(history, first, live, UiLanguage::English);
     EXPECT_EQ(again.messages, only(MessageSeverity::Info,
                                    "Measured semantic model is already the current one; no Undo step was added."));
     EXPECT_EQ(live.undo_count(), 1u);
@@ -110,10 +110,14 @@ TEST(MeasurementRows, RestoreReportsWhatItDid) {
     ASSERT_TRUE(domain::undo_edit(live));
     EXPECT_EQ(live.document().name, "Second");
 
-    const Outcome missing = restore_measurement_with_outcome(history, FEED_A, live);
+    const Outcome missing = restore_measurement_with_outcome(history, FEED_A, live, UiLanguage::English);
     EXPECT_EQ(missing.messages,
               only(MessageSeverity::Error, "Measurement restore failed: Measurement restore source was not found"));
     EXPECT_EQ(live.document().name, "Second");
+
+    const Outcome ukrainian = restore_measurement_with_outcome(history, first, live, UiLanguage::Ukrainian);
+    EXPECT_EQ(ukrainian.messages, only(MessageSeverity::Info, "Виміряну семантичну модель відновлено однією дією, "
+                                                              "яку можна відмінити."));
 }
 
 }  // namespace

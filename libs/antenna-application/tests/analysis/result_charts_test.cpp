@@ -112,7 +112,7 @@ TEST(SwrChart, ItemsInOrderWithReferencesSeriesMarkersAndCursor) {
     EXPECT_EQ(plan.spec.default_y, (PlotRange{0.0, std::log10(3.0)}));
 
     const ChartPlan bare = plan_swr_chart({false, false, false}, data, UiLanguage::Ukrainian, std::nullopt);
-    EXPECT_EQ(names(bare), (std::vector<std::string>{"Feed 1", "", "Feed 1 samples"}));
+    EXPECT_EQ(names(bare), (std::vector<std::string>{"Feed 1", "", "Feed 1 — відліки"}));
     EXPECT_EQ(names(plan_swr_chart({true, true, false}, {}, UiLanguage::Ukrainian, std::nullopt)),
               (std::vector<std::string>{"КСХ 1.5 опорна лінія", "КСХ 2 опорна лінія"}));
     EXPECT_EQ(swr_reference_toggle_labels(UiLanguage::English), (std::array<std::string, 3>{"SWR 1.5", "SWR 2", "SWR 3"}));
@@ -171,7 +171,7 @@ TEST(SmithChart, CirclesOf97PointsSeriesAndExactCursor) {
     data.series = {{FEED_A, "Feed 1", {0, 1, 2}}};
     const PlotColour grid{0.5F, 0.5F, 0.5F, 1.0F};
     const PlotColour selection{0.2F, 0.6F, 1.0F, 1.0F};
-    const ChartPlan plan = plan_smith_chart(data, grid, selection, ResultCursor{FEED_A, 14.1e6});
+    const ChartPlan plan = plan_smith_chart(data, grid, selection, UiLanguage::English, ResultCursor{FEED_A, 14.1e6});
     const std::size_t circles = 1 + data.grid.resistance_circles.size() + data.grid.reactance_arcs.size();
     ASSERT_EQ(plan.items.size(), circles + 3);
     EXPECT_EQ(plan.items[0].name, "Unit boundary");
@@ -196,7 +196,7 @@ TEST(SmithChart, CirclesOf97PointsSeriesAndExactCursor) {
     // The cursor needs the exact frequency of a defined point of its Feed.
     for (const ResultCursor& miss : {ResultCursor{FEED_A, 14.1e6 + 1.0}, ResultCursor{FEED_B, 14.1e6},
                                      ResultCursor{FEED_A, 14.2e6}})
-        EXPECT_EQ(plan_smith_chart(data, grid, selection, miss).items.size(), circles + 2);
+        EXPECT_EQ(plan_smith_chart(data, grid, selection, UiLanguage::English, miss).items.size(), circles + 2);
 }
 
 TEST(ChartColours, PremultipliedScaling) {
@@ -213,7 +213,7 @@ TEST(ChartColours, PremultipliedScaling) {
 
 TEST(CurrentChart, LineAndSquaresWithTheScaleAxis) {
     const ChartPlan plan = plan_current_chart({{0, 0.5}, {1, 1.0}}, true, UiLanguage::Ukrainian);
-    EXPECT_EQ(names(plan), (std::vector<std::string>{"Current samples", "Exact current samples"}));
+    EXPECT_EQ(names(plan), (std::vector<std::string>{"Відліки струму", "Точні відліки струму"}));
     EXPECT_EQ(plan.items[1].marker, PlotMarkerShape::Square);
     EXPECT_EQ(plan.items[1].marker_radius, 2.5F);
     EXPECT_FALSE(plan.spec.legend);

@@ -61,7 +61,8 @@ TEST(ResultExport, NamesAndStatusTexts) {
     EXPECT_EQ(result_export_file_name(Kind::CsvTable), "orvex-antenna-results.csv");
     EXPECT_EQ(result_export_file_name(Kind::TsvTable), "orvex-antenna-results.tsv");
     EXPECT_EQ(result_export_file_name(Kind::RfSnapshot), "orvex-antenna-results.json");
-    EXPECT_EQ(result_export_filter_name(), "Result export");
+    EXPECT_EQ(result_export_filter_name(UiLanguage::English), "Result export");
+    EXPECT_EQ(result_export_filter_name(UiLanguage::Ukrainian), "Експорт результатів");
 
     EXPECT_EQ(result_export_nothing_text(), "No calculation result is available to export.");
     EXPECT_EQ(result_export_written_text(1234, "/tmp/out.csv"), "Exported 1234 bytes to /tmp/out.csv.");

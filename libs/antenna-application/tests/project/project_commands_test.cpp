@@ -65,7 +65,7 @@ TEST_F(ProjectCommandsTest, UndoAndRedoNameTheStepOrSayWhyNot) {
 
     rename("Beam");
     const Outcome undone = undo_last_edit(s().live_document, UiLanguage::Ukrainian);
-    EXPECT_EQ(undone.last_text(), "Скасовано: Edit project name");
+    EXPECT_EQ(undone.last_text(), "Відмінено: Edit project name");
     EXPECT_TRUE(undone.clear_property_edits);
     const Outcome redone = redo_last_edit(s().live_document, UiLanguage::English);
     EXPECT_EQ(redone.last_text(), "Redid: Edit project name");

@@ -38,7 +38,8 @@ TEST(ProjectFileNaming, ADisplayNameIsTheFileNameAsText) {
     EXPECT_EQ(project_display_name("/"), "project");
     EXPECT_EQ(project_display_name("/home/u/.."), "project");
     EXPECT_EQ(project_display_name(std::string("/tmp/bad\xFF.wyro")), "bad\xEF\xBF\xBD.wyro");
-    EXPECT_EQ(project_file_filter_name(io::UiLanguage::Ukrainian), "Orvex Antenna Editor project");
+    EXPECT_EQ(project_file_filter_name(io::UiLanguage::English), "Orvex Antenna Editor project");
+    EXPECT_EQ(project_file_filter_name(io::UiLanguage::Ukrainian), "Проєкт Orvex Antenna Editor");
 }
 
 TEST(ProjectFileNaming, EachIllFormedSequenceShowsAsOneReplacementCharacter) {

@@ -121,7 +121,7 @@ TEST_F(PropertyRouting, MessagesCarryTheirSeverity) {
 TEST_F(PropertyRouting, UkrainianOutcome) {
     context.language = io::UiLanguage::Ukrainian;
     commit(PropertyCommit{{F::SimulationFrequency{}}, "7.1"});
-    EXPECT_EQ(status, "Властивість застосовано; доступне скасування.");
+    EXPECT_EQ(status, "Властивість застосовано; можна відмінити.");
 }
 
 TEST_F(PropertyRouting, MaterialActionsFollowTheMaterial) {

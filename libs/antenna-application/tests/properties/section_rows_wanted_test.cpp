@@ -38,7 +38,7 @@ AntennaDocument loop_array_document() {
 
 // A rejected section keeps its title and loses its rows; every other section
 // is exactly as built without the filter. Sections are chosen by position,
-// which the title and occurrence number identify.
+// which the key and occurrence number identify.
 TEST(SectionRowsWanted, RejectedSectionsKeepOnlyTheirTitles) {
     struct Case {
         AntennaDocument document;
@@ -47,6 +47,8 @@ TEST(SectionRowsWanted, RejectedSectionsKeepOnlyTheirTitles) {
     const Case cases[] = {
         {sample_document(), PropertySelection::project()},
         {sample_document(), PropertySelection::simulation()},
+        {sample_document(), PropertySelection::environment()},
+        {sample_document(), PropertySelection::object(WIRE)},
         {sample_document(), PropertySelection::object(YAGI)},
         {sample_document(), PropertySelection::object(DIPOLE)},
         {sample_document(), PropertySelection::object(DIRECTOR)},
@@ -59,12 +61,12 @@ TEST(SectionRowsWanted, RejectedSectionsKeepOnlyTheirTitles) {
         const std::vector<std::size_t> occurrences = section_occurrences(full.sections);
         for (const std::size_t parity : {0U, 1U}) {
             std::size_t asked = 0;
-            const SectionRowsWanted wanted = [&](std::string_view title, std::size_t occurrence) {
+            const SectionRowsWanted wanted = [&](const PropertySectionKey& key, std::size_t occurrence) {
                 ++asked;
                 for (std::size_t i = 0; i < full.sections.size(); ++i)
-                    if (full.sections[i].title == title && occurrences[i] == occurrence)
+                    if (full.sections[i].key == key && occurrences[i] == occurrence)
                         return i % 2 == parity;
-                ADD_FAILURE() << "asked about a section the view lacks: " << title;
+                ADD_FAILURE() << "asked about a section the view lacks: " << property_text(key.title);
                 return true;
             };
             const PropertyView shown = build_property_sections(c.document, c.selection, '.', std::nullopt, true,
@@ -74,6 +76,8 @@ TEST(SectionRowsWanted, RejectedSectionsKeepOnlyTheirTitles) {
             ASSERT_EQ(shown.sections.size(), full.sections.size()) << full.heading;
             for (std::size_t i = 0; i < full.sections.size(); ++i) {
                 EXPECT_EQ(shown.sections[i].title, full.sections[i].title);
+                // Every section is keyed by its title's text identifier.
+                EXPECT_NE(full.sections[i].key.title, TextId::Count) << full.sections[i].title;
                 if (i % 2 == parity)
                     EXPECT_EQ(shown.sections[i].rows, full.sections[i].rows) << full.sections[i].title << " " << i;
                 else

@@ -20,6 +20,27 @@ TEST(Texts, EachIdentifierHasItsFormInBothLanguages) {
     }
 }
 
+// A Ukrainian form takes the same values as the English one.
+TEST(Texts, BothFormsHaveTheSamePlaces) {
+    const auto places = [](std::string_view pattern) {
+        std::size_t count = 0;
+        for (std::size_t at = pattern.find("{}"); at != std::string_view::npos; at = pattern.find("{}", at + 2))
+            ++count;
+        return count;
+    };
+    for (std::size_t i = 0; i < static_cast<std::size_t>(TextId::Count); ++i) {
+        const auto id = static_cast<TextId>(i);
+        EXPECT_EQ(places(text(id, UiLanguage::Ukrainian)), places(text(id, UiLanguage::English)))
+            << text(id, UiLanguage::English);
+    }
+}
+
+// Undo and the calculation's Cancel stand side by side on the toolbar.
+TEST(Texts, UkrainianUndoReadsApartFromCancel) {
+    EXPECT_NE(text(TextId::CommandUndo, UiLanguage::Ukrainian), text(TextId::CommandCancel, UiLanguage::Ukrainian));
+    EXPECT_NE(text(TextId::CommandUndo, UiLanguage::Ukrainian), text(TextId::CommandRedo, UiLanguage::Ukrainian));
+}
+
 TEST(Texts, FillPutsTheValuesInOrder) {
     struct Case {
         std::string_view pattern;

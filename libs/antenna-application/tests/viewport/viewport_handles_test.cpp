@@ -111,7 +111,7 @@ TEST(CommitHandleEdit, DipoleEndDragSetsTwiceTheDistanceAsOneUndoStep) {
 
     state.drag = HandleDrag{ViewportHandle::DipoleRightEnd};
     outcome = commit_handle_edit(state, w.live, SELECTED, w.scene, at(3.0, 0.0, 10.0), UiLanguage::Ukrainian);
-    EXPECT_EQ(outcome.last_text(), "Dipole geometry is unchanged; no Undo step was added.");
+    EXPECT_EQ(outcome.last_text(), "Геометрія диполя не змінилася; крок відміни не додано.");
     EXPECT_EQ(w.live.undo_count(), 1u);
     EXPECT_EQ(state.tool, ViewportTool::Select);
     EXPECT_FALSE(state.drag.has_value());

@@ -237,7 +237,7 @@ TEST(ViewportInput, AFeedPointDroppedOnAConductorMovesThereWithCtrlInFivePercent
     release.ctrl = true;
     release.language = UiLanguage::Ukrainian;
     const ViewportFrame frame = w.respond(release);
-    EXPECT_EQ(frame.outcome.last_text(), "Feed Point переміщено однією дією; доступне скасування.");
+    EXPECT_EQ(frame.outcome.last_text(), "Feed Point переміщено однією дією; можна відмінити.");
     EXPECT_EQ(w.live.undo_count(), 1u);
     const auto& location =
         std::get<domain::NormalizedConductorLocation>(w.live.document().feed_points.at(0).target.location);

@@ -148,7 +148,7 @@ TEST(MeasurementOverlay, TheLineWithItsLengthInMetresAtItsEnd) {
     ASSERT_TRUE(overlay.has_value());
     expect_near(overlay->start, screen(-1, 0), "start");
     expect_near(overlay->end, screen(2, 4), "end");
-    EXPECT_EQ(overlay->label, "5,00 m");
+    EXPECT_EQ(overlay->label, "5,00 м");
 
     // In perspective a point behind the eye is out of sight. The default
     // camera looks at the origin, so twice the eye's position is behind it.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvex::dialogs {
 
@@ -20,12 +21,32 @@ struct FileNameFilter {
 // extension added, say). The replace question is asked about its result.
 using SaveNameCompletion = std::function<std::filesystem::path(const std::filesystem::path&)>;
 
+// The chooser's own words in the interface language: its buttons (an
+// underscore marks the access key) and the question asked before an
+// existing file is replaced, with "{}" where the file's name goes.
+struct ChooserTexts {
+    std::string cancel = "_Cancel";
+    std::string open = "_Open";
+    std::string save = "_Save";
+    std::string replace = "_Replace";
+    std::string replace_question = "A file named “{}” already exists. Do you want to replace it?";
+    friend bool operator==(const ChooserTexts&, const ChooserTexts&) = default;
+};
+
+// The replace question about one file: its shown name in place of the first
+// "{}" of `question`.
+[[nodiscard]] std::string replace_question_about(std::string_view question, std::string_view shown_name);
+
 // The system's file chooser. Modal: a call returns once the user has picked
 // or cancelled. Tests put a fake in its place. Paths are handed over byte for
 // byte, whatever their encoding.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
+
+    // The words of the choosers shown from now on.
+    void use_texts(ChooserTexts texts) { texts_ = std::move(texts); }
+    [[nodiscard]] const ChooserTexts& texts() const noexcept { return texts_; }
     // The file the user picked to open, or none when cancelled or when no
     // chooser can be shown. No filter, start folder or title.
     [[nodiscard]] virtual std::optional<std::filesystem::path> choose_file_to_open() = 0;
@@ -48,6 +69,9 @@ public:
         (void)complete;
         return std::nullopt;
     }
+
+private:
+    ChooserTexts texts_;
 };
 
 // Whether anything (a file, a folder, a dangling link) stands at the path;

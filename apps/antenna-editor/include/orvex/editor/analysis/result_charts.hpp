@@ -39,7 +39,7 @@ ChartResponse draw_impedance_chart(const app::ImpedanceChartData& data, app::Plo
                                    app::PlotColour reactance, UiLanguage language,
                                    const std::optional<app::ResultCursor>& cursor);
 ChartResponse draw_smith_chart(const app::SmithChartData& data, app::PlotColour grid, app::PlotColour selection,
-                               const std::optional<app::ResultCursor>& cursor);
+                               UiLanguage language, const std::optional<app::ResultCursor>& cursor);
 // Points (native sample index, plotted value) in sample order.
 void draw_current_chart(const std::vector<app::PlotPoint>& points, bool absolute_currents, UiLanguage language);
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "orvex/app/shell/object_tree.hpp"
 #include "orvex/editor/shell/editor_app.hpp"
 #include "orvex/editor/shell/window_shell.hpp"
 
 #include <imgui.h>
+
+#include <string>
 
 namespace orvex::editor {
 
@@ -42,6 +45,10 @@ void show_toolbar(EditorApp& app);
 
 // The body of the object tree panel.
 void show_object_tree(EditorApp& app);
+
+// The identity of a tree node's widgets within its parent: what it stands for
+// (its object, or its kind and title), never its label.
+[[nodiscard]] std::string object_tree_node_key(const app::ObjectTreeNode& node);
 
 // The New Antenna window while the wizard is open, and what its outcome asks.
 void show_new_antenna_wizard_step(EditorApp& app);

@@ -19,8 +19,10 @@ namespace orvex::editor {
 void show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMode mode,
                               const EditorSelection& selection, const domain::AntennaDocument& document);
 
-// Suffix and scale of the suite's length unit; the automatic unit is metres.
-[[nodiscard]] app::LengthDisplayUnit measurement_length_unit(suite::SettingsLengthUnit unit) noexcept;
+// Suffix (in the interface language) and scale of the suite's length unit;
+// the automatic unit is metres.
+[[nodiscard]] app::LengthDisplayUnit measurement_length_unit(suite::SettingsLengthUnit unit,
+                                                             UiLanguage language) noexcept;
 
 // The body of the Measurement window: distance and the three differences.
 void show_measurement_overlay(const app::Measurement& measurement, char separator, suite::SettingsLengthUnit unit,

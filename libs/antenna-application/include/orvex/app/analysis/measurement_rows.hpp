@@ -40,6 +40,7 @@ void toggle_measurement_selection(std::vector<domain::ObjectId>& selection, cons
 // changed nothing says so: no Undo step exists then.
 [[nodiscard]] Outcome restore_measurement_with_outcome(const MeasurementHistory& history,
                                                           const domain::ObjectId& record_id,
-                                                          domain::LiveDocument& live);
+                                                          domain::LiveDocument& live,
+                                                          io::UiLanguage language);
 
 }  // namespace orvex::app

@@ -81,7 +81,7 @@ inline constexpr std::array<double, 3> swr_reference_values{1.5, 2.0, 3.0};
                                              PlotColour reactance, UiLanguage language,
                                              const std::optional<ResultCursor>& cursor);
 [[nodiscard]] ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColour selection,
-                                         const std::optional<ResultCursor>& cursor);
+                                         UiLanguage language, const std::optional<ResultCursor>& cursor);
 // Points (native sample index, plotted value) in sample order.
 [[nodiscard]] ChartPlan plan_current_chart(const std::vector<PlotPoint>& points, bool absolute_currents,
                                            UiLanguage language);

@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
 #include "orvex/app/analysis/rf_projection.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/error.hpp"
 
 #include <cstdint>
@@ -28,8 +29,9 @@ enum class ResultExportKind : std::uint8_t { CsvTable = 0, TsvTable = 1, RfSnaps
 // "orvex-antenna-results." and the extension.
 [[nodiscard]] std::string result_export_file_name(ResultExportKind kind);
 
-// The save dialog's one filter: "Result export".
-[[nodiscard]] std::string_view result_export_filter_name() noexcept;
+// The name of the save dialog's one filter, "Result export" in the interface
+// language.
+[[nodiscard]] std::string_view result_export_filter_name(UiLanguage language) noexcept;
 
 // Whether there is anything to export; without it the command only reports
 // result_export_nothing_text().

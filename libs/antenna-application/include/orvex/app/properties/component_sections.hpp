@@ -28,7 +28,7 @@ struct ComponentOrientation {
 // Heading "<name> · <reference>" and one section with the Reference and State
 // rows.
 [[nodiscard]] PropertyView make_object_summary_view(std::string_view name, std::string_view reference,
-                                                    std::string_view section_title, std::string_view state);
+                                                    TextId section_title, std::string_view state);
 
 // The views of the document objects that are not components.
 [[nodiscard]] PropertyView build_parameter_property_view(const domain::AntennaDocument& document,

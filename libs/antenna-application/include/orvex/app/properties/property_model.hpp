@@ -286,11 +286,29 @@ struct PropertyRow {
     friend bool operator==(const PropertyRow&, const PropertyRow&) = default;
 };
 
+// What a section stands for, whatever its title reads: the text identifier of
+// its title and, for the section of one element, that element. The panel
+// remembers open sections and Basic mode hides sections by it, never by the
+// words, so a renamed element or a title in another language changes nothing.
+struct PropertySectionKey {
+    TextId title = TextId::Count;
+    std::optional<domain::ObjectId> object;
+    friend bool operator==(const PropertySectionKey&, const PropertySectionKey&) = default;
+};
+
+struct PropertySectionKeyHash {
+    [[nodiscard]] std::size_t operator()(const PropertySectionKey& key) const noexcept;
+};
+
 struct PropertySection {
     std::string title;  // need not be unique within a view
     std::vector<PropertyRow> rows;
+    PropertySectionKey key{};
     friend bool operator==(const PropertySection&, const PropertySection&) = default;
 };
+
+// An empty section titled with the text `title` and keyed by it.
+[[nodiscard]] PropertySection titled_section(TextId title);
 
 struct PropertyView {
     std::string heading;
@@ -322,34 +340,32 @@ struct PropertySelection {
 };
 
 // ---------------------------------------------------------------------------
-// Which sections are built with their rows. A section is asked with its title
+// Which sections are built with their rows. A section is asked with its key
 // and occurrence number (how many earlier sections of the view have the same
-// title); one it rejects keeps its title and gets no rows. The panel asks for
+// key); one it rejects keeps its title and gets no rows. The panel asks for
 // the open sections only, so a closed section of a large beam costs nothing.
 // An empty function wants every section.
-using SectionRowsWanted = std::function<bool(std::string_view title, std::size_t occurrence)>;
+using SectionRowsWanted = std::function<bool(const PropertySectionKey& key, std::size_t occurrence)>;
 
-// Counts titles in view order, so that a builder can ask about a section
+// Counts keys in view order, so that a builder can ask about a section
 // before it builds the rows. Every section of the view passes through admit
 // exactly once, in order.
 class SectionRowsGate {
 public:
     explicit SectionRowsGate(const SectionRowsWanted& wanted) : wanted_(wanted) {}
-    [[nodiscard]] bool admit(std::string_view title);
+    [[nodiscard]] bool admit(const PropertySectionKey& key);
 
 private:
     const SectionRowsWanted& wanted_;
-    std::unordered_map<std::string, std::size_t> seen_;
+    std::unordered_map<PropertySectionKey, std::size_t, PropertySectionKeyHash> seen_;
 };
 
 // Drops the rows of every section the function rejects.
 void keep_wanted_rows(std::vector<PropertySection>& sections, const SectionRowsWanted& wanted);
 
 // ---------------------------------------------------------------------------
-// The texts a view is built from: always their English form. Section titles
-// and row labels also name what the panel keeps between frames (the open
-// sections, the text fields), so a view reads the same in every interface
-// language.
+// The texts a view is built from: always their English form, so a view reads
+// the same in every interface language.
 [[nodiscard]] inline std::string_view property_text(TextId id) noexcept { return text(id, UiLanguage::English); }
 
 // ---------------------------------------------------------------------------

@@ -42,18 +42,19 @@ struct ParameterNameForm {
 
 using OpenPropertySections = std::unordered_set<std::uint64_t>;
 
-// False for the engineering-only titles that Basic mode hides.
-[[nodiscard]] bool is_regular_section_title(std::string_view title) noexcept;
+// False for the titles of the engineering-only sections that Basic mode
+// hides, by their text identifier (a section's key), never by their words.
+[[nodiscard]] bool is_regular_section_title(TextId title) noexcept;
 
 // Drops the sections whose titles are not regular; the rest keep their order.
 void remove_engineering_sections(PropertyView& view);
 
-// For each section, how many earlier sections have exactly the same title.
+// For each section, how many earlier sections have the same key.
 [[nodiscard]] std::vector<std::size_t> section_occurrences(std::span<const PropertySection> sections);
 
-// Equal (selection, title, occurrence) give equal keys within a run.
-[[nodiscard]] std::uint64_t property_section_key(const PropertySelection& selection, std::string_view title,
-                                                 std::size_t occurrence) noexcept;
+// Equal (selection, section key, occurrence) give equal keys within a run.
+[[nodiscard]] std::uint64_t property_section_key(const PropertySelection& selection,
+                                                 const PropertySectionKey& section, std::size_t occurrence) noexcept;
 
 struct FoldAllState {
     bool any_open = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/app/text/display_names.hpp"
+#include "orvex/app/text/texts.hpp"
 #include "orvex/domain/components/component.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/values/object_id.hpp"
@@ -36,6 +37,9 @@ struct ObjectTreeNode {
     ObjectTreeNodeKind kind = ObjectTreeNodeKind::SectionHeading;
     // The document object a click selects (groups down to parameters).
     std::optional<domain::ObjectId> object;
+    // A section heading's title by its text identifier: with the kind and
+    // the object, what the node stands for whatever its label reads.
+    TextId title = TextId::Count;
 
     friend bool operator==(const ObjectTreeNode&, const ObjectTreeNode&) = default;
 };
