@@ -24,11 +24,12 @@ std::string_view messages_heading(UiMode mode, UiLanguage language) noexcept {
 
 void show_messages_panel(EditorApp& app) {
     ui::heading(messages_heading(app.ui_mode, interface_language(app)));
-    // Every message of the last frame that had any, the status line last.
+    // Every message of the last frame that had any, the status line last;
+    // wrapped, so a long reason with its correction reads to its end.
     if (app.frame_messages.empty() || app.frame_messages.back().text != app.status_line) {
-        ui::label(app.status_line);
+        ui::wrapped_label(app.status_line);
     } else {
-        for (const app::Message& message : app.frame_messages) ui::label(message.text);
+        for (const app::Message& message : app.frame_messages) ui::wrapped_label(message.text);
     }
     ImGui::BeginChild("antenna_results_scroll", ImVec2(0.0F, 0.0F), false);
     show_analysis_panel(app);
