@@ -94,7 +94,8 @@ TEST(UrlLauncher, SeveralLaunchesAreToldApart) {
 }
 
 TEST(UrlLauncher, AMissingOpenerFailsAtOnce) {
-    EXPECT_EQ(make_program_url_launcher({})->open("file:///x.pdf").error(), (LaunchFailure{Kind::OpenerMissing, 0, {}}));
+    EXPECT_EQ(make_program_url_launcher({})->open("file:///x.pdf").error(),
+              (LaunchFailure{Kind::OpenerMissing, 0, {}}));
     const auto missing = make_program_url_launcher("/nonexistent/xdg-open")->open("file:///x.pdf");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, Kind::NotStarted);

@@ -59,11 +59,13 @@ void open_section(EditorApp& app, std::string_view title) {
             app.section_open_state.insert(app::property_section_key(frame.selection, title, frame.occurrences[i]));
 }
 
-// A scene sets the editor up; `ready` says when the picture may be taken.
+// A scene sets the editor up; `ready` says when the picture may be taken,
+// and `finish`, when given, puts the last touches to it then.
 struct Scene {
     std::string name;
     std::function<void(EditorApp&)> set_up;
     std::function<bool(EditorApp&)> ready;
+    std::function<void(EditorApp&)> finish;
 };
 
 bool idle(EditorApp& app) { return !app::is_analysis_work_running(app.analysis); }
@@ -83,9 +85,8 @@ void touching_templates(EditorApp& app) {
 // The wizard's three-element Yagi, given a Gamma match in Properties, then
 // calculated.
 void gamma_wizard_yagi(EditorApp& app) {
-    const auto settings = app::validate_wizard_settings(app::WizardTemplate::Yagi, 3,
-                                                        app::WizardFrequencyChoice{app::WizardFrequencyChoice::Single{14.2e6}},
-                                                        10.0);
+    const app::WizardFrequencyChoice frequency{app::WizardFrequencyChoice::Single{14.2e6}};
+    const auto settings = app::validate_wizard_settings(app::WizardTemplate::Yagi, 3, frequency, 10.0);
     ASSERT_TRUE(settings);
     auto project = app::build_wizard_project(*settings);
     ASSERT_TRUE(project);
@@ -125,53 +126,60 @@ struct ManualScene {
     }
 };
 
-TEST(ErrorMessagesScreenshot, ThreeMessagesInBothLanguagesAndBothSizes) {
+// One scene in English and Ukrainian, at 1280 x 800 and 900 x 600.
+void shoot_in_both_languages_and_sizes(const Scene& scene) {
     const char* folder_text = std::getenv("ORVEX_ERRORS_SHOT_DIR");
     if (folder_text == nullptr || *folder_text == '\0') GTEST_SKIP() << "ORVEX_ERRORS_SHOT_DIR is not set";
     const std::filesystem::path out{folder_text};
     for (const UiLanguage language : {UiLanguage::English, UiLanguage::Ukrainian})
         for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{900, 600}}) {
-            const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
-            const ManualScene manual{.folder = folder.path()};
-            const std::vector<Scene> scenes = {
-                {"touching-templates", touching_templates, idle},
-                {"gamma-yagi", gamma_wizard_yagi,
-                 [](EditorApp& app) { return idle(app) && app.status_line == "single-frequency result published."; }},
-                {"manual-failure", [&manual](EditorApp& app) { manual.set_up(app); },
-                 [](EditorApp& app) { return app.manual_launches.empty(); }},
-            };
             const std::string tag = std::string(language == UiLanguage::Ukrainian ? "uk" : "en") + "-" +
                                     std::to_string(width) + "x" + std::to_string(height);
-            for (const Scene& scene : scenes) {
-                SCOPED_TRACE(scene.name + " " + tag);
-                const platform::TempDir home = platform::create_temp_dir({}, "orvex-screenshot-").value();
-                EditorApp app = testing::make_screenshot_app(home.path(), language);
-                app.ui_mode = UiMode::Engineer;
-                app.exit_confirmed = true;
-                WindowOptions options = testing::screenshot_window(800, 600);
-                options.inner_width = width;
-                options.inner_height = height;
-                int frame = 0;
-                int settled = 0;
-                bool shot = false;
-                const auto shell = run_window_shell(options, [&](FrameContext& context) {
-                    if (frame == 2) scene.set_up(app);
-                    // The calculated impedance in the exact table.
-                    if (settled == 1 && scene.name == "gamma-yagi")
-                        app.analysis.selected_tab = app::AnalysisTab::ExactTable;
-                    update_editor_frame(app, context);
-                    context.request_repaint(std::chrono::milliseconds(16));
-                    // A generous guard for the engine, not a speed bound.
-                    if (++frame > 2 && (scene.ready(app) || frame > 3000) && ++settled == 20) {
-                        shot = take_window_picture(out / ("errors-" + scene.name + "-" + tag + ".png"), width, height);
-                        context.send_close();
-                    }
-                });
-                ASSERT_TRUE(shell.has_value()) << shell.error();
-                EXPECT_TRUE(shot);
-                EXPECT_TRUE(scene.ready(app)) << app.status_line;
-            }
+            SCOPED_TRACE(scene.name + " " + tag);
+            const platform::TempDir home = platform::create_temp_dir({}, "orvex-screenshot-").value();
+            EditorApp app = testing::make_screenshot_app(home.path(), language);
+            app.ui_mode = UiMode::Engineer;
+            app.exit_confirmed = true;
+            WindowOptions options = testing::screenshot_window(800, 600);
+            options.inner_width = width;
+            options.inner_height = height;
+            int frame = 0;
+            int settled = 0;
+            bool shot = false;
+            const auto shell = run_window_shell(options, [&](FrameContext& context) {
+                if (frame == 2) scene.set_up(app);
+                if (settled == 1 && scene.finish) scene.finish(app);
+                update_editor_frame(app, context);
+                context.request_repaint(std::chrono::milliseconds(16));
+                // A generous guard for the engine, not a speed bound.
+                if (++frame > 2 && (scene.ready(app) || frame > 3000) && ++settled == 20) {
+                    shot = take_window_picture(out / ("errors-" + scene.name + "-" + tag + ".png"), width, height);
+                    context.send_close();
+                }
+            });
+            ASSERT_TRUE(shell.has_value()) << shell.error();
+            EXPECT_TRUE(shot);
+            EXPECT_TRUE(scene.ready(app)) << app.status_line;
         }
+}
+
+TEST(ErrorMessagesScreenshot, TouchingTemplatesAreRefusedWithTheirFindings) {
+    shoot_in_both_languages_and_sizes({"touching-templates", touching_templates, idle, {}});
+}
+
+TEST(ErrorMessagesScreenshot, TheWizardsYagiWithAGammaMatchCalculated) {
+    shoot_in_both_languages_and_sizes(
+        {"gamma-yagi", gamma_wizard_yagi,
+         [](EditorApp& app) { return idle(app) && app.status_line == "single-frequency result published."; },
+         // The calculated impedance in the exact table.
+         [](EditorApp& app) { app.analysis.selected_tab = app::AnalysisTab::ExactTable; }});
+}
+
+TEST(ErrorMessagesScreenshot, AManualTheDesktopCouldNotShow) {
+    const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
+    const ManualScene manual{.folder = folder.path()};
+    shoot_in_both_languages_and_sizes({"manual-failure", [&manual](EditorApp& app) { manual.set_up(app); },
+                                       [](EditorApp& app) { return app.manual_launches.empty(); }, {}});
 }
 
 }  // namespace

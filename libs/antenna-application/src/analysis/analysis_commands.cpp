@@ -34,11 +34,12 @@ Outcome not_started(TextId id, const DomainError& error) {
 // "Error: <problem> (<detail>). <correction>." The texts of the check are
 // English, like the commands' own.
 std::string finding_text(const domain::ValidationDiagnostic& finding) {
-    const std::string_view severity =
-        english(finding.severity == domain::DiagnosticSeverity::Error ? TextId::FindingError : TextId::DiagnosticWarning);
+    const bool error = finding.severity == domain::DiagnosticSeverity::Error;
+    const std::string_view severity = english(error ? TextId::FindingError : TextId::DiagnosticWarning);
     const std::string_view correction = finding.correction ? std::string_view{*finding.correction} : std::string_view{};
     if (finding.detail)
-        return fill_text(english(TextId::ModelFindingWithDetail), {severity, finding.problem, *finding.detail, correction});
+        return fill_text(english(TextId::ModelFindingWithDetail),
+                         {severity, finding.problem, *finding.detail, correction});
     return fill_text(english(TextId::ModelFinding), {severity, finding.problem, correction});
 }
 

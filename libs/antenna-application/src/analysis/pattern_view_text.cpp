@@ -258,7 +258,8 @@ std::string currents_tsv(const CurrentProjection& projection) {
     for (const CurrentSample& s : projection.rows) {
         const std::optional<double> absolute =
             s.absolute_available ? std::optional<double>(s.magnitude) : std::nullopt;
-        append_fields(out, {count(s.ordinal), tab_separated_text_field(s.component_name), tab_separated_text_field(s.label),
+        append_fields(out, {count(s.ordinal), tab_separated_text_field(s.component_name),
+                            tab_separated_text_field(s.label),
                             f17(s.point_x), f17(s.point_y), f17(s.point_z), f17(s.current_real), f17(s.current_imag),
                             f17(s.magnitude), f17_or_unavailable(s.phase_deg), f17(s.normalized_magnitude),
                             f17_or_unavailable(absolute)});

@@ -460,9 +460,9 @@ TEST(TemplatePhysics, TheWizardsYagiWithAMatchAgreesWithAHandWrittenDeck) {
         GTEST_SKIP() << "nec2c is not installed";
     const auto engine = solver::make_opennec_backend(ORVEX_ONEC_EXECUTABLE);
     ASSERT_TRUE(engine) << engine.error().display();
-    const auto settings = validate_wizard_settings(WizardTemplate::Yagi, WIZARD_BEAM_ELEMENTS,
-                                                   WizardFrequencyChoice{WizardFrequencyChoice::Single{WIZARD_FREQUENCY_HZ}},
-                                                   WIZARD_HEIGHT_M);
+    const WizardFrequencyChoice frequency{WizardFrequencyChoice::Single{WIZARD_FREQUENCY_HZ}};
+    const auto settings =
+        validate_wizard_settings(WizardTemplate::Yagi, WIZARD_BEAM_ELEMENTS, frequency, WIZARD_HEIGHT_M);
     ASSERT_TRUE(settings);
     const auto project = build_wizard_project(*settings);
     ASSERT_TRUE(project) << project.error().display();

@@ -164,9 +164,8 @@ TEST_F(ManualLookup, TheCommandOpensTheUrlAndSaysWhatItDid) {
 
     const std::size_t handed_over = launcher.urls.size();
     EXPECT_EQ(open_user_manual_command(std::nullopt, en, en, launcher, pending).messages.at(0).text, missing_text);
-    EXPECT_EQ(
-        open_user_manual_command(fs::path("/nonexistent-orvex/bin/editor"), en, en, launcher, pending).messages.at(0).text,
-        missing_text);
+    const fs::path elsewhere = "/nonexistent-orvex/bin/editor";
+    EXPECT_EQ(open_user_manual_command(elsewhere, en, en, launcher, pending).messages.at(0).text, missing_text);
     EXPECT_EQ(launcher.urls.size(), handed_over);
 }
 

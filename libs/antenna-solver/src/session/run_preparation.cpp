@@ -43,7 +43,9 @@ DomainError model_build_error(const ModelBuildOutcome& outcome) {
 
 RunPreparation prepare_run_with_findings(const domain::AntennaDocument& document, const SolverBackend& backend,
                                          double frequency_hz, RunOutputs outputs) {
-    const auto refused = [](domain::DomainError error) { return RunPreparation{std::unexpected(std::move(error)), {}}; };
+    const auto refused = [](domain::DomainError error) {
+        return RunPreparation{std::unexpected(std::move(error)), {}};
+    };
     const auto policy = new_segmentation_policy(frequency_hz, APPLICATION_MAX_SEGMENTS,
                                                 APPLICATION_MIN_LENGTH_TO_RADIUS, APPLICATION_POLICY_COUNT);
     if (!policy)
