@@ -11,7 +11,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,70 +20,65 @@ namespace orvex::platform {
 
 namespace {
 
-// xdg-open reports a refusal within about 0.3 s here; the wait stays short
-// enough that the click does not stall the window for long.
-constexpr std::chrono::milliseconds desktop_verdict_wait{1000};
-constexpr std::chrono::milliseconds poll_step{5};
+LaunchFailure failure_of(LaunchFailure::Kind kind, int code = 0, std::string detail = {}) {
+    return LaunchFailure{.kind = kind, .code = code, .detail = std::move(detail)};
+}
 
-// xdg-open's documented exit codes.
-std::string reason_of_exit(int code) {
-    switch (code) {
-        case 1:
-            return "the desktop's opener rejected its command line";
-        case 2:
-            return "the desktop's opener reports that the file does not exist";
-        case 3:
-            return "no application of the desktop can open the file";
-        case 4:
-            return "the application the desktop chose failed to open the file";
-        default:
-            return "the desktop's opener ended with status " + std::to_string(code);
-    }
+// xdg-open's verdict from its wait status.
+std::optional<LaunchFailure> verdict_of(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) == 0 ? std::nullopt
+                                        : std::optional{failure_of(LaunchFailure::Kind::Exited, WEXITSTATUS(status))};
+    return failure_of(LaunchFailure::Kind::Signaled, WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 class ProgramUrlLauncher final : public UrlLauncher {
 public:
-    ProgramUrlLauncher(std::filesystem::path program, std::chrono::milliseconds verdict_wait)
-        : program_(std::move(program)), verdict_wait_(verdict_wait) {}
+    explicit ProgramUrlLauncher(std::filesystem::path program) : program_(std::move(program)) {}
 
     ProgramUrlLauncher(const ProgramUrlLauncher&) = delete;
     ProgramUrlLauncher& operator=(const ProgramUrlLauncher&) = delete;
-    ~ProgramUrlLauncher() override { reap_finished(); }
+    // Finished openers are reaped; those still running are left to their
+    // viewers, and the system reaps them later.
+    ~ProgramUrlLauncher() override { (void)poll(); }
 
-    std::expected<void, std::string> open(std::string_view url) override {
-        reap_finished();
+    std::expected<LaunchId, LaunchFailure> open(std::string_view url) override {
         if (program_.empty())
-            return std::unexpected("xdg-open was not found in the system's program folders");
+            return std::unexpected(failure_of(LaunchFailure::Kind::OpenerMissing));
         const auto started = start(url);
         if (!started)
             return std::unexpected(started.error());
-        const pid_t pid = *started;
-        const auto until = std::chrono::steady_clock::now() + verdict_wait_;
-        for (;;) {
+        running_.push_back(Running{++last_id_, *started});
+        return last_id_;
+    }
+
+    std::vector<LaunchVerdict> poll() override {
+        std::vector<LaunchVerdict> verdicts;
+        std::erase_if(running_, [&verdicts](const Running& launch) {
             int status = 0;
-            const pid_t got = ::waitpid(pid, &status, WNOHANG);
-            if (got == pid) {
-                if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                    return {};
-                if (WIFEXITED(status))
-                    return std::unexpected(reason_of_exit(WEXITSTATUS(status)));
-                return std::unexpected("the desktop's opener was ended by signal " +
-                                       std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0));
-            }
-            if (got < 0 && errno != EINTR)
-                return std::unexpected(std::string("the desktop's opener could not be watched: ") +
-                                       std::strerror(errno));
-            if (std::chrono::steady_clock::now() >= until)
-                break;
-            std::this_thread::sleep_for(poll_step);
-        }
-        // Still running: the opener waits for the viewer it started.
-        running_.push_back(pid);
-        return {};
+            pid_t got = 0;
+            do {
+                got = ::waitpid(launch.pid, &status, WNOHANG);
+            } while (got < 0 && errno == EINTR);
+            if (got == 0)
+                return false;
+            if (got == launch.pid)
+                verdicts.push_back(LaunchVerdict{launch.id, verdict_of(status)});
+            else
+                verdicts.push_back(LaunchVerdict{
+                    launch.id, failure_of(LaunchFailure::Kind::Unwatchable, errno, std::strerror(errno))});
+            return true;
+        });
+        return verdicts;
     }
 
 private:
-    std::expected<pid_t, std::string> start(std::string_view url) const {
+    struct Running {
+        LaunchId id = 0;
+        pid_t pid = -1;
+    };
+
+    std::expected<pid_t, LaunchFailure> start(std::string_view url) const {
         std::string program_text = program_.string();
         std::string url_text(url);
         std::array<char*, 3> argv{program_text.data(), url_text.data(), nullptr};
@@ -111,28 +105,19 @@ private:
         ::posix_spawnattr_destroy(&attributes);
         ::posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
-            return std::unexpected("xdg-open could not be started: " + std::string(std::strerror(error)));
+            return std::unexpected(failure_of(LaunchFailure::Kind::NotStarted, error, std::strerror(error)));
         return pid;
     }
 
-    void reap_finished() noexcept {
-        std::erase_if(running_, [](pid_t pid) {
-            int status = 0;
-            const pid_t got = ::waitpid(pid, &status, WNOHANG);
-            return got == pid || (got < 0 && errno == ECHILD);
-        });
-    }
-
     std::filesystem::path program_;
-    std::chrono::milliseconds verdict_wait_;
-    std::vector<pid_t> running_;
+    std::vector<Running> running_;
+    LaunchId last_id_ = 0;
 };
 
 }  // namespace
 
-std::shared_ptr<UrlLauncher> make_program_url_launcher(std::filesystem::path program,
-                                                       std::chrono::milliseconds verdict_wait) {
-    return std::make_shared<ProgramUrlLauncher>(std::move(program), verdict_wait);
+std::shared_ptr<UrlLauncher> make_program_url_launcher(std::filesystem::path program) {
+    return std::make_shared<ProgramUrlLauncher>(std::move(program));
 }
 
 std::shared_ptr<UrlLauncher> make_desktop_url_launcher() {
@@ -140,9 +125,9 @@ std::shared_ptr<UrlLauncher> make_desktop_url_launcher() {
     for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
         std::filesystem::path candidate = std::filesystem::path(folder) / "xdg-open";
         if (is_runnable_program(candidate))
-            return make_program_url_launcher(std::move(candidate), desktop_verdict_wait);
+            return make_program_url_launcher(std::move(candidate));
     }
-    return make_program_url_launcher({}, desktop_verdict_wait);
+    return make_program_url_launcher({});
 }
 
 }  // namespace orvex::platform

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace orvex::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using Kind = LaunchFailure::Kind;
 
 std::filesystem::path write_script(const std::filesystem::path& path, const std::string& body) {
     std::ofstream(path, std::ios::binary) << "#!/bin/sh\n" << body;
@@ -24,45 +29,77 @@ std::string read_all(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(UrlLauncher, HandsTheUrlOverAsOneArgumentAndReadsTheVerdict) {
+// Polls until the verdict of `id` comes, for at most `patience`.
+std::optional<LaunchVerdict> verdict_within(UrlLauncher& launcher, LaunchId id, std::chrono::milliseconds patience) {
+    const auto until = std::chrono::steady_clock::now() + patience;
+    do {
+        for (LaunchVerdict& verdict : launcher.poll())
+            if (verdict.id == id) return verdict;
+        std::this_thread::sleep_for(5ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return std::nullopt;
+}
+
+TEST(UrlLauncher, HandsTheUrlOverAsOneArgumentAndReportsTheVerdictWhenItComes) {
     const auto folder = create_temp_dir({}, "orvex-launcher-");
     ASSERT_TRUE(folder);
     const auto seen = folder->path() / "seen.txt";
     struct Case {
         std::string body;
-        bool succeeds;
-        std::string reason;
+        std::optional<LaunchFailure> failure;
     };
     const Case cases[] = {
-        {"exit 0\n", true, ""},
-        {"exit 2\n", false, "the desktop's opener reports that the file does not exist"},
-        {"exit 3\n", false, "no application of the desktop can open the file"},
-        {"exit 4\n", false, "the application the desktop chose failed to open the file"},
-        {"exit 9\n", false, "the desktop's opener ended with status 9"},
-        {"kill -9 $$\n", false, "the desktop's opener was ended by signal 9"},
-        // An opener that waits for its viewer counts as a success.
-        {"exec sleep 2\n", true, ""},
+        {"exit 0\n", std::nullopt},
+        {"exit 2\n", LaunchFailure{Kind::Exited, 2, {}}},
+        {"exit 3\n", LaunchFailure{Kind::Exited, 3, {}}},
+        // A verdict long after the hand-over counts as much as a quick one.
+        {"sleep 1.5; exit 3\n", LaunchFailure{Kind::Exited, 3, {}}},
+        {"exit 9\n", LaunchFailure{Kind::Exited, 9, {}}},
+        {"kill -9 $$\n", LaunchFailure{Kind::Signaled, 9, {}}},
     };
     const std::string url = "file:///tmp/a%20b/$(x);'q'.pdf";
     for (const Case& c : cases) {
-        const auto script =
-            write_script(folder->path() / "opener", "printf '%s|%s' \"$#\" \"$1\" > '" + seen.string() + "'\n" + c.body);
-        const auto launcher = make_program_url_launcher(script, 300ms);
-        const auto opened = launcher->open(url);
-        EXPECT_EQ(opened.has_value(), c.succeeds) << c.body;
-        if (!c.succeeds && !opened) {
-            EXPECT_EQ(opened.error(), c.reason);
-        }
+        const auto script = write_script(folder->path() / "opener",
+                                         "printf '%s|%s' \"$#\" \"$1\" > '" + seen.string() + "'\n" + c.body);
+        const auto launcher = make_program_url_launcher(script);
+        const auto started = std::chrono::steady_clock::now();
+        const auto id = launcher->open(url);
+        ASSERT_TRUE(id) << c.body;
+        // The hand-over itself never waits for the opener.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms) << c.body;
+        const auto verdict = verdict_within(*launcher, *id, 10s);
+        ASSERT_TRUE(verdict) << c.body;
+        EXPECT_EQ(verdict->failure, c.failure) << c.body;
+        EXPECT_TRUE(launcher->poll().empty()) << "each verdict comes once: " << c.body;
         EXPECT_EQ(read_all(seen), "1|" + url) << c.body;
     }
 }
 
-TEST(UrlLauncher, AMissingOpenerIsAFailure) {
-    EXPECT_EQ(make_program_url_launcher({}, 100ms)->open("file:///x.pdf").error(),
-              "xdg-open was not found in the system's program folders");
-    const auto missing = make_program_url_launcher("/nonexistent/xdg-open", 100ms)->open("file:///x.pdf");
+TEST(UrlLauncher, SeveralLaunchesAreToldApart) {
+    const auto folder = create_temp_dir({}, "orvex-launcher-");
+    ASSERT_TRUE(folder);
+    const auto script = write_script(folder->path() / "opener", "case \"$1\" in *fail*) exit 4;; esac\nexit 0\n");
+    const auto launcher = make_program_url_launcher(script);
+    const LaunchId good = launcher->open("file:///good.pdf").value();
+    const LaunchId bad = launcher->open("file:///fail.pdf").value();
+    EXPECT_NE(good, bad);
+    std::vector<LaunchVerdict> verdicts;
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (verdicts.size() < 2 && std::chrono::steady_clock::now() < until) {
+        for (LaunchVerdict& verdict : launcher->poll()) verdicts.push_back(std::move(verdict));
+        std::this_thread::sleep_for(5ms);
+    }
+    std::ranges::sort(verdicts, {}, &LaunchVerdict::id);
+    EXPECT_EQ(verdicts, (std::vector<LaunchVerdict>{{good, std::nullopt}, {bad, LaunchFailure{Kind::Exited, 4, {}}}}));
+}
+
+TEST(UrlLauncher, AMissingOpenerFailsAtOnce) {
+    EXPECT_EQ(make_program_url_launcher({})->open("file:///x.pdf").error(),
+              (LaunchFailure{Kind::OpenerMissing, 0, {}}));
+    const auto missing = make_program_url_launcher("/nonexistent/xdg-open")->open("file:///x.pdf");
     ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().starts_with("xdg-open could not be started: ")) << missing.error();
+    EXPECT_EQ(missing.error().kind, Kind::NotStarted);
+    EXPECT_FALSE(missing.error().detail.empty());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "orvex/suite/settings_watch.hpp"
 
 #include "orvex/platform/folders.hpp"
-#include "orvex/platform/random.hpp"
+#include "settings_replacement.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +24,6 @@ std::string system_text(int error) { return std::generic_category().message(erro
 
 ApplicationSettingsError operation_failed(std::string_view operation, int error) {
     return ApplicationSettingsError{"application settings " + std::string(operation) +
-                                    " operation failed: " + system_text(error)};
-}
-
-ApplicationSettingsError publication_failed(std::string_view operation, int error) {
-    return ApplicationSettingsError{"application settings publication failed: " + std::string(operation) +
                                     " operation failed: " + system_text(error)};
 }
 
@@ -204,36 +199,7 @@ SettingsPoll poll_shared_settings(SharedSettingsWatch& watch, SettingsClock::tim
 }
 
 SettingsResult<void> write_application_settings(const fs::path& path, std::string_view text) {
-    const fs::path folder = path.parent_path();
-    std::array<char, 17> suffix{};
-    const auto end = std::to_chars(suffix.data(), suffix.data() + suffix.size() - 1, platform::os_random_u64(), 16).ptr;
-    const fs::path temporary =
-        folder / ("." + path.filename().string() + ".tmp-" + std::string(suffix.data(), end));
-
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (file.get() < 0) return std::unexpected(publication_failed("open", errno));
-    const auto fail = [&temporary](std::string_view operation, int error) {
-        ::unlink(temporary.c_str());
-        return std::unexpected(publication_failed(operation, error));
-    };
-
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t put = ::write(file.get(), text.data() + written, text.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return fail("write", errno);
-        if (put == 0) return fail("write", EIO);  // a write that takes nothing never ends
-        written += static_cast<std::size_t>(put);
-    }
-    if (::fsync(file.get()) != 0) return fail("flush", errno);
-    if (::close(file.release()) != 0) return fail("flush", errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("replace", errno);
-
-    // The move itself lasts once the folder is on disk; a failure here
-    // changes nothing for the readers.
-    if (const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); directory.get() >= 0)
-        (void)::fsync(directory.get());
-    return {};
+    return detail::replace_settings_file(path, text, {});
 }
 
 SettingsResult<void> publish_application_settings(SharedSettingsWatch& watch, const ApplicationSettingsFile& settings,

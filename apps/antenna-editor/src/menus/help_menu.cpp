@@ -22,7 +22,8 @@ void show_manual_language_menu(EditorApp& app) {
         if (ui::menu_item(app::text(entry, language))) {
             const std::optional<std::filesystem::path> program =
                 app.manual_program_path ? app.manual_program_path : platform::running_program_path();
-            show_outcome(app, app::open_user_manual_command(program, requested, language, url_launcher(app)));
+            show_outcome(app, app::open_user_manual_command(program, requested, language, url_launcher(app),
+                                                               app.manual_launches));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/project/autosave.hpp"
+#include "orvex/app/shell/user_manual.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
@@ -176,6 +177,11 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
 
     // Work in progress keeps the frames coming until it ends.
     poll_analysis_work(app, context);
+
+    // The desktop's verdict on a manual comes when it comes.
+    if (app.url_launcher)
+        show_outcome(app,
+                     app::poll_user_manual_launches(*app.url_launcher, app.manual_launches, interface_language(app)));
 
     const ImGuiIO& io = ImGui::GetIO();
     const float zoom = context.zoom_factor();

@@ -1,13 +1,21 @@
 #include "frame_harness.hpp"
 
+#include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/project/document_edits.hpp"
+#include "orvex/app/properties/object_commits.hpp"
 #include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/menus/add_menu.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace orvex::editor {
 namespace {
@@ -116,6 +124,71 @@ TEST(AddMenu, FeedPointNeedsAComponentAndStraightWireNeedsEngineerMode) {
     click_add_entry(engineer, {"Antenna Templates", "Simple", "Straight Wire"});
     EXPECT_EQ(engineer.app().viewport.tool, ViewportTool::AddWire);
     EXPECT_TRUE(engineer.app().session.live_document.document().components.empty());
+}
+
+// Two templates that meet at one point: the engine would join them, so the
+// calculation is refused before it starts, naming both and the point, with
+// the check's problem and correction listed in the messages.
+TEST(AddMenu, TemplatesThatTouchAreNamedWithTheirPointWhenCalculating) {
+    FrameHarness h;
+    ASSERT_TRUE(h.app().analysis.packaged_opennec_path.has_value()) << h.app().analysis.packaged_opennec_problem;
+    click_add_entry(h, {"Antenna Templates", "Simple", "Half-Wave Dipole"});
+    click_add_entry(h, {"Feed Point"});
+    click_add_entry(h, {"Antenna Templates", "Simple", "Inverted V"});
+    const std::size_t edits = h.app().session.live_document.undo_count();
+
+    h.click_menu("Simulation", "Calculate Antenna");
+    h.frame();
+    const std::string touching = "'Half-Wave Dipole 1' and 'Inverted V 1' touch at (0, 0, 10) m without an "
+                                 "Electrical Junction";
+    EXPECT_EQ(h.app().status_line, "Physical antenna calculation was not started: Disconnected conductor endpoints "
+                                   "are suspiciously close; " + touching);
+    EXPECT_FALSE(app::is_analysis_work_running(h.app().analysis));
+    std::vector<std::string> messages;
+    for (const app::Message& message : h.app().frame_messages) messages.push_back(message.text);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Warning: Disconnected conductor endpoints are suspiciously close. Create an explicit "
+                            "Junction if they should connect.",
+                            "Error: " + touching + ". Move one of them in Properties so that they no longer touch, "
+                                "or join them with an Electrical Junction if they are meant to be one conductor.",
+                            h.app().status_line}));
+    // The messages area lists them, the refusal last.
+    for (const std::string& message : messages)
+        EXPECT_TRUE(h.item_in("antenna_messages", message).has_value()) << message;
+    EXPECT_EQ(h.app().session.live_document.undo_count(), edits);
+
+    // Moved apart, the two calculate.
+    h.app().selection = EditorSelection{EditorSelection::Project{}};
+    const domain::AntennaDocument& document = h.app().session.live_document.document();
+    const domain::SemanticComponent& inverted_v = *document.components.back();
+    ASSERT_TRUE(app::move_component(h.app().session.live_document, inverted_v.id(),
+                                    domain::new_vector3(0.0, 20.0, 0.0).value()));
+    h.click_menu("Simulation", "Calculate Antenna");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        h.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (app::is_analysis_work_running(h.app().analysis) && std::chrono::steady_clock::now() < deadline);
+    h.frame();
+    EXPECT_EQ(h.app().status_line, "single-frequency result published.");
+}
+
+// A Yagi given a Gamma match is fed at the network's input, the one point
+// such a Yagi offers.
+TEST(AddMenu, AFeedPointOnAMatchedYagiGoesToTheMatchingInput) {
+    FrameHarness h;
+    click_add_entry(h, {"Antenna Templates", "Beam", "Yagi"});
+    const domain::ObjectId yagi = h.app().session.live_document.document().components.front()->id();
+    ASSERT_TRUE(app::commit_yagi_matching_kind(h.app().session.live_document, yagi, domain::MatchingKind::Gamma));
+    click_add_entry(h, {"Feed Point"});
+    EXPECT_EQ(h.app().status_line, "Feed Point added; Undo is available.");
+    const domain::AntennaDocument& document = h.app().session.live_document.document();
+    ASSERT_EQ(document.feed_points.size(), 1u);
+    const auto* matched = document.components.front()->as_any().get<domain::YagiComponent>();
+    ASSERT_NE(matched, nullptr);
+    EXPECT_EQ(document.feed_points.front().target, domain::yagi_feed_attachment(*matched).value());
+    EXPECT_EQ(std::get<domain::AttachmentName>(document.feed_points.front().target.location).text(),
+              "Matching/Input/" + matched->matching().values->input_id.to_string() + "/Feed");
 }
 
 }  // namespace

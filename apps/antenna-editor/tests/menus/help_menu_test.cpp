@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace orvex::editor {
@@ -102,12 +104,67 @@ TEST(HelpMenu, NoManualOrARefusingDesktopIsReportedNotHidden) {
     EXPECT_TRUE(f.launcher->urls.empty());
     EXPECT_EQ(f.h.app().status_line, missing_text);
 
-    f.install(UiLanguage::English);
-    f.launcher->refusal = "no application of the desktop can open the file";
+    const auto manual = f.install(UiLanguage::English);
+    f.launcher->refusal = orvex::platform::LaunchFailure{orvex::platform::LaunchFailure::Kind::OpenerMissing, 0, {}};
     f.choose_manual("Help", "User Manual", "Українська (uk)");
     EXPECT_EQ(f.launcher->urls.size(), 1U);
     EXPECT_EQ(f.h.app().status_line,
-              "The user manual could not be shown in a PDF viewer: no application of the desktop can open the file");
+              "The user manual could not be shown in a PDF viewer: the desktop opener xdg-open is not installed. "
+              "Open it yourself: " +
+                  manual.string());
+}
+
+// xdg-open may answer long after the click (exit status 3: no viewer); its
+// verdict then replaces the hopeful status, in either language.
+TEST(HelpMenu, ALateRefusalOfTheDesktopReplacesTheStatusAndNamesTheManual) {
+    struct Case {
+        UiLanguage language;
+        std::string_view help, user_manual, opened, failed, open_yourself;
+    };
+    const Case cases[] = {
+        {UiLanguage::English, "Help", "User Manual", "User manual opened in the default PDF viewer.",
+         "The user manual could not be shown in a PDF viewer: no application on this desktop opens PDF files.",
+         " Open it yourself: "},
+        {UiLanguage::Ukrainian, "Довідка", "Посібник користувача",
+         "Посібник користувача відкрито у стандартному засобі перегляду PDF.",
+         "Не вдалося показати посібник користувача у засобі перегляду PDF: жодна програма цієї стільниці не "
+         "відкриває PDF-файли.",
+         " Відкрийте його самостійно: "},
+    };
+    for (const Case& c : cases) {
+        HelpFixture f(c.language);
+        const auto manual = f.install(UiLanguage::English);
+        f.choose_manual(c.help, c.user_manual, "English (en)");
+        EXPECT_EQ(f.h.app().status_line, c.opened);
+        f.h.frames(30);  // half a second of nothing from the desktop
+        EXPECT_EQ(f.h.app().status_line, c.opened);
+
+        f.launcher->finish_last(orvex::platform::LaunchFailure{orvex::platform::LaunchFailure::Kind::Exited, 3, {}});
+        f.h.frame();
+        EXPECT_EQ(f.h.app().status_line, std::string(c.failed) + std::string(c.open_yourself) + manual.string());
+        EXPECT_TRUE(f.h.app().manual_launches.empty());
+    }
+}
+
+// The same through a real program in xdg-open's place that takes its time.
+TEST(HelpMenu, TheDesktopOpenersExitStatusIsWatchedUntilItComes) {
+    HelpFixture f(UiLanguage::English);
+    const auto manual = f.install(UiLanguage::English);
+    const auto opener = f.h.folder() / "slow-xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nsleep 1.2\nexit 3\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    f.h.app().url_launcher = orvex::platform::make_program_url_launcher(opener);
+    f.choose_manual("Help", "User Manual", "English (en)");
+    EXPECT_EQ(f.h.app().status_line, "User manual opened in the default PDF viewer.");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!f.h.app().manual_launches.empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f.h.frame();
+    }
+    EXPECT_EQ(f.h.app().status_line,
+              "The user manual could not be shown in a PDF viewer: no application on this desktop opens PDF files. "
+              "Open it yourself: " +
+                  manual.string());
 }
 
 TEST(HelpMenu, AboutOpensOnceAndItsCloseButtonHidesIt) {

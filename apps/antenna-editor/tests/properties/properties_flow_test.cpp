@@ -8,7 +8,9 @@
 #include "orvex/app/analysis/result_card.hpp"
 #include "orvex/app/viewport/viewport_scene.hpp"
 #include "orvex/domain/components/conductor_labels.hpp"
+#include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/generation/generation.hpp"
+#include "orvex/editor/project/project_commands.hpp"
 #include "orvex/editor/shell/editor_app.hpp"
 
 #include <GLFW/glfw3.h>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -232,6 +235,84 @@ TEST(PropertiesFlow, FeedPointAtTwentyFivePercentMovesItsMarkerAlongTheLeg) {
     EXPECT_NEAR(std::abs(at_quarter.x() - at_half.x()), leg / 4.0, 1e-9);
     EXPECT_NEAR(at_quarter.y(), at_half.y(), 1e-12);
     EXPECT_NEAR(at_quarter.z(), at_half.z(), 1e-12);
+}
+
+// The Yagi as the New Antenna wizard builds it, fed at its Driven centre.
+std::optional<domain::ObjectId> create_wizard_yagi(FrameHarness& h) {
+    open_new_antenna_wizard(h.app());
+    h.frames(2);
+    h.click_item("Yagi");
+    h.click_item("Next");
+    h.frame();
+    h.click_item("Next");  // three elements
+    h.frame();
+    h.click_item("Create Antenna");
+    h.frame();
+    const domain::AntennaDocument& document = h.app().session.live_document.document();
+    EXPECT_EQ(document.components.size(), 1U);
+    EXPECT_EQ(document.feed_points.size(), 1U);
+    if (document.components.empty()) return std::nullopt;
+    return document.components.front()->id();
+}
+
+void choose_matching(FrameHarness& h, std::string_view kind) {
+    h.click_item_in(panel, "Type choice");
+    h.frame();
+    h.click_item_in("##Combo", kind);
+    h.frame();
+}
+
+// The wizard's Yagi takes a Gamma and then an Omega match from the panel: its
+// Feed Point moves to the network's input in the same edit, both calculate
+// through the engine, and Undo brings back the Feed at the Driven centre.
+TEST(PropertiesFlow, TheWizardsYagiTakesAGammaAndAnOmegaMatchAndCalculates) {
+    FrameHarness h;
+    ASSERT_TRUE(h.app().analysis.packaged_opennec_path.has_value()) << h.app().analysis.packaged_opennec_problem;
+    const std::optional<domain::ObjectId> yagi_id = create_wizard_yagi(h);
+    ASSERT_TRUE(yagi_id);
+    const domain::AntennaDocument created = domain::clone_document(h.app().session.live_document.document());
+    set_ui_mode(h.app(), UiMode::Engineer);
+    select_component(h, *yagi_id);
+    h.click_item_in(panel, "Matching System");
+    h.frame();
+
+    struct Step {
+        std::string_view kind;
+        domain::MatchingKind matching;
+    };
+    for (const Step step : {Step{"Gamma", domain::MatchingKind::Gamma}, Step{"Omega", domain::MatchingKind::Omega}}) {
+        SCOPED_TRACE(step.kind);
+        choose_matching(h, step.kind);
+        EXPECT_EQ(h.app().status_line, committed);
+        const domain::AntennaDocument& document = h.app().session.live_document.document();
+        const domain::YagiComponent& yagi = yagi_in(h.app().session.live_document);
+        EXPECT_EQ(yagi.matching().kind, step.matching);
+        ASSERT_EQ(document.feed_points.size(), 1U);
+        EXPECT_EQ(document.feed_points.front().target, domain::yagi_feed_attachment(yagi).value());
+
+        // F5: the packaged engine, as in Basic mode.
+        h.key(GLFW_KEY_F5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        do {
+            h.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (app::is_analysis_work_running(h.app().analysis) && std::chrono::steady_clock::now() < deadline);
+        h.frame();
+        ASSERT_EQ(h.app().status_line, "single-frequency result published.");
+        const auto [resistance, reactance] = feed_impedance(h);
+        EXPECT_GT(resistance, 1.0);
+        EXPECT_LT(resistance, 2000.0);
+        EXPECT_LT(std::fabs(reactance), 5000.0);
+    }
+
+    // One undo step each, the Feed Point going back with the network.
+    for (int i = 0; i < 2; ++i) {
+        h.click_item_in("antenna_toolbar", "Undo");
+        h.frame();
+    }
+    const domain::AntennaDocument& undone = h.app().session.live_document.document();
+    EXPECT_EQ(undone.feed_points, created.feed_points);
+    EXPECT_EQ(yagi_in(h.app().session.live_document).matching(), domain::YagiMatchingSystem{});
 }
 
 }  // namespace

@@ -31,6 +31,33 @@ Outcome not_started(TextId id, const DomainError& error) {
     return Outcome::error(fill_text(english(id), {error.detail}));
 }
 
+// "Error: <problem> (<detail>). <correction>." The texts of the check are
+// English, like the commands' own.
+std::string finding_text(const domain::ValidationDiagnostic& finding) {
+    const bool error = finding.severity == domain::DiagnosticSeverity::Error;
+    const std::string_view severity = english(error ? TextId::FindingError : TextId::DiagnosticWarning);
+    const std::string_view correction = finding.correction ? std::string_view{*finding.correction} : std::string_view{};
+    if (finding.detail)
+        return fill_text(english(TextId::ModelFindingWithDetail),
+                         {severity, finding.problem, *finding.detail, correction});
+    return fill_text(english(TextId::ModelFinding), {severity, finding.problem, correction});
+}
+
+// A refused start: what the model check found, each problem with its
+// correction, then the refusal itself in the status line.
+Outcome refused_start(const AnalysisRuntime& runtime, TextId id, const DomainError& error) {
+    Outcome outcome;
+    for (const domain::ValidationDiagnostic& finding : runtime.model_findings) {
+        if (finding.severity == domain::DiagnosticSeverity::Information)
+            continue;
+        outcome.then(Outcome::message(finding.severity == domain::DiagnosticSeverity::Error ? MessageSeverity::Error
+                                                                                            : MessageSeverity::Warning,
+                                      finding_text(finding)));
+    }
+    outcome.then(not_started(id, error));
+    return outcome;
+}
+
 // The Basic commands' refusal, with the reason the engine was not found.
 Outcome engine_unavailable(const AnalysisRuntime& runtime) {
     const std::string_view unavailable = english(TextId::PhysicalOpenNecUnavailable);
@@ -104,7 +131,7 @@ Outcome start_single_calculation(AnalysisRuntime& runtime, const domain::Antenna
     if (!backend)
         return not_started(TextId::CalculationNotStarted, backend.error());
     if (const domain::Status started = start_with(runtime, document, *backend); !started)
-        return not_started(TextId::CalculationNotStarted, started.error());
+        return refused_start(runtime, TextId::CalculationNotStarted, started.error());
     runtime.selected_tab = AnalysisTab::Summary;
     return Outcome::info(
         fill_text(english(TextId::SingleCalculationStarted), {backend_choice_name(runtime.backend_choice)}));
@@ -117,7 +144,7 @@ Outcome start_physical_calculation(AnalysisRuntime& runtime, const domain::Anten
     if (!backend)
         return not_started(TextId::PhysicalCalculationNotStarted, backend.error());
     if (const domain::Status started = start_with(runtime, document, *backend); !started)
-        return not_started(TextId::PhysicalCalculationNotStarted, started.error());
+        return refused_start(runtime, TextId::PhysicalCalculationNotStarted, started.error());
     runtime.selected_tab = AnalysisTab::Summary;
     return Outcome::info(english(TextId::PhysicalCalculationStarted));
 }
@@ -138,7 +165,7 @@ Outcome start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& 
     if (const domain::Status started =
             start_frequency_sweep(runtime, document, *backend, std::move(*definition), RunFlags{});
         !started)
-        return not_started(not_started_text, started.error());
+        return refused_start(runtime, not_started_text, started.error());
     runtime.selected_tab = AnalysisTab::Summary;
     return Outcome::info(started_text);
 }

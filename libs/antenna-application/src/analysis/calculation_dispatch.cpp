@@ -44,8 +44,11 @@ Result<PreparedStart> prepare_start(AnalysisRuntime& runtime, const domain::Ante
                                     RunFlags flags) {
     cancel_calculations(runtime);
     retire_calculation_workers(runtime);
+    runtime.model_findings.clear();
     ORVEX_CHECK(require_backend(backend));
-    solver::PreparedRun run = ORVEX_TRY(solver::prepare_run(document, *backend, frequency_hz, flags));
+    solver::RunPreparation prepared = solver::prepare_run_with_findings(document, *backend, frequency_hz, flags);
+    runtime.model_findings = std::move(prepared.findings);
+    solver::PreparedRun run = ORVEX_TRY(std::move(prepared.run));
     solver::CalculationContext context =
         ORVEX_TRY(solver::check_run_settings(runtime.analysis_context_id, *run.model, run.settings));
     return PreparedStart{.run = std::move(run), .context = std::move(context)};

@@ -1,6 +1,7 @@
 #include "orvex/app/analysis/pattern_view_text.hpp"
 
 #include "orvex/app/text/number_text.hpp"
+#include "orvex/app/text/table_cell_text.hpp"
 #include "orvex/domain/values/text.hpp"
 
 #include <cmath>
@@ -93,7 +94,7 @@ std::string pattern_cut_tsv(const PatternCut& cut, const MeasurementHistory& his
         "measurement\tfrequency_Hz\tangle_deg\tnative_azimuth_deg\tnative_elevation_deg\trelative_dB\t"
         "absolute_gain_dBi\tdisplay\tavailability\n";
     for (const PatternCutSeries& series : cut.series) {
-        const std::string label = measurement_record_label(history, series.record_id);
+        const std::string label = tab_separated_text_field(measurement_record_label(history, series.record_id));
         const std::string frequency = f17(series.frequency_hz);
         const std::string_view word = cut_availability_word(series.status);
         if (series.status != PatternCutStatus::Ok) append_fields(out, {label, frequency, "", "", "", "", "", "", word});
@@ -257,7 +258,8 @@ std::string currents_tsv(const CurrentProjection& projection) {
     for (const CurrentSample& s : projection.rows) {
         const std::optional<double> absolute =
             s.absolute_available ? std::optional<double>(s.magnitude) : std::nullopt;
-        append_fields(out, {count(s.ordinal), replace_separator_chars(s.component_name), replace_separator_chars(s.label),
+        append_fields(out, {count(s.ordinal), tab_separated_text_field(s.component_name),
+                            tab_separated_text_field(s.label),
                             f17(s.point_x), f17(s.point_y), f17(s.point_z), f17(s.current_real), f17(s.current_imag),
                             f17(s.magnitude), f17_or_unavailable(s.phase_deg), f17(s.normalized_magnitude),
                             f17_or_unavailable(absolute)});

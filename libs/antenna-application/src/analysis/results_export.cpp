@@ -1,5 +1,7 @@
 #include "orvex/app/analysis/results_export.hpp"
 
+#include "orvex/app/text/table_cell_text.hpp"
+
 #include "orvex/solver/contract/backend.hpp"
 #include "orvex/solver/contract/results.hpp"
 
@@ -26,23 +28,6 @@ std::string lowered(std::string_view text) {
     std::ranges::transform(result, result.begin(),
                            [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return result;
-}
-
-// A spreadsheet runs a cell that begins with one of these as a formula.
-bool starts_like_formula(std::string_view text) noexcept {
-    if (text.empty())
-        return false;
-    switch (text.front()) {
-    case '=':
-    case '+':
-    case '-':
-    case '@':
-    case '\t':
-    case '\r':
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Appends records to one buffer and refuses any byte past the cap; once

@@ -122,9 +122,9 @@ Result<domain::SemanticAttachment> feed_attachment_for_component(const domain::A
         return domain::new_named_attachment_reference_from_text(id, "Center");
     if (view.is<domain::LoopComponent>() || view.is<domain::LoopArrayComponent>())
         return domain::new_named_attachment_reference_from_text(id, "Feed");
+    // A matched Driven is one conductor fed through its network's input.
     if (const auto* yagi = view.get<domain::YagiComponent>())
-        return domain::new_named_attachment_reference(
-            id, "Element/" + domain::yagi_driven_element(*yagi).id().to_string() + "/Center");
+        return domain::yagi_feed_attachment(*yagi);
     if (view.is<domain::RadialSystemComponent>())
         return domain::new_named_attachment_reference_from_text(id, "Center");
     return fail(DomainErrorCode::UnsupportedAttachment,

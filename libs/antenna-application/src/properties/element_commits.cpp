@@ -3,6 +3,8 @@
 #include "orvex/app/properties/property_value_text.hpp"
 #include "orvex/app/text/number_text.hpp"
 #include "orvex/domain/components/loop_components.hpp"
+#include "orvex/domain/components/yagi.hpp"
+#include "orvex/domain/document/resolution.hpp"
 #include "properties/commit_support.hpp"
 #include "text/unicode_properties.hpp"
 
@@ -215,6 +217,54 @@ Result<EditOutcome> commit_yagi_profile_diameter(LiveDocument& live, const Objec
     return commit_profile_section(live, component_id, element_id, section_index, std::nullopt, diameter);
 }
 
+namespace {
+
+constexpr std::string_view MATCHING_EDIT = "Change Yagi matching system";
+
+std::string_view matching_phrase(domain::MatchingKind kind) noexcept {
+    switch (kind) {
+        case domain::MatchingKind::None: return "without a matching network";
+        case domain::MatchingKind::Gamma: return "with a Gamma match";
+        case domain::MatchingKind::Omega: return "with an Omega match";
+    }
+    return "without a matching network";
+}
+
+std::string_view matching_choice(domain::MatchingKind kind) noexcept {
+    switch (kind) {
+        case domain::MatchingKind::None: return "None";
+        case domain::MatchingKind::Gamma: return "Gamma";
+        case domain::MatchingKind::Omega: return "Omega";
+    }
+    return "None";
+}
+
+// What the user must move before the Yagi can take the new matching kind:
+// every other object still attached to the Yagi must find its point on the
+// new topology.
+domain::Status check_attachments_kept(const domain::AntennaDocument& next, const YagiComponent& yagi,
+                                      domain::MatchingKind kind) {
+    const domain::ComponentIndex index(next);
+    const auto refuse = [&](std::string_view object, std::string_view name) {
+        return fail(DomainErrorCode::UnsupportedAttachment,
+                    std::string{object} + " '" + std::string{name} + "' is attached to a point that '" + yagi.name() +
+                        "' does not offer " + std::string{matching_phrase(kind)} + "; move or remove it, then choose " +
+                        std::string{matching_choice(kind)} + " again");
+    };
+    const auto lost = [&](const domain::SemanticAttachment& target) {
+        return target.component_id == yagi.id() && !domain::resolve_attachment_position(index, target);
+    };
+    for (const domain::FeedPoint& feed : next.feed_points)
+        if (lost(feed.target)) return refuse("Feed Point", feed.name);
+    for (const domain::LumpedLoad& load : next.lumped_loads)
+        if (lost(load.target)) return refuse("Lumped Load", load.name);
+    for (const domain::ElectricalJunction& junction : next.junctions)
+        if (std::ranges::any_of(junction.members, lost)) return refuse("Electrical Junction", junction.name);
+    return {};
+}
+
+}  // namespace
+
 Result<EditOutcome> commit_yagi_matching_kind(LiveDocument& live, const ObjectId& component_id,
                                               domain::MatchingKind kind) {
     const YagiComponent* yagi = ORVEX_TRY(find_yagi(live, component_id));
@@ -232,8 +282,30 @@ Result<EditOutcome> commit_yagi_matching_kind(LiveDocument& live, const ObjectId
     if (kind != domain::MatchingKind::None)
         matching = ORVEX_TRY(domain::validate_yagi_matching(kind, ORVEX_TRY(matching_values(yagi->matching(), kind, *driven))));
     YagiComponent replaced = ORVEX_TRY(domain::replace_yagi_elements(*yagi, std::move(elements), std::move(matching)));
-    return detail::replace_component(live, component_id, detail::share(std::move(replaced)),
-                                     "Change Yagi matching system");
+
+    // The Feed of the old topology (the Driven centre, or the network input)
+    // moves to the new one in the same edit, so a fed Yagi can change its
+    // matching too.
+    const domain::SemanticAttachment old_feed = ORVEX_TRY(domain::yagi_feed_attachment(*yagi));
+    const domain::SemanticAttachment new_feed = ORVEX_TRY(domain::yagi_feed_attachment(replaced));
+    const domain::ComponentPtr shared = detail::share(std::move(replaced));
+    domain::AntennaDocument next = domain::clone_document(live.document());
+    for (domain::ComponentPtr& component : next.components)
+        if (component->id() == component_id) {
+            component = shared;
+            break;
+        }
+    bool feed_moved = false;
+    for (domain::FeedPoint& feed : next.feed_points)
+        if (feed.target == old_feed && old_feed != new_feed) {
+            feed.target = new_feed;
+            feed_moved = true;
+        }
+    ORVEX_CHECK(check_attachments_kept(next, *yagi, kind));
+    if (!feed_moved)
+        return detail::replace_component(live, component_id, shared, MATCHING_EDIT);
+    return detail::apply_one_edit(live, domain::EditCommand{domain::EditCommand::ReplaceDocument{std::move(next)}},
+                                  MATCHING_EDIT);
 }
 
 namespace detail {

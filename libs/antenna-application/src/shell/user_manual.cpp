@@ -3,6 +3,7 @@
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 namespace orvex::app {
@@ -106,8 +107,41 @@ domain::Result<std::string> manual_file_url(const std::filesystem::path& manual)
     return file_url_from_path_text(text);
 }
 
+std::string manual_launch_failure_text(const platform::LaunchFailure& failure, const std::filesystem::path& manual,
+                                      UiLanguage interface_language) {
+    using Kind = platform::LaunchFailure::Kind;
+    const std::string code = domain::decimal_text(static_cast<std::uint64_t>(failure.code < 0 ? 0 : failure.code));
+    std::string reason;
+    switch (failure.kind) {
+        case Kind::OpenerMissing:
+            reason = text(TextId::ManualOpenerMissing, interface_language);
+            break;
+        case Kind::NotStarted:
+            reason = text(TextId::ManualOpenerNotStarted, interface_language, {failure.detail});
+            break;
+        case Kind::Exited:
+            // xdg-open's documented exit statuses.
+            switch (failure.code) {
+                case 1: reason = text(TextId::ManualOpenerRejected, interface_language); break;
+                case 2: reason = text(TextId::ManualFileNotFound, interface_language); break;
+                case 3: reason = text(TextId::ManualNoViewer, interface_language); break;
+                case 4: reason = text(TextId::ManualViewerFailed, interface_language); break;
+                default: reason = text(TextId::ManualOpenerStatus, interface_language, {code}); break;
+            }
+            break;
+        case Kind::Signaled:
+            reason = text(TextId::ManualOpenerSignal, interface_language, {code});
+            break;
+        case Kind::Unwatchable:
+            reason = text(TextId::ManualOpenerUnwatched, interface_language, {failure.detail});
+            break;
+    }
+    return text(TextId::ManualLaunchFailed, interface_language, {reason, manual.string()});
+}
+
 Outcome open_user_manual_command(const std::optional<std::filesystem::path>& executable, UiLanguage requested,
-                                 UiLanguage interface_language, platform::UrlLauncher& launcher) {
+                                 UiLanguage interface_language, platform::UrlLauncher& launcher,
+                                 std::vector<PendingManualLaunch>& pending) {
     const auto missing = [interface_language] {
         return Outcome::error(text(TextId::ManualMissing, interface_language));
     };
@@ -116,10 +150,27 @@ Outcome open_user_manual_command(const std::optional<std::filesystem::path>& exe
     if (!manual) return missing();
     const domain::Result<std::string> url = manual_file_url(manual->path);
     if (!url) return missing();
-    if (const auto opened = launcher.open(*url); !opened)
-        return Outcome::error(text(TextId::ManualLaunchFailed, interface_language, {opened.error()}));
+    const auto launched = launcher.open(*url);
+    if (!launched)
+        return Outcome::error(manual_launch_failure_text(launched.error(), manual->path, interface_language));
+    pending.push_back(PendingManualLaunch{*launched, manual->path});
     if (manual->found == manual->requested) return Outcome::info(text(TextId::ManualOpened, interface_language));
     return Outcome::warning(text(TextId::ManualOpenedEnglishInstead, interface_language));
+}
+
+Outcome poll_user_manual_launches(platform::UrlLauncher& launcher, std::vector<PendingManualLaunch>& pending,
+                                  UiLanguage interface_language) {
+    Outcome outcome;
+    if (pending.empty()) return outcome;
+    for (const platform::LaunchVerdict& verdict : launcher.poll()) {
+        const auto launch = std::ranges::find(pending, verdict.id, &PendingManualLaunch::id);
+        if (launch == pending.end()) continue;
+        if (verdict.failure)
+            outcome.then(
+                Outcome::error(manual_launch_failure_text(*verdict.failure, launch->manual, interface_language)));
+        pending.erase(launch);
+    }
+    return outcome;
 }
 
 }  // namespace orvex::app

@@ -1,5 +1,6 @@
 #include "orvex/app/viewport/viewport_scene.hpp"
 
+#include "orvex/app/text/table_cell_text.hpp"
 #include "orvex/domain/components/electrical.hpp"
 #include "orvex/domain/document/resolution.hpp"
 
@@ -297,8 +298,7 @@ std::string format_scene_table(const ViewportScene& scene, ViewportView view,
         out.push_back('\t');
         out.append(line.owner.to_string());
         out.push_back('\t');
-        for (const char c : line.source_label)
-            out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
+        out.append(tab_separated_text_field(line.source_label));
         for (const double value : {line.start.x(), line.start.y(), line.start.z(), line.end.x(), line.end.y(),
                                    line.end.z()}) {
             out.push_back('\t');

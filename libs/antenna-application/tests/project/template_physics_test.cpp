@@ -5,11 +5,15 @@
 // over the sphere; and its feed impedance must already have settled at the
 // automatic segmentation, so twice the segments changes it little.
 
+// First: the system headers GoogleTest brings in define names it uses.
+#include "orvex/app/properties/object_commits.hpp"
+
 #include "added_templates.hpp"
 
 #include "orvex/app/project/new_project_wizard.hpp"
 #include "orvex/domain/components/attachment.hpp"
 #include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/domain/document/settings.hpp"
 #include "orvex/domain/generation/generation.hpp"
@@ -353,6 +357,149 @@ TEST(TemplatePhysics, LosslessAntennasKeepTheirPowerAndSettleWithTwiceTheSegment
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << report << "took " << number(seconds, 1) << " s\n";
+}
+
+// The impedance of the one source of a nec2c listing.
+std::optional<std::complex<double>> listing_impedance(std::string_view listing) {
+    std::size_t at = listing.find("ANTENNA INPUT PARAMETERS");
+    while (at != std::string_view::npos && at + 1 < listing.size()) {
+        const std::size_t next = listing.find('\n', at + 1);
+        const std::string_view line = listing.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+        std::vector<double> fields;
+        const char* cursor = line.data();
+        const char* const end = line.data() + line.size();
+        for (;;) {
+            while (cursor != end && *cursor == ' ')
+                ++cursor;
+            double field = 0.0;
+            const auto [past, error] = std::from_chars(cursor, end, field);
+            if (error != std::errc{})
+                break;
+            fields.push_back(field);
+            cursor = past;
+        }
+        if (fields.size() >= 9)
+            return std::complex<double>{fields[6], fields[7]};
+        at = next;
+    }
+    return std::nullopt;
+}
+
+struct HandFigures {
+    std::complex<double> impedance;
+    double average_gain = 0.0;
+};
+
+// A conventional hand-written deck of a Gamma-matched Yagi: every conductor
+// in equal segments of about 5 cm, the Driven element cut at its centre and
+// at the tap, and the source with the series capacitor on the middle segment
+// of a short wire from the Driven centre to the rod's start.
+std::optional<HandFigures> hand_gamma_yagi(const YagiComponent& yagi, double frequency_hz) {
+    constexpr double SEGMENT = 0.05;
+    constexpr int BRANCH_SEGMENTS = 5;
+    std::string deck = "CM hand-written Gamma-matched Yagi\nCE\n";
+    int tag = 0;
+    const auto wire = [&](const Point3& a, const Point3& b, double radius, std::optional<int> segments) {
+        const double length = distance_between_points(a, b).value();
+        const long count = segments.value_or(std::max(1L, std::lround(length / SEGMENT)));
+        deck += "GW " + std::to_string(++tag) + " " + std::to_string(count) + " " + exact(a.x()) + " " + exact(a.y()) +
+                " " + exact(a.z()) + " " + exact(b.x()) + " " + exact(b.y()) + " " + exact(b.z()) + " " +
+                exact(radius) + "\n";
+        return tag;
+    };
+    const YagiElement* driven = nullptr;
+    for (const YagiElement& element : yagi.elements()) {
+        if (element.role() == ElementRole::Driven) {
+            driven = &element;
+            continue;
+        }
+        const auto [left, right] = yagi_element_end_points(yagi, element.id()).value();
+        wire(left, right, element.diameter_profile().front().diameter.meters() / 2.0, std::nullopt);
+    }
+    EXPECT_NE(driven, nullptr);
+    if (driven == nullptr || !yagi.matching().values)
+        return std::nullopt;
+    const YagiMatchingValues& values = *yagi.matching().values;
+    const YagiMatchingGeometry g = build_yagi_matching_geometry(yagi).value();
+    const double element_radius = driven->diameter_profile().front().diameter.meters() / 2.0;
+    const double rod_radius = values.rod_diameter.meters() / 2.0;
+    const bool tap_left = values.tap_position.meters() < 0.0;
+    const std::array<Point3, 4> along = tap_left ? std::array{g.driven_left_end, g.tap_point, g.driven_center,
+                                                              g.driven_right_end}
+                                                 : std::array{g.driven_left_end, g.driven_center, g.tap_point,
+                                                              g.driven_right_end};
+    for (std::size_t i = 0; i + 1 < along.size(); ++i)
+        wire(along[i], along[i + 1], element_radius, std::nullopt);
+    wire(g.rod_start, g.rod_end, rod_radius, std::nullopt);
+    wire(g.rod_end, g.tap_point, rod_radius, std::nullopt);
+    const int branch = wire(g.driven_center, g.rod_start, rod_radius, BRANCH_SEGMENTS);
+    const std::string middle = std::to_string(BRANCH_SEGMENTS / 2 + 1);
+    deck += "GE 0\nGN -1\nLD 0 " + std::to_string(branch) + " " + middle + " " + middle + " 0 0 " +
+            exact(values.series_capacitance.farads()) + "\nFR 0 1 0 0 " + exact(frequency_hz / 1e6) + "\nEX 0 " +
+            std::to_string(branch) + " " + middle + " 0 1 0\nXQ\nRP 0 37 72 1000 0 0 5 5 0 0\nEN\n";
+    const std::string listing = testing::run_hand_deck(deck);
+    const auto impedance = listing_impedance(listing);
+    const auto pattern = listing_pattern(listing);
+    EXPECT_TRUE(impedance) << deck;
+    EXPECT_EQ(pattern.size(), 37U * 72U) << deck;
+    if (!impedance || pattern.empty())
+        return std::nullopt;
+    return HandFigures{*impedance, average_power_gain(pattern)};
+}
+
+// The wizard's Yagi given a Gamma or an Omega match in Properties (its Feed
+// Point moving to the match's input), made lossless, through the whole road,
+// against a conventional hand-written deck of the same antenna. The Omega's
+// shunt capacitor sits across the source, so its reference is the Gamma
+// deck's impedance in parallel with it, at the same average gain. NEC-2 keeps
+// only about nine tenths of the power of this match's slanted strap at 5 cm
+// segments (0.88, 0.91, 0.93 and 0.94 at 10, 5, 2.5 and 1.25 cm): the road
+// is held to what nec2c gives for the hand deck.
+TEST(TemplatePhysics, TheWizardsYagiWithAMatchAgreesWithAHandWrittenDeck) {
+    if (!engine_present())
+        GTEST_SKIP() << "nec2c is not installed";
+    const auto engine = solver::make_opennec_backend(ORVEX_ONEC_EXECUTABLE);
+    ASSERT_TRUE(engine) << engine.error().display();
+    const WizardFrequencyChoice frequency{WizardFrequencyChoice::Single{WIZARD_FREQUENCY_HZ}};
+    const auto settings =
+        validate_wizard_settings(WizardTemplate::Yagi, WIZARD_BEAM_ELEMENTS, frequency, WIZARD_HEIGHT_M);
+    ASSERT_TRUE(settings);
+    const auto project = build_wizard_project(*settings);
+    ASSERT_TRUE(project) << project.error().display();
+
+    const std::array<std::pair<MatchingKind, std::string>, 2> matches{{{MatchingKind::Gamma, "Gamma"},
+                                                                       {MatchingKind::Omega, "Omega"}}};
+    for (const auto& [matching, name] : matches) {
+        SCOPED_TRACE(name);
+        LiveDocument live = new_live_document(clone_document(project->document));
+        const auto changed = commit_yagi_matching_kind(live, project->antenna_id, matching);
+        ASSERT_TRUE(changed) << changed.error().display();
+        const AntennaDocument document = lossless(PhysicsCase{name, clone_document(live.document()), false}, 1);
+        const auto* yagi = find_component_by_id(document, project->antenna_id)->as_any().get<YagiComponent>();
+        ASSERT_NE(yagi, nullptr);
+        ASSERT_EQ(document.feed_points.size(), 1U);
+        EXPECT_EQ(document.feed_points.front().target, yagi_feed_attachment(*yagi).value());
+
+        const auto road = run_road(document, *engine);
+        const auto hand = hand_gamma_yagi(*yagi, WIZARD_FREQUENCY_HZ);
+        ASSERT_TRUE(road && hand);
+        std::complex<double> want = hand->impedance;
+        if (const auto& shunt = yagi->matching().values->shunt_capacitance) {
+            const std::complex<double> shunt_admittance{0.0,
+                                                        2.0 * std::numbers::pi * WIZARD_FREQUENCY_HZ * shunt->farads()};
+            want = 1.0 / (1.0 / want + shunt_admittance);
+        }
+        EXPECT_GT(road->impedance.real(), 0.0);
+        EXPECT_LE(std::abs(road->impedance - want), IMPEDANCE_TOLERANCE * std::abs(want))
+            << impedance_text(road->impedance) << " against " << impedance_text(want);
+        EXPECT_NEAR(road->average_gain, hand->average_gain, GAIN_TOLERANCE);
+        EXPECT_GT(road->average_gain, 0.85);
+        EXPECT_LT(road->average_gain, 1.0 + GAIN_TOLERANCE);
+        const std::string figures = impedance_text(road->impedance) + " (hand " + impedance_text(want) + ") | " +
+                                    number(road->average_gain) + " (hand " + number(hand->average_gain) + ")";
+        std::cout << "Wizard Yagi with " << name << " | " << figures << "\n";
+        RecordProperty("Wizard Yagi with " + name, figures);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ using namespace testing;
 using F = PropertyField;
 using A = PropertyAction;
 
+FeedPoint named_feed(std::string name, SemanticAttachment target) {
+    return must(new_feed_point(NAMED_FEED, std::move(name), true, std::move(target), new_voltage(1).value(),
+                               new_angle(0).value()));
+}
+
 struct ElementCommit : ObjectCommitTest {
     const YagiComponent& yagi() const { return component<YagiComponent>(live, YAGI); }
     const LoopArrayComponent& array() const { return component<LoopArrayComponent>(live, LOOP_ARRAY); }
@@ -209,6 +214,70 @@ TEST_F(ElementCommit, MatchingSystemChoices) {
     EXPECT_TRUE(commit(kind, "none")->is_unchanged());
     EXPECT_EQ(commit(kind, "beta").error().detail, "Unknown Yagi matching system");
     EXPECT_EQ(live.undo_count(), 3u);
+}
+
+// A fed Yagi (as the wizard builds it) changes its matching with its Feed
+// Point: from the Driven centre to the network's input and back, in the same
+// undo step.
+TEST_F(ElementCommit, TheFeedPointFollowsTheMatchingSystem) {
+    const SemanticAttachment centre =
+        must(new_named_attachment_reference(YAGI, "Element/" + DRIVEN.to_string() + "/Center"));
+    ASSERT_TRUE(apply_edit(
+        live, new_edit_request(EditCommand{EditCommand::AddFeedPoint{named_feed("Yagi feed", centre)}}, "Add")));
+    const auto feed_target = [this]() -> std::optional<SemanticAttachment> {
+        for (const FeedPoint& feed : live.document().feed_points)
+            if (feed.id == NAMED_FEED) return feed.target;
+        return std::nullopt;
+    };
+    const PropertyField kind{F::YagiMatchingKind{YAGI}};
+    const std::size_t before = live.undo_count();
+
+    ASSERT_TRUE(commit(kind, "gamma"));
+    const SemanticAttachment input = must(new_named_attachment_reference(
+        YAGI, "Matching/Input/" + yagi().matching().values->input_id.to_string() + "/Feed"));
+    EXPECT_EQ(feed_target(), input);
+    EXPECT_EQ(last_description(live), "Change Yagi matching system");
+    ASSERT_TRUE(commit(kind, "omega"));
+    EXPECT_EQ(feed_target(), input);  // the same network input
+    ASSERT_TRUE(commit(kind, "none"));
+    EXPECT_EQ(feed_target(), centre);
+    EXPECT_EQ(live.undo_count(), before + 3);
+
+    ASSERT_TRUE(undo_edit(live));  // back to Omega, fed at its input
+    EXPECT_EQ(feed_target(), input);
+    ASSERT_TRUE(undo_edit(live));
+    ASSERT_TRUE(undo_edit(live));  // back to no network, fed at the centre
+    EXPECT_EQ(feed_target(), centre);
+    EXPECT_EQ(yagi().matching(), YagiMatchingSystem{});
+}
+
+// What the new topology cannot offer is named with what to do; nothing changes.
+TEST_F(ElementCommit, AMatchThatWouldStrandAnObjectSaysWhatToMove) {
+    const PropertyField kind{F::YagiMatchingKind{YAGI}};
+    struct Case {
+        std::string_view choice;
+        std::string_view detail;
+    };
+    const Case cases[] = {
+        {"gamma", "Feed Point 'Reflector feed' is attached to a point that 'Yagi' does not offer with a Gamma "
+                  "match; move or remove it, then choose Gamma again"},
+        {"omega", "Feed Point 'Reflector feed' is attached to a point that 'Yagi' does not offer with an Omega "
+                  "match; move or remove it, then choose Omega again"},
+    };
+    const SemanticAttachment reflector_end =
+        must(new_named_attachment_reference(YAGI, "Element/" + REFLECTOR.to_string() + "/LeftEnd"));
+    ASSERT_TRUE(apply_edit(
+        live,
+        new_edit_request(EditCommand{EditCommand::AddFeedPoint{named_feed("Reflector feed", reflector_end)}}, "Add")));
+    const AntennaDocument kept = clone_document(live.document());
+    for (const Case& c : cases) {
+        const auto refused = commit(kind, c.choice);
+        ASSERT_FALSE(refused) << c.choice;
+        EXPECT_EQ(refused.error().code, DomainErrorCode::UnsupportedAttachment);
+        EXPECT_EQ(refused.error().detail, c.detail);
+        EXPECT_EQ(live.document().components, kept.components);
+        EXPECT_EQ(live.document().feed_points, kept.feed_points);
+    }
 }
 
 }  // namespace

@@ -139,29 +139,87 @@ TEST_F(ManualLookup, TheCommandOpensTheUrlAndSaysWhatItDid) {
     place("X", en);
     const fs::path ukrainian = place("X", uk);
     StubLauncher launcher;
-    const Outcome opened = open_user_manual_command(executable(), uk, en, launcher);
+    std::vector<PendingManualLaunch> pending;
+    const Outcome opened = open_user_manual_command(executable(), uk, en, launcher, pending);
     ASSERT_EQ(launcher.urls.size(), 1U);
     EXPECT_EQ(launcher.urls[0], "file://" + ukrainian.string());
     EXPECT_EQ(opened.messages, (std::vector<Message>{{MessageSeverity::Info, std::string(opened_text)}}));
+    EXPECT_EQ(pending, (std::vector<PendingManualLaunch>{{1, ukrainian}}));
 
     fs::remove(ukrainian);
-    EXPECT_EQ(open_user_manual_command(executable(), uk, en, launcher).messages.at(0).text, fallback_text);
+    EXPECT_EQ(open_user_manual_command(executable(), uk, en, launcher, pending).messages.at(0).text, fallback_text);
     // The status follows the interface language, not the manual's.
-    EXPECT_EQ(open_user_manual_command(executable(), en, uk, launcher).messages.at(0).text,
+    EXPECT_EQ(open_user_manual_command(executable(), en, uk, launcher, pending).messages.at(0).text,
               "Посібник користувача відкрито у стандартному засобі перегляду PDF.");
 
-    // A refusal of the desktop is reported, not hidden behind a success.
-    launcher.refusal = "no application of the desktop can open the file";
-    EXPECT_EQ(open_user_manual_command(executable(), en, en, launcher).messages,
+    // A desktop that cannot even be asked is reported at once, with the path.
+    const std::size_t waiting = pending.size();
+    launcher.refusal = platform::LaunchFailure{platform::LaunchFailure::Kind::OpenerMissing, 0, {}};
+    EXPECT_EQ(open_user_manual_command(executable(), en, en, launcher, pending).messages,
               (std::vector<Message>{{MessageSeverity::Error,
-                                     "The user manual could not be shown in a PDF viewer: no application of the "
-                                     "desktop can open the file"}}));
+                                     "The user manual could not be shown in a PDF viewer: the desktop opener xdg-open "
+                                     "is not installed. Open it yourself: " +
+                                         (bin() / "Manuals" / "OrvexAntennaEditor.en.pdf").string()}}));
+    EXPECT_EQ(pending.size(), waiting);
 
     const std::size_t handed_over = launcher.urls.size();
-    EXPECT_EQ(open_user_manual_command(std::nullopt, en, en, launcher).messages.at(0).text, missing_text);
-    EXPECT_EQ(open_user_manual_command(fs::path("/nonexistent-orvex/bin/editor"), en, en, launcher).messages.at(0).text,
-              missing_text);
+    EXPECT_EQ(open_user_manual_command(std::nullopt, en, en, launcher, pending).messages.at(0).text, missing_text);
+    const fs::path elsewhere = "/nonexistent-orvex/bin/editor";
+    EXPECT_EQ(open_user_manual_command(elsewhere, en, en, launcher, pending).messages.at(0).text, missing_text);
     EXPECT_EQ(launcher.urls.size(), handed_over);
+}
+
+TEST_F(ManualLookup, ALateFailureOfTheDesktopIsReportedWithThePathInBothLanguages) {
+    using Kind = platform::LaunchFailure::Kind;
+    const fs::path english = place("X", en);
+    struct Case {
+        platform::LaunchFailure failure;
+        UiLanguage language;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{Kind::Exited, 3, {}}, en, "no application on this desktop opens PDF files"},
+        {{Kind::Exited, 3, {}}, uk, "жодна програма цієї стільниці не відкриває PDF-файли"},
+        {{Kind::Exited, 1, {}}, en, "the desktop opener refused its command line"},
+        {{Kind::Exited, 2, {}}, en, "the desktop reports that the file does not exist"},
+        {{Kind::Exited, 4, {}}, uk, "засіб перегляду PDF не зміг відкрити файл"},
+        {{Kind::Exited, 9, {}}, en, "the desktop opener ended with status 9"},
+        {{Kind::Signaled, 15, {}}, uk, "засіб відкриття стільниці зупинено сигналом 15"},
+        {{Kind::NotStarted, 2, "No such file or directory"}, en,
+         "the desktop opener could not be started (No such file or directory)"},
+        {{Kind::Unwatchable, 10, "No child processes"}, en,
+         "the desktop opener's result could not be read (No child processes)"},
+    };
+    for (const Case& c : cases) {
+        StubLauncher launcher;
+        std::vector<PendingManualLaunch> pending;
+        const Outcome opened = open_user_manual_command(executable(), en, c.language, launcher, pending);
+        EXPECT_EQ(opened.messages.at(0).severity, MessageSeverity::Info);
+        // Nothing has come in yet.
+        EXPECT_TRUE(poll_user_manual_launches(launcher, pending, c.language).messages.empty());
+        EXPECT_EQ(pending.size(), 1U);
+
+        launcher.finish_last(c.failure);
+        const std::string expected =
+            c.language == en ? "The user manual could not be shown in a PDF viewer: " + c.reason +
+                                   ". Open it yourself: " + english.string()
+                             : "Не вдалося показати посібник користувача у засобі перегляду PDF: " + c.reason +
+                                   ". Відкрийте його самостійно: " + english.string();
+        EXPECT_EQ(poll_user_manual_launches(launcher, pending, c.language).messages,
+                  (std::vector<Message>{{MessageSeverity::Error, expected}}))
+            << c.reason;
+        EXPECT_TRUE(pending.empty());
+    }
+
+    // A viewer that took the manual says nothing; a verdict of an unknown
+    // launch is passed over.
+    StubLauncher launcher;
+    std::vector<PendingManualLaunch> pending;
+    (void)open_user_manual_command(executable(), en, en, launcher, pending);
+    launcher.verdicts.push_back(platform::LaunchVerdict{77, platform::LaunchFailure{Kind::Exited, 3, {}}});
+    launcher.finish_last(std::nullopt);
+    EXPECT_TRUE(poll_user_manual_launches(launcher, pending, en).messages.empty());
+    EXPECT_TRUE(pending.empty());
 }
 
 }  // namespace

@@ -508,4 +508,11 @@ std::string yagi_matching_part_label(YagiMatchingPart part, const ObjectId& part
     return label;
 }
 
+Result<SemanticAttachment> yagi_feed_attachment(const YagiComponent& yagi) {
+    if (const std::optional<YagiMatchingValues>& values = yagi.matching().values)
+        return new_named_attachment_reference(yagi.id(), "Matching/Input/" + values->input_id.to_string() + "/Feed");
+    return new_named_attachment_reference(yagi.id(),
+                                          "Element/" + yagi_driven_element(yagi).id().to_string() + "/Center");
+}
+
 }  // namespace orvex::domain

@@ -30,9 +30,6 @@ constexpr std::size_t MAX_CURRENT_SAMPLES = 100000;
 constexpr double MIN_DIRECTION_LENGTH = 1e-15;
 constexpr double COLLINEAR_DOT = -0.999999999;
 constexpr double DIAMETER_TOLERANCE = 1e-12;
-// With a margin over NEC-2's own 1e-3: the deck's segments differ a little
-// from the Solver segments the tolerance is taken from.
-constexpr double NEC_JOIN_TOLERANCE = 2e-3;
 
 constexpr std::string_view COMMENT_LINES =
     "CM Orvex Antenna Editor generated OpenNEC input; no project text\nCE\n";
@@ -230,37 +227,11 @@ bool has_matching_network(const SolverModel& model) {
     return std::ranges::any_of(model.feeds, [](const SolverFeed& feed) { return feed.return_node.has_value(); });
 }
 
-// NEC-2 joins wire ends closer than a thousandth of a segment (summing the
-// three coordinate differences): two Solver nodes that close would be joined
-// behind the model's back.
+// Two Solver nodes that close would be joined behind the model's back.
 Status check_no_coincident_nodes(const SolverModel& model) {
-    struct Place {
-        Point3 position;
-        double tolerance = 0.0;
-    };
-    std::vector<Place> places;
-    double widest = 0.0;
-    for (const SolverNode& node : model.nodes) {
-        if (node.segments.empty())
-            continue;
-        double longest = 0.0;
-        for (const std::uint32_t s : node.segments)
-            if (segment_valid(model, s))
-                longest = std::max(longest, model.segments[s].length);
-        places.push_back({node.position, NEC_JOIN_TOLERANCE * longest});
-        widest = std::max(widest, places.back().tolerance);
-    }
-    std::ranges::sort(places, {}, [](const Place& p) { return p.position.x(); });
-    for (std::size_t i = 0; i < places.size(); ++i)
-        for (std::size_t j = i + 1; j < places.size() && places[j].position.x() - places[i].position.x() <= widest;
-             ++j) {
-            const Point3& a = places[i].position;
-            const Point3& b = places[j].position;
-            const double apart = std::fabs(a.x() - b.x()) + std::fabs(a.y() - b.y()) + std::fabs(a.z() - b.z());
-            if (apart <= std::max(places[i].tolerance, places[j].tolerance))
-                return fail(DomainErrorCode::UnsupportedSolverCapability,
-                            "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes");
-        }
+    if (find_touching_separate_nodes(model.nodes, model.segments))
+        return fail(DomainErrorCode::UnsupportedSolverCapability,
+                    "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes");
     return {};
 }
 

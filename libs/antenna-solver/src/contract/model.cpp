@@ -35,6 +35,9 @@ constexpr const char* LOAD_CORRECTION = "Regenerate geometry or choose a valid L
 constexpr const char* CONNECTIVITY_PROBLEM = "Solver Model connectivity is invalid";
 constexpr const char* CONNECTIVITY_CORRECTION = "Regenerate geometry or repair the semantic topology";
 constexpr const char* BACKEND_CORRECTION = "Select a compatible backend or revise the unsupported model feature";
+constexpr const char* TOUCHING_CORRECTION =
+    "Move one of them in Properties so that they no longer touch, or join them with an Electrical Junction if they "
+    "are meant to be one conductor";
 
 constexpr const char* UNKNOWN_WIRE = "Planned segment references an unknown generated wire";
 constexpr const char* UNMAPPABLE_SEGMENT = "Planned segment provenance or material cannot be mapped";
@@ -52,6 +55,24 @@ std::string positional_decimal(double value) {
     if (ec != std::errc{})
         return {};
     return std::string(buffer, end);
+}
+
+// A coordinate to the micrometre, without trailing zeros ("10.5", "0", "-2.25").
+std::string coordinate_text(double value) {
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (ec != std::errc{})
+        return {};
+    std::string text(buffer, end);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string point_text(const domain::Point3& p) {
+    return "(" + coordinate_text(p.x()) + ", " + coordinate_text(p.y()) + ", " + coordinate_text(p.z()) + ") m";
 }
 
 ValidationDiagnostic short_segment_finding(const SegmentationWarning& warning) {
@@ -109,7 +130,7 @@ public:
         if (!map_segments() || !map_capacitors() || !map_feeds() || !map_loads() || !map_junctions())
             return refused();
         collect_materials();
-        if (!fits_backend() || !nodes_are_connected() || !objects_touch_segments())
+        if (!fits_backend() || !nodes_are_connected() || !objects_touch_segments() || !conductors_stay_apart())
             return refused();
         return ModelBuildOutcome{std::make_shared<const SolverModel>(std::move(*this).model()), std::move(findings_)};
     }
@@ -413,6 +434,38 @@ private:
         return true;
     }
 
+    std::string component_name(const ObjectId& id) const {
+        const auto found = components_.find(id);
+        return found == components_.end() ? id.to_string() : found->second->name();
+    }
+
+    // Conductors that touch where the model keeps them apart: a physical
+    // engine would join them, and calculate another antenna than the user's.
+    bool conductors_stay_apart() {
+        if (identity_.result_nature() != domain::ResultNature::PhysicalCalculation)
+            return true;
+        const std::vector<SolverNode>& nodes = registry_.nodes();
+        const auto touching = find_touching_separate_nodes(nodes, segments_);
+        if (!touching)
+            return true;
+        const SolverNode& first = nodes[touching->first];
+        const SolverNode& second = nodes[touching->second];
+        const ObjectId& first_owner = segments_[first.segments.front()].component_id;
+        const ObjectId& second_owner = segments_[second.segments.front()].component_id;
+        const std::string where = point_text(first.position);
+        std::string problem =
+            first_owner == second_owner
+                ? "Two separate conductors of '" + component_name(first_owner) + "' touch at " + where
+                : "'" + component_name(first_owner) + "' and '" + component_name(second_owner) + "' touch at " + where +
+                      " without an Electrical Junction";
+        const DiagnosticLocation location = first.generated_node
+                                                ? DiagnosticLocation::generated_node(*first.generated_node)
+                                                : DiagnosticLocation::none();
+        return fail_with(domain::make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::SolverModel,
+                                                 MODEL_CHECK_TOUCHING_CONDUCTORS, location, first_owner,
+                                                 std::move(problem), std::nullopt, TOUCHING_CORRECTION));
+    }
+
     std::vector<ComponentSegmentation> component_segmentation() const {
         std::vector<ComponentSegmentation> out;
         for (const domain::ComponentPtr& component : document_.components) {
@@ -482,6 +535,43 @@ SolverFeature ground_feature(domain::GroundMode mode) noexcept {
         case domain::GroundMode::RealGround: return SolverFeature::RealGround;
     }
     return SolverFeature::FreeSpace;
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> find_touching_separate_nodes(
+    const std::vector<SolverNode>& nodes, const std::vector<SolverSegment>& segments) {
+    struct Place {
+        const SolverNode* node = nullptr;
+        double tolerance = 0.0;
+    };
+    std::vector<Place> places;
+    double widest = 0.0;
+    for (const SolverNode& node : nodes) {
+        if (node.segments.empty())
+            continue;
+        double longest = 0.0;
+        for (const std::uint32_t s : node.segments)
+            if (s < segments.size())
+                longest = std::max(longest, segments[s].length);
+        places.push_back({&node, SEGMENT_END_JOIN_FRACTION * longest});
+        widest = std::max(widest, places.back().tolerance);
+    }
+    // Along x, then by ordinal, so the pair reported does not depend on the sort.
+    std::ranges::sort(places, [](const Place& a, const Place& b) {
+        if (a.node->position.x() != b.node->position.x())
+            return a.node->position.x() < b.node->position.x();
+        return a.node->ordinal < b.node->ordinal;
+    });
+    for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = i + 1;
+             j < places.size() && places[j].node->position.x() - places[i].node->position.x() <= widest; ++j) {
+            const domain::Point3& a = places[i].node->position;
+            const domain::Point3& b = places[j].node->position;
+            const double apart = std::fabs(a.x() - b.x()) + std::fabs(a.y() - b.y()) + std::fabs(a.z() - b.z());
+            if (apart <= std::max(places[i].tolerance, places[j].tolerance))
+                return std::pair{std::min(places[i].node->ordinal, places[j].node->ordinal),
+                                 std::max(places[i].node->ordinal, places[j].node->ordinal)};
+        }
+    return std::nullopt;
 }
 
 ModelBuildOutcome build_solver_model(const AntennaDocument& document, const GeneratedGeometry& geometry,

@@ -41,10 +41,15 @@ DomainError model_build_error(const ModelBuildOutcome& outcome) {
 
 }  // namespace
 
-Result<PreparedRun> prepare_run(const domain::AntennaDocument& document, const SolverBackend& backend,
-                                double frequency_hz, RunOutputs outputs) {
-    const SegmentationPolicy policy = ORVEX_TRY(new_segmentation_policy(
-        frequency_hz, APPLICATION_MAX_SEGMENTS, APPLICATION_MIN_LENGTH_TO_RADIUS, APPLICATION_POLICY_COUNT));
+RunPreparation prepare_run_with_findings(const domain::AntennaDocument& document, const SolverBackend& backend,
+                                         double frequency_hz, RunOutputs outputs) {
+    const auto refused = [](domain::DomainError error) {
+        return RunPreparation{std::unexpected(std::move(error)), {}};
+    };
+    const auto policy = new_segmentation_policy(frequency_hz, APPLICATION_MAX_SEGMENTS,
+                                                APPLICATION_MIN_LENGTH_TO_RADIUS, APPLICATION_POLICY_COUNT);
+    if (!policy)
+        return refused(policy.error());
     const RunSettings settings{
         .frequency_hz = frequency_hz,
         .reference_impedance_ohms = document.simulation.reference_impedance.ohms(),
@@ -53,18 +58,33 @@ Result<PreparedRun> prepare_run(const domain::AntennaDocument& document, const S
         .absolute_gain = outputs.absolute_gain,
         .power_budget = outputs.power_budget,
     };
-    ORVEX_CHECK(validate_run_settings(settings));
-    ORVEX_CHECK(check_backend_before_geometry(document, backend, frequency_hz));
-    ORVEX_CHECK(check_requested_outputs(backend.capabilities(), settings));
+    if (Status valid = validate_run_settings(settings); !valid)
+        return refused(std::move(valid.error()));
+    if (Status covered = check_backend_before_geometry(document, backend, frequency_hz); !covered)
+        return refused(std::move(covered.error()));
+    if (Status offered = check_requested_outputs(backend.capabilities(), settings); !offered)
+        return refused(std::move(offered.error()));
 
-    const domain::GeneratedGeometry geometry = ORVEX_TRY(domain::generate_geometry(document));
-    const SegmentPlan plan = ORVEX_TRY(
-        segment_document_geometry(document, geometry, backend.identity(), backend.capabilities(), policy));
+    const auto geometry = domain::generate_geometry(document);
+    if (!geometry)
+        return refused(geometry.error());
+    const auto plan =
+        segment_document_geometry(document, *geometry, backend.identity(), backend.capabilities(), *policy);
+    if (!plan)
+        return refused(plan.error());
     ModelBuildOutcome outcome =
-        build_solver_model(document, geometry, plan, backend.identity(), backend.capabilities(), frequency_hz);
-    if (!outcome.model)
-        return std::unexpected(model_build_error(outcome));
-    return PreparedRun{.model = std::move(outcome.model), .settings = settings};
+        build_solver_model(document, *geometry, *plan, backend.identity(), backend.capabilities(), frequency_hz);
+    if (!outcome.model) {
+        DomainError error = model_build_error(outcome);
+        return RunPreparation{std::unexpected(std::move(error)), std::move(outcome.findings)};
+    }
+    return RunPreparation{PreparedRun{.model = std::move(outcome.model), .settings = settings},
+                          std::move(outcome.findings)};
+}
+
+Result<PreparedRun> prepare_run(const domain::AntennaDocument& document, const SolverBackend& backend,
+                                double frequency_hz, RunOutputs outputs) {
+    return prepare_run_with_findings(document, backend, frequency_hz, outputs).run;
 }
 
 }  // namespace orvex::solver

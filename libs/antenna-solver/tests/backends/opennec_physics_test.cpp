@@ -75,18 +75,26 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(std::filesystem::is_empty(dir_->path())); }
 
-    Result<BackendOutput> calculate(const AntennaDocument& document, double frequency_hz, bool pattern = false) {
+    ModelBuildOutcome build(const AntennaDocument& document, double frequency_hz) {
         auto geometry = generate_geometry(document);
+        EXPECT_TRUE(geometry) << geometry.error().display();
         if (!geometry)
-            return std::unexpected(geometry.error());
+            return {};
         const SegmentationPolicy policy = new_segmentation_policy(frequency_hz, 100000, 2.0, 20).value();
         auto plan = segment_document_geometry(document, *geometry, backend_->identity(), backend_->capabilities(),
                                               policy);
+        EXPECT_TRUE(plan) << plan.error().display();
         if (!plan)
-            return std::unexpected(plan.error());
-        const ModelBuildOutcome outcome = build_solver_model(document, *geometry, *plan, backend_->identity(),
-                                                             backend_->capabilities(), frequency_hz);
-        EXPECT_NE(outcome.model, nullptr);
+            return {};
+        return build_solver_model(document, *geometry, *plan, backend_->identity(), backend_->capabilities(),
+                                  frequency_hz);
+    }
+
+    Result<BackendOutput> calculate(const AntennaDocument& document, double frequency_hz, bool pattern = false) {
+        const ModelBuildOutcome outcome = build(document, frequency_hz);
+        EXPECT_NE(outcome.model, nullptr) << (outcome.findings.empty() ? "" : outcome.findings.back().problem);
+        if (outcome.model == nullptr)
+            return std::unexpected(DomainError{DomainErrorCode::SolverModelBuildFailed, "no model"});
         const RunSettings settings{.frequency_hz = frequency_hz,
                                    .reference_impedance_ohms = 50.0,
                                    .current_distribution = true,
@@ -206,13 +214,20 @@ TEST_F(EngineRoad, QuarterWaveVerticalOverPerfectGround) {
 
 TEST_F(EngineRoad, NodesTheEngineWouldJoinAreRefusedAndSharedFeedsCalculate) {
     constexpr double FREQUENCY = 14.2e6;
-    // Two 10 m dipoles of 1 m segments end to end, 1 mm apart.
-    const auto apart = calculate(document_of({dipole(DIPOLE, 0, 10, 0.002, 5), dipole(OTHER_DIPOLE, 10.001, 10, 0.002, 5)},
-                                             {feed_at(DIPOLE, "Center")}),
-                                 FREQUENCY);
-    ASSERT_FALSE(apart);
-    EXPECT_EQ(apart.error(), (DomainError{DomainErrorCode::UnsupportedSolverCapability,
-                                          "OpenNEC cannot represent coordinate-coincident disconnected Solver nodes"}));
+    // Two 10 m dipoles of 1 m segments end to end, 1 mm apart: the engine
+    // would join them, so the model is refused before it, naming both and
+    // where they meet.
+    const ModelBuildOutcome apart =
+        build(document_of({dipole(DIPOLE, 0, 10, 0.002, 5), dipole(OTHER_DIPOLE, 10.001, 10, 0.002, 5)},
+                          {feed_at(DIPOLE, "Center")}),
+              FREQUENCY);
+    EXPECT_EQ(apart.model, nullptr);
+    ASSERT_FALSE(apart.findings.empty());
+    const ValidationDiagnostic& touching = apart.findings.back();
+    EXPECT_EQ(touching.check_code, MODEL_CHECK_TOUCHING_CONDUCTORS);
+    EXPECT_EQ(touching.severity, DiagnosticSeverity::Error);
+    EXPECT_EQ(touching.problem, "'Dipole' and 'Dipole' touch at (5, 0, 10) m without an Electrical Junction");
+    EXPECT_EQ(touching.subject, DIPOLE);
 
     const auto shared = calculate(document_of({dipole(DIPOLE, 0, 10, 0.002, 5)},
                                               {feed_at(DIPOLE, "Center"), feed_at(DIPOLE, "Center", SECOND_FEED)}),

@@ -540,12 +540,13 @@ TEST(BuildSolverModel, RebuildingGivesEqualModels) {
 // Findings that come back with a model
 
 TEST(BuildSolverModel, WarningsOfValidationComeBackFollowedBySegmentationWarnings) {
-    // Two wires 0.5 mm apart (a validation warning); the second is 2 mm
-    // thick in five 0.8 mm segments, each shorter than its radius.
+    // Two wires 0.5 mm apart (a validation warning, yet farther apart than
+    // the engine joins ends of their segments); the second is 2 mm thick in
+    // five 0.8 mm segments, each shorter than its radius.
     AntennaDocument d = document_of(
-        {wire(WIRE, pt(0, 0, 0), pt(0, 0, 1), manual(1)),
+        {wire(WIRE, pt(0, 0, 0), pt(0, 0, 0.1), manual(1)),
          share(new_local_straight_wire_component(SECOND_WIRE, "Wire", true, true, Transform::identity(), copper(),
-                                                 manual(5), pt(0, 0, 1.0005), pt(0, 0, 1.0045), metres(0.002)))},
+                                                 manual(5), pt(0, 0, 0.1005), pt(0, 0, 0.1045), metres(0.002)))},
         {feed(named(WIRE, "Start"))});
     const Inputs in = prepare(std::move(d));
     const std::vector<ValidationDiagnostic> validation = validation_of(in);
@@ -576,6 +577,58 @@ TEST(BuildSolverModel, WarningsOfValidationComeBackFollowedBySegmentationWarning
     EXPECT_EQ(end, digits.data() + digits.size());
     EXPECT_EQ(read, ratio);
     EXPECT_EQ(digits.find_first_of("eE"), std::string::npos) << digits;
+}
+
+// Conductors a physical engine would join where the model keeps them apart
+// are refused with both components and the point; joined ends, ends far
+// enough apart and a non-physical backend are not.
+TEST(BuildSolverModel, TouchingSeparateConductorsAreNamedWithTheirPoint) {
+    // A wire standing on the dipole's right end; the engine joins ends within
+    // a five-hundredth of the dipole's 2.5 m segments.
+    const auto dipole_and_wire = [](double gap, bool joined) {
+        AntennaDocument d = centre_fed_dipole();
+        d.components.push_back(share(new_local_straight_wire_component(
+            WIRE, "Mast", true, true, Transform::identity(), copper(), manual(1), pt(5, 0, 10 + gap), pt(5, 0, 11),
+            metres(0.002))));
+        if (joined)
+            d.junctions = {
+                new_electrical_junction(JUNCTION, "Joint", {named(DIPOLE, "RightEnd"), named(WIRE, "Start")}).value()};
+        return d;
+    };
+    struct Case {
+        std::string_view what;
+        AntennaDocument document;
+        bool physical;
+        std::optional<std::string_view> problem;
+    };
+    const Case cases[] = {
+        {"touching", dipole_and_wire(0, false), true,
+         "'Dipole' and 'Mast' touch at (5, 0, 10) m without an Electrical Junction"},
+        {"within the engine's join distance", dipole_and_wire(0.0005, false), true,
+         "'Dipole' and 'Mast' touch at (5, 0, 10) m without an Electrical Junction"},
+        {"joined", dipole_and_wire(0, true), true, std::nullopt},
+        {"far enough apart", dipole_and_wire(0.01, false), true, std::nullopt},
+        {"non-physical backend", dipole_and_wire(0, false), false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const BackendIdentity& identity = c.physical ? opennec_identity() : fake_identity();
+        const BackendCapabilities& capabilities = c.physical ? opennec_capabilities() : fake_capabilities();
+        const ModelBuildOutcome outcome = build(prepare(c.document, identity, capabilities), identity, capabilities);
+        if (!c.problem) {
+            EXPECT_NE(outcome.model, nullptr) << c.what << ": " << last_finding(outcome);
+            continue;
+        }
+        EXPECT_EQ(outcome.model, nullptr) << c.what;
+        ASSERT_FALSE(outcome.findings.empty()) << c.what;
+        const ValidationDiagnostic& touching = outcome.findings.back();
+        EXPECT_EQ(touching.problem, *c.problem) << c.what;
+        EXPECT_EQ(touching.correction, "Move one of them in Properties so that they no longer touch, or join them "
+                                       "with an Electrical Junction if they are meant to be one conductor")
+            << c.what;
+        EXPECT_EQ(touching.severity, DiagnosticSeverity::Error) << c.what;
+        EXPECT_EQ(touching.check_code, MODEL_CHECK_TOUCHING_CONDUCTORS) << c.what;
+        EXPECT_EQ(touching.subject, DIPOLE) << c.what;
+    }
 }
 
 TEST(BuildSolverModel, SegmentationWarningRatiosArePositionalShortestDecimals) {

@@ -6,6 +6,7 @@
 #include "orvex/app/project/project_transition.hpp"
 #include "orvex/app/shell/outcome.hpp"
 #include "orvex/app/shell/selection.hpp"
+#include "orvex/app/shell/user_manual.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
 #include "orvex/app/viewport/viewport_state.hpp"
 #include "orvex/dialogs/file_dialog.hpp"
@@ -96,6 +97,8 @@ struct EditorApp {
     bool licences_window_open = false;
     // Opens the user manual; the desktop's own when none was given.
     std::shared_ptr<platform::UrlLauncher> url_launcher{};
+    // Manuals handed to it whose verdict has not come in yet.
+    std::vector<app::PendingManualLaunch> manual_launches{};
     // The program beside which the manual is looked for; the running one
     // when none was given.
     std::optional<std::filesystem::path> manual_program_path{};

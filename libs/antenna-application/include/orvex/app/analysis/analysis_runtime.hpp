@@ -8,6 +8,7 @@
 #include "orvex/app/optimization/optimization_state.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/document/editing.hpp"
+#include "orvex/domain/generation/model_validation.hpp"
 #include "orvex/domain/values/object_id.hpp"
 #include "orvex/solver/contract/cancel_flag.hpp"
 #include "orvex/solver/contract/model.hpp"
@@ -129,6 +130,9 @@ struct AnalysisRuntime {
     domain::ObjectId analysis_context_id = domain::new_random_object_id();
     // The Solver Model of the run started last; the viewport draws it.
     std::shared_ptr<const solver::SolverModel> run_solver_model;
+    // What the model check of the last start found (errors and warnings with
+    // their corrections); a refused start shows them as messages.
+    std::vector<domain::ValidationDiagnostic> model_findings;
     AnalysisOperation result_source = AnalysisOperation::None;
 
     // The engine program found beside the editor, looked up once, and why

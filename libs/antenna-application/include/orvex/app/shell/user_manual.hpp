@@ -52,10 +52,31 @@ struct ManualLookupResult {
 // The file URL of an absolute manual path whose name is valid UTF-8.
 [[nodiscard]] domain::Result<std::string> manual_file_url(const std::filesystem::path& manual);
 
+// A manual handed to the desktop whose verdict has not come in yet.
+struct PendingManualLaunch {
+    platform::LaunchId id = 0;
+    std::filesystem::path manual;
+    friend bool operator==(const PendingManualLaunch&, const PendingManualLaunch&) = default;
+};
+
+// "<reason>. Open it yourself: <path>" in the interface language.
+[[nodiscard]] std::string manual_launch_failure_text(const platform::LaunchFailure& failure,
+                                                     const std::filesystem::path& manual,
+                                                     UiLanguage interface_language);
+
 // The User Manual command: looks the manual up beside `executable` and hands
-// it to the launcher. The status texts follow the interface language.
+// it to the launcher, whose verdict comes later (a launch that has begun is
+// added to `pending`). The status texts follow the interface language.
 [[nodiscard]] Outcome open_user_manual_command(const std::optional<std::filesystem::path>& executable,
                                                UiLanguage requested, UiLanguage interface_language,
-                                               platform::UrlLauncher& launcher);
+                                               platform::UrlLauncher& launcher,
+                                               std::vector<PendingManualLaunch>& pending);
+
+// The verdicts that came in for pending manuals: every failure, however late,
+// as an error that names the manual's path; nothing for a success. Each
+// launch leaves `pending` with its verdict.
+[[nodiscard]] Outcome poll_user_manual_launches(platform::UrlLauncher& launcher,
+                                                std::vector<PendingManualLaunch>& pending,
+                                                UiLanguage interface_language);
 
 }  // namespace orvex::app

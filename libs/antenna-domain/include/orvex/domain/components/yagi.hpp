@@ -251,4 +251,8 @@ Result<std::pair<Point3, Point3>> yagi_matching_part_location(const YagiComponen
 // "Matching/<part>/<part id>": the label of a matching conductor and the stem of its terminal keys.
 [[nodiscard]] std::string yagi_matching_part_label(YagiMatchingPart part, const ObjectId& part_id);
 
+// Where the Yagi is fed: "Element/<Driven id>/Center" without a matching
+// network, "Matching/Input/<input id>/Feed" with one.
+[[nodiscard]] Result<SemanticAttachment> yagi_feed_attachment(const YagiComponent& yagi);
+
 }  // namespace orvex::domain

@@ -159,6 +159,19 @@ inline constexpr std::uint8_t MODEL_CHECK_ATTACHMENT = 19;
 inline constexpr std::uint8_t MODEL_CHECK_CONNECTIVITY = 20;
 inline constexpr std::uint8_t MODEL_CHECK_BACKEND = 21;
 inline constexpr std::uint8_t MODEL_CHECK_SEGMENT_RATIO = 22;
+inline constexpr std::uint8_t MODEL_CHECK_TOUCHING_CONDUCTORS = 23;
+
+// A NEC-2 engine joins segment ends that lie closer than a thousandth of a
+// segment (summing the three coordinate differences); with a margin, since
+// the engine's segments differ a little from the Solver segments.
+inline constexpr double SEGMENT_END_JOIN_FRACTION = 2e-3;
+
+// The first two distinct nodes, each the end of at least one segment, that
+// lie within SEGMENT_END_JOIN_FRACTION of the longest segment at either of
+// them: a physical engine joins what the model keeps apart. Nodes without
+// segments (the input of a matching network) take no part.
+[[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> find_touching_separate_nodes(
+    const std::vector<SolverNode>& nodes, const std::vector<SolverSegment>& segments);
 
 // The problem of the finding that refuses a model the backend cannot take.
 inline constexpr std::string_view BACKEND_CANNOT_BUILD_PROBLEM = "Selected backend cannot build this Solver Model";

@@ -6,6 +6,7 @@
 #include "orvex/solver/contract/model.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace orvex::solver {
 
@@ -41,5 +42,16 @@ struct PreparedRun {
 // Uses only its arguments: safe on any thread.
 [[nodiscard]] Result<PreparedRun> prepare_run(const domain::AntennaDocument& document, const SolverBackend& backend,
                                               double frequency_hz, RunOutputs outputs);
+
+// The same, with the findings of the model build (validation and the
+// builder's own checks, in order) beside the outcome, so a refusal can be
+// shown problem by problem; none when the run failed before the build.
+struct RunPreparation {
+    Result<PreparedRun> run;
+    std::vector<domain::ValidationDiagnostic> findings;
+};
+[[nodiscard]] RunPreparation prepare_run_with_findings(const domain::AntennaDocument& document,
+                                                       const SolverBackend& backend, double frequency_hz,
+                                                       RunOutputs outputs);
 
 }  // namespace orvex::solver

@@ -1,0 +1,186 @@
+// Pictures of three messages in the real window under a virtual display, in
+// English and Ukrainian, at 1280 × 800 and 900 × 600: a calculation refused
+// because two templates touch (with the check's findings in the messages
+// area), the wizard's Yagi with a Gamma match after its calculation, and a
+// user manual the desktop could not show. Runs only when
+// ORVEX_ERRORS_SHOT_DIR names the folder for the PNG files.
+
+#include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/project/add_commands.hpp"
+#include "orvex/app/project/new_project_wizard.hpp"
+#include "orvex/app/properties/property_commit.hpp"
+#include "orvex/app/properties/property_panel_state.hpp"
+#include "orvex/app/shell/user_manual.hpp"
+#include "orvex/editor/properties/properties_panel.hpp"
+#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/platform/temp_dir.hpp"
+#include "orvex/testing/stub_url_launcher.hpp"
+
+#include "frame_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Last: the system headers it needs define names the editor headers use.
+#include "screenshot.hpp"
+
+namespace orvex::editor {
+namespace {
+
+// The window's own corner of the display, as a PNG.
+bool take_window_picture(const std::filesystem::path& path, int width, int height) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
+        ::execlp("import", "import", "-window", "root", "-crop", crop.c_str(), "+repage", path.c_str(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Opens the one section of the selection's view with that title.
+void open_section(EditorApp& app, std::string_view title) {
+    const PropertiesFrame frame = prepare_properties_frame(app, true);
+    for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
+        if (frame.view.sections[i].title == title)
+            app.section_open_state.insert(app::property_section_key(frame.selection, title, frame.occurrences[i]));
+}
+
+// A scene sets the editor up; `ready` says when the picture may be taken,
+// and `finish`, when given, puts the last touches to it then.
+struct Scene {
+    std::string name;
+    std::function<void(EditorApp&)> set_up;
+    std::function<bool(EditorApp&)> ready;
+    std::function<void(EditorApp&)> finish;
+};
+
+bool idle(EditorApp& app) { return !app::is_analysis_work_running(app.analysis); }
+
+// A dipole with its Feed Point and an Inverted V whose apex is the dipole's
+// centre; the calculation is refused.
+void touching_templates(EditorApp& app) {
+    domain::LiveDocument& live = app.session.live_document;
+    show_outcome(app, app::run_simple_template_command(live, app::SimpleTemplateKind::HalfWaveDipole));
+    const domain::ObjectId dipole = live.document().components.back()->id();
+    show_outcome(app, app::run_feed_point_command(live, &dipole, interface_language(app)));
+    show_outcome(app, app::run_simple_template_command(live, app::SimpleTemplateKind::InvertedV));
+    app.selection = EditorSelection{EditorSelection::Project{}};
+    show_outcome(app, app::start_physical_calculation(app.analysis, live.document()));
+}
+
+// The wizard's three-element Yagi, given a Gamma match in Properties, then
+// calculated.
+void gamma_wizard_yagi(EditorApp& app) {
+    const app::WizardFrequencyChoice frequency{app::WizardFrequencyChoice::Single{14.2e6}};
+    const auto settings = app::validate_wizard_settings(app::WizardTemplate::Yagi, 3, frequency, 10.0);
+    ASSERT_TRUE(settings);
+    auto project = app::build_wizard_project(*settings);
+    ASSERT_TRUE(project);
+    const domain::ObjectId yagi = project->antenna_id;
+    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, std::move(project->document), true));
+    app.selection = EditorSelection{EditorSelection::Component{yagi}};
+    app::PropertyCommitContext context{app.session.live_document,
+                                       app.property_edit_buffers,
+                                       app.inspected_material,
+                                       app.decimal_separator,
+                                       property_display_units(app.applied_suite_settings),
+                                       interface_language(app)};
+    show_outcome(app, app::dispatch_property_commit(
+                          context, app::PropertyCommit{app::PropertyField{app::PropertyField::YagiMatchingKind{yagi}},
+                                                       "gamma"}));
+    show_outcome(app, app::start_physical_calculation(app.analysis, live_document(app).document()));
+    app.section_open_state.clear();
+    open_section(app, "Matching System");
+    app.viewport.fit_requested = true;
+}
+
+// The manual handed to a desktop that answers, a little later, that no
+// application opens PDF files (xdg-open's exit status 3).
+struct ManualScene {
+    std::shared_ptr<orvex::testing::StubUrlLauncher> launcher = std::make_shared<orvex::testing::StubUrlLauncher>();
+    std::filesystem::path folder;
+
+    void set_up(EditorApp& app) const {
+        const std::filesystem::path manuals = folder / "Orvex Antenna Editor" / "bin" / "Manuals";
+        std::filesystem::create_directories(manuals);
+        std::ofstream(manuals / "OrvexAntennaEditor.en.pdf") << "%PDF-1.7\n";
+        app.url_launcher = launcher;
+        app.manual_program_path = manuals.parent_path() / "OrvexAntennaEditor";
+        show_outcome(app, app::open_user_manual_command(app.manual_program_path, UiLanguage::English,
+                                                        interface_language(app), *launcher, app.manual_launches));
+        launcher->finish_last(platform::LaunchFailure{platform::LaunchFailure::Kind::Exited, 3, {}});
+    }
+};
+
+// One scene in English and Ukrainian, at 1280 x 800 and 900 x 600.
+void shoot_in_both_languages_and_sizes(const Scene& scene) {
+    const char* folder_text = std::getenv("ORVEX_ERRORS_SHOT_DIR");
+    if (folder_text == nullptr || *folder_text == '\0') GTEST_SKIP() << "ORVEX_ERRORS_SHOT_DIR is not set";
+    const std::filesystem::path out{folder_text};
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Ukrainian})
+        for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{900, 600}}) {
+            const std::string tag = std::string(language == UiLanguage::Ukrainian ? "uk" : "en") + "-" +
+                                    std::to_string(width) + "x" + std::to_string(height);
+            SCOPED_TRACE(scene.name + " " + tag);
+            const platform::TempDir home = platform::create_temp_dir({}, "orvex-screenshot-").value();
+            EditorApp app = testing::make_screenshot_app(home.path(), language);
+            app.ui_mode = UiMode::Engineer;
+            app.exit_confirmed = true;
+            WindowOptions options = testing::screenshot_window(800, 600);
+            options.inner_width = width;
+            options.inner_height = height;
+            int frame = 0;
+            int settled = 0;
+            bool shot = false;
+            const auto shell = run_window_shell(options, [&](FrameContext& context) {
+                if (frame == 2) scene.set_up(app);
+                if (settled == 1 && scene.finish) scene.finish(app);
+                update_editor_frame(app, context);
+                context.request_repaint(std::chrono::milliseconds(16));
+                // A generous guard for the engine, not a speed bound.
+                if (++frame > 2 && (scene.ready(app) || frame > 3000) && ++settled == 20) {
+                    shot = take_window_picture(out / ("errors-" + scene.name + "-" + tag + ".png"), width, height);
+                    context.send_close();
+                }
+            });
+            ASSERT_TRUE(shell.has_value()) << shell.error();
+            EXPECT_TRUE(shot);
+            EXPECT_TRUE(scene.ready(app)) << app.status_line;
+        }
+}
+
+TEST(ErrorMessagesScreenshot, TouchingTemplatesAreRefusedWithTheirFindings) {
+    shoot_in_both_languages_and_sizes({"touching-templates", touching_templates, idle, {}});
+}
+
+TEST(ErrorMessagesScreenshot, TheWizardsYagiWithAGammaMatchCalculated) {
+    shoot_in_both_languages_and_sizes(
+        {"gamma-yagi", gamma_wizard_yagi,
+         [](EditorApp& app) { return idle(app) && app.status_line == "single-frequency result published."; },
+         // The calculated impedance in the exact table.
+         [](EditorApp& app) { app.analysis.selected_tab = app::AnalysisTab::ExactTable; }});
+}
+
+TEST(ErrorMessagesScreenshot, AManualTheDesktopCouldNotShow) {
+    const platform::TempDir folder = platform::create_temp_dir({}, "orvex-screenshot-").value();
+    const ManualScene manual{.folder = folder.path()};
+    shoot_in_both_languages_and_sizes({"manual-failure", [&manual](EditorApp& app) { manual.set_up(app); },
+                                       [](EditorApp& app) { return app.manual_launches.empty(); }, {}});
+}
+
+}  // namespace
+}  // namespace orvex::editor
