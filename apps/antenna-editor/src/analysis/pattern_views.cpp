@@ -1,6 +1,7 @@
 #include "orvex/editor/analysis/pattern_views.hpp"
 
 #include "orvex/app/analysis/current_projection.hpp"
+#include "orvex/app/analysis/pattern_polar_grid.hpp"
 #include "orvex/app/analysis/pattern_view_text.hpp"
 #include "orvex/app/text/text_lines.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"
@@ -14,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::editor {
@@ -133,13 +135,12 @@ struct CutChartResponse {
 
 CutChartResponse draw_pattern_cut_chart(const app::PatternCut& cut, const app::MeasurementHistory& history,
                                         const app::PlotColour& marker_colour, UiLanguage language) {
-    app::PlotSpec spec;
-    spec.id = "antenna_pattern_2d_plot";
-    spec.height = 310.0F;
-    spec.legend = true;
-    spec.equal_aspect = true;
     const ImGuiID pointer_id = ImGui::GetID("antenna_pattern_2d_pointer");
-    if (!plot::begin_plot(spec)) return {};
+    if (!plot::begin_plot(app::pattern_cut_chart_spec())) return {};
+    const ImVec4 ink = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+    for (app::PlotItem& item : app::polar_grid_items(app::pattern_polar_grid(cut, language), weak_text_colour(),
+                                                     {ink.x, ink.y, ink.z, ink.w}))
+        plot::item(std::move(item));
     for (const app::PatternCutSeries& series : cut.series) {
         const std::string name = app::text(TextId::PatternSeriesName, language,
                                            {app::measurement_record_label(history, series.record_id)});

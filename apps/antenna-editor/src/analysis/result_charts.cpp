@@ -76,7 +76,8 @@ ChartResponse draw_impedance_chart(const app::ImpedanceChartData& data, app::Plo
 
 ChartResponse draw_smith_chart(const app::SmithChartData& data, app::PlotColour grid, app::PlotColour selection,
                                const std::optional<app::ResultCursor>& cursor) {
-    return draw_plan(app::plan_smith_chart(data, grid, selection, cursor));
+    const app::PlotColour label = from_vec(ImGui::GetStyleColorVec4(ImGuiCol_Text));
+    return draw_plan(app::plan_smith_chart(data, grid, selection, label, cursor));
 }
 
 void draw_current_chart(const std::vector<app::PlotPoint>& points, bool absolute_currents, UiLanguage language) {
