@@ -25,8 +25,6 @@ namespace {
 using app::TextId;
 using app::UiLanguage;
 
-const ImVec4 pure_yellow{1.0F, 1.0F, 0.0F, 1.0F};
-
 constexpr float exact_text_max_height = 155.0F;
 // Longer texts are drawn a screenful at a time: ImGui's text field measures
 // its whole text every frame, tens of milliseconds for the 3-D pattern.
@@ -193,7 +191,7 @@ void pattern_error_label(std::string_view text) {
 }
 
 void pattern_warning_label(std::string_view text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, pure_yellow);
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::warning_colour());
     ui::wrapped_label(text);
     ImGui::PopStyleColor();
 }

@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/project/autosave.hpp"
+#include "orvex/app/shell/theme_colours.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
@@ -26,15 +27,14 @@ constexpr ImU32 rgb(unsigned value) {
     return IM_COL32((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, 0xFF);
 }
 
-constexpr EditorPalette light{
-    {rgb(0xF0F2F5), rgb(0xB8BEC7)}, {rgb(0xDAE1EB), rgb(0x78879B)}, {rgb(0xC6D6EA), rgb(0x4B6991)},
-    {rgb(0xB0C7E4), rgb(0x37557D)}, {rgb(0xCCDAEC), rgb(0x556E91)},
-};
+constexpr PaletteEntry entry(const app::ThemePaletteEntry& e) { return {rgb(e.fill), rgb(e.border)}; }
 
-constexpr EditorPalette dark{
-    {rgb(0x242930), rgb(0x404954)}, {rgb(0x323D4B), rgb(0x5C6F86)}, {rgb(0x3E4F64), rgb(0x799DC7)},
-    {rgb(0x2D435D), rgb(0x98BCE4)}, {rgb(0x38485B), rgb(0x708EB2)},
-};
+constexpr EditorPalette palette_of(const app::ThemePalette& p) {
+    return {entry(p.noninteractive), entry(p.inactive), entry(p.hovered), entry(p.active), entry(p.open)};
+}
+
+constexpr EditorPalette light = palette_of(app::light_theme_palette);
+constexpr EditorPalette dark = palette_of(app::dark_theme_palette);
 
 // Logical sizes of the side panels, before the zoom factor.
 constexpr float object_tree_default_width = 250.0F;
