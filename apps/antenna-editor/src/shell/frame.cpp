@@ -63,9 +63,12 @@ void show_top_and_bottom_panels(EditorApp& app, PanelRect& space) {
                    });
     ImGui::PopStyleVar(2);
 
-    const PanelRect toolbar = layout::take_top(space, layout::single_row_panel_height());
+    const PanelRect toolbar = layout::take_top(space, toolbar_panel_height(app, space.width()));
     layout::place_next_panel(toolbar);
-    ui::show_panel("antenna_toolbar", layout::panel_flags | ImGuiWindowFlags_NoResize, [&app] { show_toolbar(app); });
+    ui::show_panel("antenna_toolbar",
+                   layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                       ImGuiWindowFlags_NoScrollWithMouse,
+                   [&app] { show_toolbar(app); });
 
     const PanelRect status = layout::take_bottom(space, layout::single_row_panel_height());
     layout::place_next_panel(status);
