@@ -134,10 +134,12 @@ struct CutChartResponse {
 CutChartResponse draw_pattern_cut_chart(const app::PatternCut& cut, const app::MeasurementHistory& history,
                                         const app::PlotColour& marker_colour, UiLanguage language) {
     const ImGuiID pointer_id = ImGui::GetID("antenna_pattern_2d_pointer");
-    if (!plot::begin_plot(app::pattern_cut_chart_spec())) return {};
+    const app::PolarGrid grid = app::pattern_polar_grid(cut, language);
+    const app::PlotTextMetrics metrics{[](std::string_view text) { return text_width(text); },
+                                       ImGui::GetTextLineHeight()};
+    if (!plot::begin_plot(app::pattern_cut_chart_spec(grid, metrics))) return {};
     const ImVec4 ink = ImGui::GetStyleColorVec4(ImGuiCol_Text);
-    for (app::PlotItem& item : app::polar_grid_items(app::pattern_polar_grid(cut, language), weak_text_colour(),
-                                                     {ink.x, ink.y, ink.z, ink.w}))
+    for (app::PlotItem& item : app::polar_grid_items(grid, weak_text_colour(), {ink.x, ink.y, ink.z, ink.w}))
         plot::item(std::move(item));
     for (const app::PatternCutSeries& series : cut.series) {
         const std::string name = app::text(TextId::PatternSeriesName, language,

@@ -133,9 +133,14 @@ TEST(PatternViewsFrame, ARealDipoleAlongXDrawsAFigureEightASurfaceAndItsCurrents
     EXPECT_TRUE(chart->layout.y_ticks.empty());
     for (const std::string_view text : {"0 dB", "-10 dB", "-20 dB", "-30 dB", "0°", "90°", "330°"})
         EXPECT_TRUE(contains(chart_texts(*chart), text)) << text;
-    // The whole grid in sight, labels and all.
-    EXPECT_LE(chart->layout.limits.y.min, -1.25);
-    EXPECT_GE(chart->layout.limits.y.max, 1.25);
+    // The whole grid in sight, with room for the spokes' labels round it.
+    const app::PlotTransform& t = chart->layout.transform;
+    const app::PlotScreenRect& area = chart->layout.area;
+    const float line = ImGui::GetTextLineHeight();
+    EXPECT_GE(t.y.to_pixel(1.0) - area.min.y, line + 4.0F);
+    EXPECT_GE(area.max.y - t.y.to_pixel(-1.0), line + 4.0F);
+    EXPECT_GE(t.x.to_pixel(-1.0) - area.min.x, 2.0F * line);
+    EXPECT_GE(area.max.x - t.x.to_pixel(1.0), 2.0F * line);
     h.app().analysis.pattern_view.scale = app::PatternScale::LinearPower;
     tall_frame(h);
     chart = plots.find("antenna_pattern_2d_plot");

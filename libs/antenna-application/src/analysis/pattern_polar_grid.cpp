@@ -20,8 +20,10 @@ namespace orvex::app {
 namespace {
 
 constexpr double radians_per_degree = std::numbers::pi / 180.0;
-// How far (pixels) a label keeps from the line it names.
+// How far (pixels) a label keeps from the line it names, and from the
+// chart's edge.
 constexpr float label_gap = 4.0F;
+constexpr float label_margin = 2.0F;
 constexpr int ring_target_count = 5;
 // A ring nearer the centre has no room for its label.
 constexpr double min_ring_radius = 0.15;
@@ -113,15 +115,19 @@ PolarGrid pattern_polar_grid(const PatternCut& cut, UiLanguage language) {
     return grid;
 }
 
-PlotSpec pattern_cut_chart_spec() {
+PlotSpec pattern_cut_chart_spec(const PolarGrid& grid, const PlotTextMetrics& metrics) {
     PlotSpec spec;
     spec.id = "antenna_pattern_2d_plot";
     spec.height = 310.0F;
     spec.legend = true;
     spec.equal_aspect = true;
     spec.rectangular_grid = false;
-    spec.default_x = PlotRange{-pattern_cut_chart_half_extent, pattern_cut_chart_half_extent};
+    spec.default_x = PlotRange{-1.0, 1.0};
     spec.default_y = spec.default_x;
+    float widest = 0.0F;
+    for (const PolarSpoke& spoke : grid.spokes)
+        widest = std::max(widest, metrics.width ? metrics.width(spoke.label) : 0.0F);
+    spec.default_padding = {widest + label_gap + label_margin, metrics.line_height + label_gap + label_margin};
     // The view shows its own tooltip of the nearest sample.
     spec.hover_label = [](std::string_view, PlotPoint) -> std::optional<std::string> {
         return std::nullopt;

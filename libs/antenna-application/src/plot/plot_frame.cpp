@@ -197,11 +197,44 @@ PlotLimits default_plot_limits(const PlotSpec& spec, const std::vector<PlotItem>
                                const PlotTextMetrics* metrics) {
     PlotLimits limits{axis_default(spec.default_x, items, spec.x_scale, true),
                       axis_default(spec.default_y, items, spec.y_scale, false)};
+    std::optional<PlotScreenRect> legend;
+    if (metrics != nullptr && spec.legend)
+        if (const auto laid_out = layout_plot_legend(items, area, *metrics)) legend = laid_out->box;
+    if (spec.equal_aspect) return fit_equal_aspect(limits, area, spec.default_padding, legend);
     const bool fitted_y = !(spec.default_y && spec.default_y->usable());
-    if (metrics != nullptr && spec.legend && fitted_y && spec.y_scale == PlotScale::Linear && !spec.equal_aspect)
-        if (const auto legend = layout_plot_legend(items, area, *metrics))
-            limits.y = raise_above_legend(limits, spec.x_scale, items, area, legend->box);
-    return spec.equal_aspect ? apply_equal_aspect(limits, area.width(), area.height()) : limits;
+    if (legend && fitted_y && spec.y_scale == PlotScale::Linear)
+        limits.y = raise_above_legend(limits, spec.x_scale, items, area, *legend);
+    return limits;
+}
+
+PlotLimits fit_equal_aspect(const PlotLimits& content, const PlotScreenRect& area, PlotScreenPoint padding,
+                            const std::optional<PlotScreenRect>& legend_box) {
+    const double width = area.width();
+    const double height = area.height();
+    if (!content.x.usable() || !content.y.usable() || !(width > 0.0) || !(height > 0.0)) return content;
+    const double half_x = content.x.size() / 2.0;
+    const double half_y = content.y.size() / 2.0;
+    // Pixels per unit: as large as the area less its padding allows.
+    double scale = std::min((width - 2.0 * padding.x) / (2.0 * half_x), (height - 2.0 * padding.y) / (2.0 * half_y));
+    if (!(scale > 0.0)) scale = std::min(width / (2.0 * half_x), height / (2.0 * half_y));
+    if (legend_box) {
+        const double centre_x = (static_cast<double>(area.min.x) + area.max.x) / 2.0;
+        const double centre_y = (static_cast<double>(area.min.y) + area.max.y) / 2.0;
+        const auto right_of = [&](double s) { return centre_x + half_x * s + padding.x; };
+        const auto top_of = [&](double s) { return centre_y - half_y * s - padding.y; };
+        if (right_of(scale) > legend_box->min.x && top_of(scale) < legend_box->max.y) {
+            // Below the legend, or to its left: whichever keeps the content larger.
+            const double below = (centre_y - legend_box->max.y - padding.y) / half_y;
+            const double beside = (legend_box->min.x - centre_x - padding.x) / half_x;
+            const double clear = std::min(scale, std::max(below, beside));
+            if (clear >= scale / 2.0) scale = clear;
+        }
+    }
+    const double centre_x = content.x.min + half_x;
+    const double centre_y = content.y.min + half_y;
+    const double shown_x = width / (2.0 * scale);
+    const double shown_y = height / (2.0 * scale);
+    return {{centre_x - shown_x, centre_x + shown_x}, {centre_y - shown_y, centre_y + shown_y}};
 }
 
 PlotRange raise_above_legend(const PlotLimits& limits, PlotScale x_scale, const std::vector<PlotItem>& items,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex::app {
@@ -150,14 +151,20 @@ TEST(PatternPolarGrid, ItemsStayOutOfTheLegendAndTheHoverAndLabelOutwardOrInward
 }
 
 TEST(PatternPolarGrid, TheChartShowsTheWholeGridWithoutXYAxes) {
-    const PlotSpec spec = pattern_cut_chart_spec();
+    const auto pattern = ring({}, std::nullopt);
+    const PolarGrid grid = pattern_polar_grid(cut_of(pattern, -40.0, false, false), UiLanguage::English);
+    // Seven pixels a byte: "330°" is the widest spoke label, five bytes.
+    const PlotTextMetrics metrics{[](std::string_view text) { return 7.0F * static_cast<float>(text.size()); }, 13.0F};
+    const PlotSpec spec = pattern_cut_chart_spec(grid, metrics);
     EXPECT_EQ(spec.id, "antenna_pattern_2d_plot");
     EXPECT_EQ(spec.height, 310.0F);
     EXPECT_TRUE(spec.equal_aspect);
     EXPECT_TRUE(spec.legend);
     EXPECT_FALSE(spec.rectangular_grid);
-    EXPECT_EQ(spec.default_x, (PlotRange{-1.25, 1.25}));
+    // The outer ring, with room round it for a label and its gap.
+    EXPECT_EQ(spec.default_x, (PlotRange{-1.0, 1.0}));
     EXPECT_EQ(spec.default_y, spec.default_x);
+    EXPECT_EQ(spec.default_padding, (PlotScreenPoint{35.0F + 6.0F, 13.0F + 6.0F}));
     ASSERT_TRUE(spec.hover_label);
     EXPECT_FALSE(spec.hover_label("Measurement R1", {0.3, 0.2}));
 }

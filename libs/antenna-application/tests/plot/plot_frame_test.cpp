@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,43 @@ TEST(PlotLegendClearance, AFittedChartShowsItsDataBelowTheLegend) {
     fixed.default_y = PlotRange{-200.0, 300.0};
     PlotViewState other;
     EXPECT_EQ(layout_plot(fixed, items, other, {}, frame, metrics()).limits.y, (PlotRange{-200.0, 300.0}));
+}
+
+// A unit disc on a 300 x 300 area (150 pixels a unit) unless said otherwise.
+TEST(PlotEqualAspect, PaddingRoundTheBoundsAndTheLegendKeptClear) {
+    const PlotLimits disc{{-1.0, 1.0}, {-1.0, 1.0}};
+    const PlotScreenRect square{{0.0F, 0.0F}, {300.0F, 300.0F}};
+    struct Case {
+        const char* what;
+        PlotScreenRect area;
+        PlotScreenPoint padding;
+        std::optional<PlotScreenRect> legend;
+        PlotLimits want;
+    };
+    const std::vector<Case> cases{
+        {"nothing else", square, {}, std::nullopt, disc},
+        {"wider than tall", {{0.0F, 0.0F}, {600.0F, 300.0F}}, {}, std::nullopt, {{-2.0, 2.0}, {-1.0, 1.0}}},
+        // 130 pixels a unit: (300 - 2 x 20) / 2.
+        {"padded", {{0.0F, 0.0F}, {400.0F, 300.0F}}, {40.0F, 20.0F}, std::nullopt,
+         {{-200.0 / 130.0, 200.0 / 130.0}, {-150.0 / 130.0, 150.0 / 130.0}}},
+        // Below the legend: 110 pixels a unit from the centre to its bottom.
+        {"under the legend", square, {}, PlotScreenRect{{150.0F, 10.0F}, {290.0F, 40.0F}},
+         {{-150.0 / 110.0, 150.0 / 110.0}, {-150.0 / 110.0, 150.0 / 110.0}}},
+        // Beside it: the disc's right edge meets the legend's left one.
+        {"beside the legend", {{0.0F, 0.0F}, {500.0F, 300.0F}}, {}, PlotScreenRect{{380.0F, 10.0F}, {490.0F, 200.0F}},
+         {{-250.0 / 130.0, 250.0 / 130.0}, {-150.0 / 130.0, 150.0 / 130.0}}},
+        {"clear of the legend already", {{0.0F, 0.0F}, {600.0F, 300.0F}}, {},
+         PlotScreenRect{{450.0F, 10.0F}, {590.0F, 40.0F}}, {{-2.0, 2.0}, {-1.0, 1.0}}},
+        // Avoiding it would halve the disc: it stays.
+        {"a legend too large", square, {}, PlotScreenRect{{20.0F, 10.0F}, {290.0F, 200.0F}}, disc},
+    };
+    for (const Case& c : cases) {
+        const PlotLimits got = fit_equal_aspect(disc, c.area, c.padding, c.legend);
+        EXPECT_NEAR(got.x.min, c.want.x.min, 1e-9) << c.what;
+        EXPECT_NEAR(got.x.max, c.want.x.max, 1e-9) << c.what;
+        EXPECT_NEAR(got.y.min, c.want.y.min, 1e-9) << c.what;
+        EXPECT_NEAR(got.y.max, c.want.y.max, 1e-9) << c.what;
+    }
 }
 
 TEST(PlotPolylines, BreakAtGapsAndSplitLongLines) {

@@ -47,11 +47,11 @@ inline constexpr double polar_ring_label_angle_deg = 255.0;
 // (relative) or as a gain ratio (absolute).
 [[nodiscard]] PolarGrid pattern_polar_grid(const PatternCut& cut, UiLanguage language);
 
-// The 2-D cut chart: equal aspect, its own grid instead of x / y axes, room
-// round the outer ring for the spokes' labels, and no hover label of the
-// widget's own (the view shows the nearest sample's tooltip).
-[[nodiscard]] PlotSpec pattern_cut_chart_spec();
-inline constexpr double pattern_cut_chart_half_extent = 1.25;
+// The 2-D cut chart: equal aspect, its own grid instead of x / y axes, the
+// outer ring as its default bounds with room round it for the spokes'
+// labels as the window measures them, and no hover label of the widget's
+// own (the view shows the nearest sample's tooltip).
+[[nodiscard]] PlotSpec pattern_cut_chart_spec(const PolarGrid& grid, const PlotTextMetrics& metrics);
 
 // The grid as plot items, drawn before the curves: rings and spokes in the
 // line colour (the outer ring full, the others faint), labels in the text

@@ -91,6 +91,9 @@ struct PlotSpec {
     // False for a chart that draws its own grid (polar, Smith): no
     // rectangular grid, no tick labels and no room kept for them.
     bool rectangular_grid = true;
+    // Pixels kept on each side round the default bounds of an equal-aspect
+    // chart: room for labels written outside them.
+    PlotScreenPoint default_padding;
 };
 
 // What a plot remembers between frames. Until the user pans or zooms the
@@ -195,11 +198,19 @@ struct PlotLayout {
                                                            const PlotTextMetrics& metrics);
 
 // The limits a plot shows when the user has not moved it: default bounds,
-// else the fitted data, per axis; the equal aspect applied last. Given the
-// window's text metrics, a fitted linear y axis with a legend also rises
-// until no data is drawn under the legend.
+// else the fitted data, per axis; the equal aspect applied last, with the
+// default padding round them. Given the window's text metrics, the legend
+// hides nothing: a fitted linear y axis rises until no data is drawn under
+// it, and an equal-aspect chart shrinks its bounds below or beside it (as
+// long as they keep half their size).
 [[nodiscard]] PlotLimits default_plot_limits(const PlotSpec& spec, const std::vector<PlotItem>& items,
                                              const PlotScreenRect& area, const PlotTextMetrics* metrics = nullptr);
+
+// The limits of an equal-aspect chart whose `content` fills `area` as far
+// as `padding` (pixels, each side) allows, centred, and clear of the legend
+// box when there is one (unless that would halve the content's size).
+[[nodiscard]] PlotLimits fit_equal_aspect(const PlotLimits& content, const PlotScreenRect& area, PlotScreenPoint padding,
+                                          const std::optional<PlotScreenRect>& legend_box);
 
 // The y range with its top raised, when needed, so that nothing of the line,
 // marker and horizontal line items within the legend box's columns is drawn
