@@ -15,8 +15,6 @@ namespace orvex::editor {
 
 namespace {
 
-const ImVec4 pure_yellow{1.0F, 1.0F, 0.0F, 1.0F};
-
 // The caption in strong text directly followed by the value.
 void show_caption_value_row(std::string_view caption, std::string_view value) {
     ui::heading(caption);
@@ -112,7 +110,7 @@ void show_calculation_setup_body(EditorApp& app, const app::CalculationSetupView
         if (opennec) {
             show_opennec_path_row(app, texts);
         } else {
-            ImGui::PushStyleColor(ImGuiCol_Text, pure_yellow);
+            ImGui::PushStyleColor(ImGuiCol_Text, ui::warning_colour());
             ImGui::PushTextWrapPos(0.0F);
             ImGui::TextUnformatted(texts.fake_solver_warning.data(),
                                    texts.fake_solver_warning.data() + texts.fake_solver_warning.size());

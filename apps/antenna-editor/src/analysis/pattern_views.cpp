@@ -1,6 +1,7 @@
 #include "orvex/editor/analysis/pattern_views.hpp"
 
 #include "orvex/app/analysis/current_projection.hpp"
+#include "orvex/app/analysis/pattern_polar_grid.hpp"
 #include "orvex/app/analysis/pattern_view_text.hpp"
 #include "orvex/app/text/text_lines.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"
@@ -14,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::editor {
@@ -22,8 +24,6 @@ namespace {
 
 using app::TextId;
 using app::UiLanguage;
-
-const ImVec4 pure_yellow{1.0F, 1.0F, 0.0F, 1.0F};
 
 constexpr float exact_text_max_height = 155.0F;
 // Longer texts are drawn a screenful at a time: ImGui's text field measures
@@ -133,13 +133,14 @@ struct CutChartResponse {
 
 CutChartResponse draw_pattern_cut_chart(const app::PatternCut& cut, const app::MeasurementHistory& history,
                                         const app::PlotColour& marker_colour, UiLanguage language) {
-    app::PlotSpec spec;
-    spec.id = "antenna_pattern_2d_plot";
-    spec.height = 310.0F;
-    spec.legend = true;
-    spec.equal_aspect = true;
     const ImGuiID pointer_id = ImGui::GetID("antenna_pattern_2d_pointer");
-    if (!plot::begin_plot(spec)) return {};
+    const app::PolarGrid grid = app::pattern_polar_grid(cut, language);
+    const app::PlotTextMetrics metrics{[](std::string_view text) { return text_width(text); },
+                                       ImGui::GetTextLineHeight()};
+    if (!plot::begin_plot(app::pattern_cut_chart_spec(grid, metrics))) return {};
+    const ImVec4 ink = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+    for (app::PlotItem& item : app::polar_grid_items(grid, weak_text_colour(), {ink.x, ink.y, ink.z, ink.w}))
+        plot::item(std::move(item));
     for (const app::PatternCutSeries& series : cut.series) {
         const std::string name = app::text(TextId::PatternSeriesName, language,
                                            {app::measurement_record_label(history, series.record_id)});
@@ -192,7 +193,7 @@ void pattern_error_label(std::string_view text) {
 }
 
 void pattern_warning_label(std::string_view text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, pure_yellow);
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::warning_colour());
     ui::wrapped_label(text);
     ImGui::PopStyleColor();
 }

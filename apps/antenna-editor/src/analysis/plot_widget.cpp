@@ -141,6 +141,14 @@ void draw_item(ImDrawList* list, const app::PlotItem& item, ImU32 colour, const 
             for (const app::PlotScreenPoint& s : app::screen_markers(item.points, layout.transform))
                 draw_marker(list, vec(s), item, colour);
             return;
+        case app::PlotItemKind::Text: {
+            if (item.points.empty() || item.text.empty()) return;
+            const app::PlotScreenPoint anchor = layout.transform.to_screen(item.points.front());
+            if (!std::isfinite(anchor.x) || !std::isfinite(anchor.y)) return;
+            const ImVec2 size = ImGui::CalcTextSize(item.text.data(), item.text.data() + item.text.size());
+            add_text(list, vec(app::plot_text_origin(item, anchor, point(size))), item.text, colour);
+            return;
+        }
     }
 }
 

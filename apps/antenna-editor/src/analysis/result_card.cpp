@@ -10,8 +10,6 @@ namespace {
 using app::CardBlock;
 using app::CardTextStyle;
 
-const ImVec4 pure_yellow{1.0F, 1.0F, 0.0F, 1.0F};
-
 
 void strong(std::string_view text) {
     const ui::StrongFont font;
@@ -39,7 +37,7 @@ void show_card_text(CardTextStyle style, std::string_view text) {
             coloured(ImGui::GetStyle().Colors[ImGuiCol_TextDisabled], text);
             return;
         case CardTextStyle::Warning:
-            coloured(pure_yellow, text);
+            coloured(ui::warning_colour(), text);
             return;
         case CardTextStyle::Error:
             coloured(ui::error_colour(), text);

@@ -1,6 +1,7 @@
 #include "orvex/editor/analysis/result_charts.hpp"
 
 #include "orvex/app/analysis/result_charts.hpp"
+#include "orvex/app/shell/theme_colours.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 
@@ -34,7 +35,9 @@ app::PlotColour selection_stroke_colour() {
 }
 
 app::PlotColour warning_colour() {
-    return dark_theme() ? app::PlotColour{1.0F, 0.56F, 0.0F, 1.0F} : app::PlotColour{1.0F, 0.39F, 0.0F, 1.0F};
+    const app::ThemeRgb rgb = app::theme_chart_warning_colour(dark_theme());
+    return {static_cast<float>((rgb >> 16) & 0xFFU) / 255.0F, static_cast<float>((rgb >> 8) & 0xFFU) / 255.0F,
+            static_cast<float>(rgb & 0xFFU) / 255.0F, 1.0F};
 }
 
 app::PlotColour weak_text_colour() { return from_vec(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled)); }
@@ -76,7 +79,8 @@ ChartResponse draw_impedance_chart(const app::ImpedanceChartData& data, app::Plo
 
 ChartResponse draw_smith_chart(const app::SmithChartData& data, app::PlotColour grid, app::PlotColour selection,
                                UiLanguage language, const std::optional<app::ResultCursor>& cursor) {
-    return draw_plan(app::plan_smith_chart(data, grid, selection, language, cursor));
+    const app::PlotColour label = from_vec(ImGui::GetStyleColorVec4(ImGuiCol_Text));
+    return draw_plan(app::plan_smith_chart(data, grid, selection, label, language, cursor));
 }
 
 void draw_current_chart(const std::vector<app::PlotPoint>& points, bool absolute_currents, UiLanguage language) {

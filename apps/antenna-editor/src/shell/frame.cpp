@@ -3,6 +3,7 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/project/autosave.hpp"
 #include "orvex/app/shell/user_manual.hpp"
+#include "orvex/app/shell/theme_colours.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
@@ -27,15 +28,14 @@ constexpr ImU32 rgb(unsigned value) {
     return IM_COL32((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF, 0xFF);
 }
 
-constexpr EditorPalette light{
-    {rgb(0xF0F2F5), rgb(0xB8BEC7)}, {rgb(0xDAE1EB), rgb(0x78879B)}, {rgb(0xC6D6EA), rgb(0x4B6991)},
-    {rgb(0xB0C7E4), rgb(0x37557D)}, {rgb(0xCCDAEC), rgb(0x556E91)},
-};
+constexpr PaletteEntry entry(const app::ThemePaletteEntry& e) { return {rgb(e.fill), rgb(e.border)}; }
 
-constexpr EditorPalette dark{
-    {rgb(0x242930), rgb(0x404954)}, {rgb(0x323D4B), rgb(0x5C6F86)}, {rgb(0x3E4F64), rgb(0x799DC7)},
-    {rgb(0x2D435D), rgb(0x98BCE4)}, {rgb(0x38485B), rgb(0x708EB2)},
-};
+constexpr EditorPalette palette_of(const app::ThemePalette& p) {
+    return {entry(p.noninteractive), entry(p.inactive), entry(p.hovered), entry(p.active), entry(p.open)};
+}
+
+constexpr EditorPalette light = palette_of(app::light_theme_palette);
+constexpr EditorPalette dark = palette_of(app::dark_theme_palette);
 
 // Logical sizes of the side panels, before the zoom factor.
 constexpr float object_tree_default_width = 250.0F;
@@ -64,9 +64,12 @@ void show_top_and_bottom_panels(EditorApp& app, PanelRect& space) {
                    });
     ImGui::PopStyleVar(2);
 
-    const PanelRect toolbar = layout::take_top(space, layout::single_row_panel_height());
+    const PanelRect toolbar = layout::take_top(space, toolbar_panel_height(app, space.width()));
     layout::place_next_panel(toolbar);
-    ui::show_panel("antenna_toolbar", layout::panel_flags | ImGuiWindowFlags_NoResize, [&app] { show_toolbar(app); });
+    ui::show_panel("antenna_toolbar",
+                   layout::panel_flags | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                       ImGuiWindowFlags_NoScrollWithMouse,
+                   [&app] { show_toolbar(app); });
 
     const PanelRect status = layout::take_bottom(space, layout::single_row_panel_height());
     layout::place_next_panel(status);

@@ -1,5 +1,6 @@
 #include "orvex/editor/shell/widgets.hpp"
 
+#include "orvex/app/shell/theme_colours.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 
 #include <imgui_internal.h>
@@ -65,11 +66,23 @@ void wrapped_label(std::string_view text) {
     record_item(text);
 }
 
-ImVec4 error_colour() {
+namespace {
+
+bool dark_theme() {
     const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-    const bool dark = background.x + background.y + background.z < 1.5F;
-    return dark ? ImVec4(1.0F, 0.42F, 0.42F, 1.0F) : ImVec4(0.75F, 0.1F, 0.1F, 1.0F);
+    return background.x + background.y + background.z < 1.5F;
 }
+
+ImVec4 theme_colour(app::ThemeRgb rgb) {
+    return ImVec4(static_cast<float>((rgb >> 16) & 0xFFU) / 255.0F, static_cast<float>((rgb >> 8) & 0xFFU) / 255.0F,
+                  static_cast<float>(rgb & 0xFFU) / 255.0F, 1.0F);
+}
+
+}  // namespace
+
+ImVec4 error_colour() { return theme_colour(app::theme_error_colour(dark_theme())); }
+
+ImVec4 warning_colour() { return theme_colour(app::theme_warning_colour(dark_theme())); }
 
 StrongFont::StrongFont() {
     if (ImFont* bold = current_fonts().bold; bold != nullptr) {

@@ -1,5 +1,6 @@
 #include "orvex/editor/viewport/viewport_tools.hpp"
 
+#include "orvex/app/shell/row_wrap.hpp"
 #include "orvex/app/viewport/viewport_tools.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 #include "orvex/editor/shell/widgets.hpp"
@@ -49,7 +50,7 @@ void show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMod
     const auto place = [&](float width) {
         if (!first) {
             ImGui::SameLine();
-            if (ImGui::GetCursorScreenPos().x + width > right_edge) ImGui::NewLine();
+            if (app::wraps_to_next_line(ImGui::GetCursorScreenPos().x, width, right_edge)) ImGui::NewLine();
         }
         first = false;
         ImGui::AlignTextToFramePadding();  // the labels on the Cancel button's line

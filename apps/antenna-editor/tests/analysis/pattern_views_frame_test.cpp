@@ -76,7 +76,7 @@ void expect_no_failure_text(const FrameHarness& h) {
 std::vector<std::pair<double, double>> polar_curve(const plot::RecordedPlot& plot) {
     std::vector<std::pair<double, double>> curve;
     for (const app::PlotItem& item : plot.items) {
-        if (item.kind != app::PlotItemKind::Line) continue;
+        if (item.kind != app::PlotItemKind::Line || !item.hoverable) continue;  // the grid is no curve
         for (const app::PlotPoint& p : item.points) {
             double angle = std::atan2(p.y, p.x) * 180.0 / std::numbers::pi;
             if (angle < 0.0) angle += 360.0;
@@ -84,6 +84,18 @@ std::vector<std::pair<double, double>> polar_curve(const plot::RecordedPlot& plo
         }
     }
     return curve;
+}
+
+// The labels the chart writes into its area: its grid's levels and angles.
+std::vector<std::string> chart_texts(const plot::RecordedPlot& plot) {
+    std::vector<std::string> texts;
+    for (const app::PlotItem& item : plot.items)
+        if (item.kind == app::PlotItemKind::Text) texts.push_back(item.text);
+    return texts;
+}
+
+bool contains(const std::vector<std::string>& texts, std::string_view text) {
+    return std::ranges::find(texts, text) != texts.end();
 }
 
 double radius_near(const std::vector<std::pair<double, double>>& curve, double angle) {
@@ -116,6 +128,26 @@ TEST(PatternViewsFrame, ARealDipoleAlongXDrawsAFigureEightASurfaceAndItsCurrents
     EXPECT_LT(radius_near(curve, 0.0), 0.9 * peak->second);
     EXPECT_LT(radius_near(curve, 180.0), 0.9 * peak->second);
     EXPECT_TRUE(shows_label_starting(h, "measurement\tfrequency_Hz\t") || h.item("2D pattern exact alternative"));
+    // Read on its polar grid: rings in dB, spokes in degrees, no x / y axes.
+    EXPECT_TRUE(chart->layout.x_ticks.empty());
+    EXPECT_TRUE(chart->layout.y_ticks.empty());
+    for (const std::string_view text : {"0 dB", "-10 dB", "-20 dB", "-30 dB", "0°", "90°", "330°"})
+        EXPECT_TRUE(contains(chart_texts(*chart), text)) << text;
+    // The whole grid in sight, with room for the spokes' labels round it.
+    const app::PlotTransform& t = chart->layout.transform;
+    const app::PlotScreenRect& area = chart->layout.area;
+    const float line = ImGui::GetTextLineHeight();
+    EXPECT_GE(t.y.to_pixel(1.0) - area.min.y, line + 4.0F);
+    EXPECT_GE(area.max.y - t.y.to_pixel(-1.0), line + 4.0F);
+    EXPECT_GE(t.x.to_pixel(-1.0) - area.min.x, 2.0F * line);
+    EXPECT_GE(area.max.x - t.x.to_pixel(1.0), 2.0F * line);
+    h.app().analysis.pattern_view.scale = app::PatternScale::LinearPower;
+    tall_frame(h);
+    chart = plots.find("antenna_pattern_2d_plot");
+    ASSERT_NE(chart, nullptr);
+    for (const std::string_view text : {"0.2", "0.8", "1.0"}) EXPECT_TRUE(contains(chart_texts(*chart), text)) << text;
+    EXPECT_FALSE(contains(chart_texts(*chart), "0 dB"));
+    h.app().analysis.pattern_view.scale = app::PatternScale::Decibel;
 
     show_tab(h, app::AnalysisTab::Pattern3D);
     expect_no_failure_text(h);

@@ -145,6 +145,16 @@ TEST_F(ChartFrames, RealSweepDrawsTheChartsAndAClickMovesTheCursor) {
     EXPECT_EQ(item_named(*rx, "Feed · F1 R")->points.size(), 51U);
     EXPECT_NEAR(item_named(*rx, "Selected")->points[0].x, 13.0, 1e-6);
     EXPECT_FALSE(label_starting(h, "R/X chart text alternative: 1 feed series; stale=false").empty());
+    // Every R and X sample is in sight: inside the fitted view and not under
+    // the legend, though the reactance rises to the top right.
+    ASSERT_TRUE(rx->layout.legend);
+    const app::PlotScreenRect legend = rx->layout.legend->box;
+    for (const std::string_view name : {"Feed · F1 R", "Feed · F1 X"})
+        for (const app::PlotPoint& p : item_named(*rx, name)->points) {
+            const app::PlotScreenPoint s = rx->layout.transform.to_screen(p);
+            EXPECT_TRUE(rx->layout.area.contains(s)) << name << " at " << p.x;
+            EXPECT_FALSE(legend.contains(s)) << name << " at " << p.x << " lies under the legend";
+        }
     // A click at 15.90 MHz picks the nearest sample, 15.88 MHz.
     const ImVec2 rx_at(rx->layout.transform.x.to_pixel(15.90), (rx->layout.area.min.y + rx->layout.area.max.y) / 2.0F);
     h.click(rx_at);
@@ -163,6 +173,12 @@ TEST_F(ChartFrames, RealSweepDrawsTheChartsAndAClickMovesTheCursor) {
     ASSERT_NE(cross, nullptr);
     EXPECT_EQ(cross->marker, app::PlotMarkerShape::Cross);
     EXPECT_EQ(cross->points[0], smith_samples->points[46]);  // 15.88 MHz is the 47th sample
+    // Its grid ends on the unit circle: nothing of it outside, no x / y axes.
+    EXPECT_TRUE(smith->layout.x_ticks.empty());
+    for (const app::PlotItem& item : smith->items) {
+        if (item.hoverable) continue;
+        for (const app::PlotPoint& p : item.points) EXPECT_LE(std::hypot(p.x, p.y), 1.0 + 1e-12) << item.text;
+    }
     const double x_per_pixel = smith->layout.limits.x.size() / smith->layout.area.width();
     const double y_per_pixel = smith->layout.limits.y.size() / smith->layout.area.height();
     EXPECT_NEAR(x_per_pixel, y_per_pixel, 1e-9);

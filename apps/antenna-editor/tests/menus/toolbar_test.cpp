@@ -8,6 +8,8 @@
 #include "orvex/domain/document/editing.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <memory>
@@ -213,6 +215,44 @@ TEST(Toolbar, UkrainianLabelsWithTheEnglishCancellationText) {
     h.click_item_in(TOOLBAR, "Скасувати");
     EXPECT_EQ(h.app().status_line, CANCELLATION_TEXT);
     frames_until_idle(h);
+}
+
+// A window too narrow for one row: the toolbar wraps onto a second line and
+// grows to hold it, so Cancel and the mode stay in sight; the panels below
+// move down with it.
+TEST(Toolbar, ANarrowWindowWrapsTheRowAndKeepsItsEndInSight) {
+    FrameHarness h;
+    set_ui_mode(h.app(), UiMode::Engineer);
+    h.frame();
+    const float one_line = ImGui::FindWindowByName("antenna_toolbar")->Size.y;
+    ImGui::GetIO().DisplaySize = ImVec2(480.0F, 600.0F);
+    h.frames(2);
+    const ImGuiWindow* toolbar = ImGui::FindWindowByName("antenna_toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar_labels(h), (std::vector<std::string>{"New", "Open", "Save", "Undo", "Redo", "Fit", "Measure",
+                                                           "Calculate", "Cancel", "Engineer mode"}));
+    const float right = toolbar->Pos.x + toolbar->Size.x - ImGui::GetStyle().WindowPadding.x;
+    const float bottom = toolbar->Pos.y + toolbar->Size.y - ImGui::GetStyle().WindowPadding.y;
+    for (const ui::RecordedItem& item : h.items_in(TOOLBAR)) {
+        EXPECT_LE(item.max.x, right + 0.5F) << item.label;
+        EXPECT_LE(item.max.y, bottom + 0.5F) << item.label;
+    }
+    const auto first = h.item_in(TOOLBAR, "New");
+    const auto cancel = h.item_in(TOOLBAR, "Cancel");
+    const auto mode = h.item_in(TOOLBAR, "Engineer mode");
+    ASSERT_TRUE(first && cancel && mode);
+    EXPECT_GT(cancel->min.y, first->max.y) << "Cancel starts the second line";
+    EXPECT_NEAR(mode->max.x, right, 1.0F) << "the mode stands at the right end";
+    EXPECT_GT(toolbar->Size.y, one_line * 1.5F);
+    const ImGuiWindow* tree = ImGui::FindWindowByName("antenna_object_tree");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(tree->Pos.y, toolbar->Pos.y + toolbar->Size.y - 0.5F);
+
+    // Wide again: one line, as before.
+    ImGui::GetIO().DisplaySize = ImVec2(1280.0F, 800.0F);
+    h.frames(2);
+    EXPECT_EQ(ImGui::FindWindowByName("antenna_toolbar")->Size.y, one_line);
+    EXPECT_NEAR(h.item_in(TOOLBAR, "Cancel")->min.y, h.item_in(TOOLBAR, "New")->min.y, 0.5F);
 }
 
 }  // namespace

@@ -152,6 +152,32 @@ std::vector<PlotPoint> smith_circle_points(double centre_x, double centre_y, dou
     return points;
 }
 
+std::vector<PlotPoint> smith_reactance_arc_points(double x) {
+    std::vector<PlotPoint> points;
+    if (!std::isfinite(x) || x == 0.0) return points;
+    // Centre (1, 1/x), radius 1/|x|: it touches the unit circle at (1, 0)
+    // and crosses it again at ((x² - 1)/(x² + 1), 2x/(x² + 1)).
+    const double cy = 1.0 / x;
+    const double radius = 1.0 / std::abs(x);
+    const double d = x * x + 1.0;
+    const PlotPoint end{(x * x - 1.0) / d, 2.0 * x / d};
+    const double from = std::atan2(-cy, 0.0);
+    double sweep = std::remainder(std::atan2(end.y - cy, end.x - 1.0) - from, 2.0 * std::numbers::pi);
+    // Of the two arcs between the crossings, the one inside.
+    const double middle = from + sweep / 2.0;
+    if (std::hypot(1.0 + radius * std::cos(middle), cy + radius * std::sin(middle)) > 1.0)
+        sweep -= std::copysign(2.0 * std::numbers::pi, sweep);
+    points.reserve(smith_circle_points_count);
+    const auto last = static_cast<double>(smith_circle_points_count - 1);
+    for (std::size_t k = 0; k < smith_circle_points_count; ++k) {
+        const double angle = from + sweep * static_cast<double>(k) / last;
+        points.push_back({1.0 + radius * std::cos(angle), cy + radius * std::sin(angle)});
+    }
+    points.front() = {1.0, 0.0};
+    points.back() = end;
+    return points;
+}
+
 PlotColour scale_premultiplied(PlotColour colour, float factor) {
     const auto byte = [](double v) { return std::round(std::clamp(v, 0.0, 1.0) * 255.0); };
     const double alpha = byte(colour.a);
@@ -238,7 +264,8 @@ ChartPlan plan_impedance_chart(const ImpedanceChartData& data, PlotColour resist
     return plan;
 }
 
-ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColour selection, UiLanguage language,
+ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColour selection, PlotColour label,
+                           UiLanguage language,
                            const std::optional<ResultCursor>& cursor) {
     ChartPlan plan;
     plan.spec.id = "antenna_smith_plot";
@@ -246,21 +273,54 @@ ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColo
     plan.spec.equal_aspect = true;
     plan.spec.default_x = PlotRange{-1.05, 1.05};
     plan.spec.default_y = PlotRange{-1.05, 1.05};
+    // The Smith grid is the chart's grid: no x / y lines outside the circle.
+    plan.spec.rectangular_grid = false;
 
-    const auto circle = [&](std::string name, double x, double y, double r, PlotColour colour) {
+    const auto grid_line = [&](std::string name, std::vector<PlotPoint> points, PlotColour colour) {
         PlotItem line;
         line.kind = PlotItemKind::Line;
         line.name = std::move(name);
-        line.points = smith_circle_points(x, y, r);
+        line.points = std::move(points);
         line.colour = colour;
         line.width = 0.75F;
+        line.hoverable = false;
         plan.items.push_back(std::move(line));
     };
+    const auto grid_label = [&](PlotPoint at, std::string words, PlotScreenPoint pivot, PlotScreenPoint offset) {
+        PlotItem item;
+        item.kind = PlotItemKind::Text;
+        item.points = {at};
+        item.text = std::move(words);
+        item.colour = label;
+        item.hoverable = false;
+        item.text_pivot = pivot;
+        item.text_offset = offset;
+        plan.items.push_back(std::move(item));
+    };
     const SmithPair centre = data.grid.centre;
-    circle(std::string(text(TextId::SmithUnitBoundary, UiLanguage::English)), centre.first, centre.second, 1.0, grid);
+    grid_line(std::string(text(TextId::SmithUnitBoundary, UiLanguage::English)),
+              smith_circle_points(centre.first, centre.second, 1.0), grid);
     const PlotColour faint = scale_premultiplied(grid, 0.55F);
-    for (const SmithCircle& c : data.grid.resistance_circles) circle({}, c.centre_x, c.centre_y, c.radius, faint);
-    for (const SmithCircle& c : data.grid.reactance_arcs) circle({}, c.centre_x, c.centre_y, c.radius, faint);
+    for (const SmithCircle& c : data.grid.resistance_circles)
+        grid_line({}, smith_circle_points(c.centre_x, c.centre_y, c.radius), faint);
+    for (const SmithCircle& c : data.grid.reactance_arcs) grid_line({}, smith_reactance_arc_points(c.value), faint);
+    // Reactance zero: the real axis.
+    const auto& [axis_from, axis_to] = data.grid.real_axis;
+    grid_line({}, {{axis_from.first, axis_from.second}, {axis_to.first, axis_to.second}}, faint);
+    // Each resistance at its circle's left end, above the axis; each
+    // reactance at its arc's end, inside the rim.
+    for (const SmithCircle& c : data.grid.resistance_circles)
+        grid_label({c.centre_x - c.radius, c.centre_y}, four_decimals_stripped(c.value), {1.0F, 1.0F}, {-2.0F, -1.0F});
+    for (const SmithCircle& c : data.grid.reactance_arcs) {
+        const std::vector<PlotPoint> arc = smith_reactance_arc_points(c.value);
+        if (arc.empty()) continue;
+        const auto c_x = static_cast<float>(arc.back().x);  // the end lies on the unit circle
+        const auto c_y = static_cast<float>(arc.back().y);
+        grid_label(arc.back(),
+                   text(c.value < 0.0 ? TextId::SmithNegativeReactanceLabel : TextId::SmithReactanceLabel,
+                        UiLanguage::English, {four_decimals_stripped(std::abs(c.value))}),
+                   {0.5F + 0.5F * c_x, 0.5F - 0.5F * c_y}, {-3.0F * c_x, 3.0F * c_y});
+    }
 
     for (const SmithSeries& series : data.series) {
         std::vector<ChartPoint> points;

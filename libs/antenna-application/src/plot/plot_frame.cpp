@@ -16,6 +16,10 @@ constexpr float legend_padding = 5.0F;
 constexpr float legend_swatch = 20.0F;
 constexpr float legend_gap = 5.0F;
 constexpr float legend_row_gap = 2.0F;
+// Pixels kept between the legend and the data under it.
+constexpr float legend_clearance = 4.0F;
+// A legend taking more of the height than this is left to overlap the data.
+constexpr double max_legend_share = 0.6;
 
 // Ten colours that stay apart on the dark and the light theme.
 constexpr std::array<PlotColour, automatic_plot_colour_count> palette{{
@@ -71,8 +75,8 @@ std::vector<PlotTick> axis_ticks(const PlotGridMarker& grid, const PlotTickForma
 }
 
 PlotLimits shown_limits(const PlotSpec& spec, const std::vector<PlotItem>& items, const PlotViewState& view,
-                        const PlotScreenRect& area) {
-    if (!view.user_view) return default_plot_limits(spec, items, area);
+                        const PlotScreenRect& area, const PlotTextMetrics& metrics) {
+    if (!view.user_view) return default_plot_limits(spec, items, area, &metrics);
     return spec.equal_aspect ? apply_equal_aspect(view.limits, area.width(), area.height()) : view.limits;
 }
 
@@ -137,6 +141,11 @@ std::vector<PlotColour> assign_plot_colours(const std::vector<PlotItem>& items) 
             colours.push_back(*item.colour);
             continue;
         }
+        // A label is no series: it takes the sequence's grey and uses up nothing.
+        if (item.kind == PlotItemKind::Text) {
+            colours.push_back(palette[7]);
+            continue;
+        }
         std::optional<PlotColour> colour;
         if (!item.name.empty()) {
             const auto seen = std::find_if(named.begin(), named.end(),
@@ -160,7 +169,7 @@ std::optional<PlotLegend> layout_plot_legend(const std::vector<PlotItem>& items,
     std::vector<std::pair<std::string, std::size_t>> names;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& name = items[i].name;
-        if (name.empty()) continue;
+        if (name.empty() || items[i].kind == PlotItemKind::Text) continue;
         if (std::none_of(names.begin(), names.end(), [&](const auto& entry) { return entry.first == name; }))
             names.emplace_back(name, i);
     }
@@ -184,10 +193,88 @@ std::optional<PlotLegend> layout_plot_legend(const std::vector<PlotItem>& items,
     return legend;
 }
 
-PlotLimits default_plot_limits(const PlotSpec& spec, const std::vector<PlotItem>& items, const PlotScreenRect& area) {
+PlotLimits default_plot_limits(const PlotSpec& spec, const std::vector<PlotItem>& items, const PlotScreenRect& area,
+                               const PlotTextMetrics* metrics) {
     PlotLimits limits{axis_default(spec.default_x, items, spec.x_scale, true),
                       axis_default(spec.default_y, items, spec.y_scale, false)};
-    return spec.equal_aspect ? apply_equal_aspect(limits, area.width(), area.height()) : limits;
+    std::optional<PlotScreenRect> legend;
+    if (metrics != nullptr && spec.legend)
+        if (const auto laid_out = layout_plot_legend(items, area, *metrics)) legend = laid_out->box;
+    if (spec.equal_aspect) return fit_equal_aspect(limits, area, spec.default_padding, legend);
+    const bool fitted_y = !(spec.default_y && spec.default_y->usable());
+    if (legend && fitted_y && spec.y_scale == PlotScale::Linear)
+        limits.y = raise_above_legend(limits, spec.x_scale, items, area, *legend);
+    return limits;
+}
+
+PlotLimits fit_equal_aspect(const PlotLimits& content, const PlotScreenRect& area, PlotScreenPoint padding,
+                            const std::optional<PlotScreenRect>& legend_box) {
+    const double width = area.width();
+    const double height = area.height();
+    if (!content.x.usable() || !content.y.usable() || !(width > 0.0) || !(height > 0.0)) return content;
+    const double half_x = content.x.size() / 2.0;
+    const double half_y = content.y.size() / 2.0;
+    // Pixels per unit: as large as the area less its padding allows.
+    double scale = std::min((width - 2.0 * padding.x) / (2.0 * half_x), (height - 2.0 * padding.y) / (2.0 * half_y));
+    if (!(scale > 0.0)) scale = std::min(width / (2.0 * half_x), height / (2.0 * half_y));
+    if (legend_box) {
+        const double centre_x = (static_cast<double>(area.min.x) + area.max.x) / 2.0;
+        const double centre_y = (static_cast<double>(area.min.y) + area.max.y) / 2.0;
+        const auto right_of = [&](double s) { return centre_x + half_x * s + padding.x; };
+        const auto top_of = [&](double s) { return centre_y - half_y * s - padding.y; };
+        if (right_of(scale) > legend_box->min.x && top_of(scale) < legend_box->max.y) {
+            // Below the legend, or to its left: whichever keeps the content larger.
+            const double below = (centre_y - legend_box->max.y - padding.y) / half_y;
+            const double beside = (legend_box->min.x - centre_x - padding.x) / half_x;
+            const double clear = std::min(scale, std::max(below, beside));
+            if (clear >= scale / 2.0) scale = clear;
+        }
+    }
+    const double centre_x = content.x.min + half_x;
+    const double centre_y = content.y.min + half_y;
+    const double shown_x = width / (2.0 * scale);
+    const double shown_y = height / (2.0 * scale);
+    return {{centre_x - shown_x, centre_x + shown_x}, {centre_y - shown_y, centre_y + shown_y}};
+}
+
+PlotRange raise_above_legend(const PlotLimits& limits, PlotScale x_scale, const std::vector<PlotItem>& items,
+                             const PlotScreenRect& area, const PlotScreenRect& legend_box) {
+    const PlotRange y = limits.y;
+    if (!y.usable() || !limits.x.usable() || !(area.height() > 0.0F)) return y;
+    // The part of the area's height the legend takes from the top, with a gap.
+    const double taken = (static_cast<double>(legend_box.max.y) - area.min.y + legend_clearance) / area.height();
+    if (!(taken > 0.0) || taken >= max_legend_share) return y;
+    const AxisTransform x(limits.x, area.min.x, area.max.x, x_scale);
+    const float left = legend_box.min.x;
+    const float right = legend_box.max.x;
+    std::optional<double> highest;
+    const auto under = [&](double value) {
+        if (std::isfinite(value) && (!highest || value > *highest)) highest = value;
+    };
+    for (const PlotItem& item : items) {
+        if (item.kind == PlotItemKind::HorizontalLine) {
+            for (const PlotPoint& p : item.points) under(p.y);
+            continue;
+        }
+        if (item.kind != PlotItemKind::Line && item.kind != PlotItemKind::Markers) continue;
+        for (std::size_t i = 0; i < item.points.size(); ++i) {
+            const PlotPoint& p = item.points[i];
+            const float px = x.to_pixel(p.x);
+            if (px >= left && px <= right) under(p.y);
+            if (item.kind != PlotItemKind::Line || i == 0) continue;
+            // A segment crossing an edge of the box is under it there too.
+            const PlotPoint& q = item.points[i - 1];
+            const float qx = x.to_pixel(q.x);
+            for (const float edge : {left, right})
+                if ((qx < edge) != (px < edge) && std::isfinite(qx) && std::isfinite(px))
+                    under(q.y + (p.y - q.y) * static_cast<double>((edge - qx) / (px - qx)));
+        }
+    }
+    if (!highest) return y;
+    // The top t that puts `highest` `taken` of the height below it:
+    // (t - highest) = taken (t - y.min).
+    const double top = (*highest - taken * y.min) / (1.0 - taken);
+    return top > y.max && std::isfinite(top) ? PlotRange{y.min, top} : y;
 }
 
 std::optional<PlotScreenRect> apply_plot_input(PlotViewState& view, const PlotTransform& shown, const PlotScreenRect& area,
@@ -230,7 +317,7 @@ std::optional<PlotHover> find_plot_hover(const std::vector<PlotItem>& items, con
     float best_distance = plot_hover_distance * plot_hover_distance;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const PlotItem& item = items[i];
-        if (item.kind != PlotItemKind::Line && item.kind != PlotItemKind::Markers) continue;
+        if (!item.hoverable || (item.kind != PlotItemKind::Line && item.kind != PlotItemKind::Markers)) continue;
         for (const PlotPoint& p : item.points) {
             const PlotScreenPoint s = transform.to_screen(p);
             if (!finite(s)) continue;
@@ -246,20 +333,26 @@ std::optional<PlotHover> find_plot_hover(const std::vector<PlotItem>& items, con
     return best;
 }
 
+PlotScreenPoint plot_text_origin(const PlotItem& item, PlotScreenPoint anchor, PlotScreenPoint size) noexcept {
+    return {anchor.x + item.text_offset.x - item.text_pivot.x * size.x,
+            anchor.y + item.text_offset.y - item.text_pivot.y * size.y};
+}
+
 PlotLayout layout_plot(const PlotSpec& spec, const std::vector<PlotItem>& items, PlotViewState& view,
                        const PlotInput& input, const PlotScreenRect& frame, const PlotTextMetrics& metrics) {
     PlotLayout layout;
     layout.frame = frame;
     const float line = metrics.line_height;
     PlotScreenRect area{{frame.min.x + frame_padding, frame.min.y + frame_padding},
-                    {frame.max.x - frame_padding, frame.max.y - frame_padding - line - frame_padding}};
+                    {frame.max.x - frame_padding, frame.max.y - frame_padding}};
+    if (spec.rectangular_grid) area.max.y -= line + frame_padding;
     if (!spec.x_label.empty()) area.max.y -= line + frame_padding;
     if (!spec.y_label.empty()) area.min.x += line + frame_padding;
 
     // The y labels' width moves the area's left edge; measure them on the
     // limits the area has before.
-    {
-        const PlotLimits limits = shown_limits(spec, items, view, area);
+    if (spec.rectangular_grid) {
+        const PlotLimits limits = shown_limits(spec, items, view, area, metrics);
         const int count = std::max(2, static_cast<int>(area.height() / 45.0F));
         float widest = 0.0F;
         for (const PlotTick& tick : axis_ticks(spec.y_grid, spec.y_tick_label, limits.y, spec.y_scale, count))
@@ -270,9 +363,9 @@ PlotLayout layout_plot(const PlotSpec& spec, const std::vector<PlotItem>& items,
     if (area.height() < 1.0F) area.max.y = area.min.y + 1.0F;
     layout.area = area;
 
-    if (!view.user_view) view.limits = default_plot_limits(spec, items, area);
+    if (!view.user_view) view.limits = default_plot_limits(spec, items, area, &metrics);
     const PlotTransform before =
-        make_plot_transform(shown_limits(spec, items, view, area), area, spec.x_scale, spec.y_scale);
+        make_plot_transform(shown_limits(spec, items, view, area, metrics), area, spec.x_scale, spec.y_scale);
     PlotInput inside = input;
     if (inside.pointer && !area.contains(*inside.pointer)) {
         // Outside the area only a box in progress and its release count.
@@ -283,14 +376,16 @@ PlotLayout layout_plot(const PlotSpec& spec, const std::vector<PlotItem>& items,
         if (!view.box_anchor) inside.pointer.reset();
     }
     layout.zoom_box = apply_plot_input(view, before, area, inside);
-    if (!view.user_view) view.limits = default_plot_limits(spec, items, area);
+    if (!view.user_view) view.limits = default_plot_limits(spec, items, area, &metrics);
 
-    layout.limits = shown_limits(spec, items, view, area);
+    layout.limits = shown_limits(spec, items, view, area, metrics);
     layout.transform = make_plot_transform(layout.limits, area, spec.x_scale, spec.y_scale);
-    layout.x_ticks = axis_ticks(spec.x_grid, spec.x_tick_label, layout.limits.x, spec.x_scale,
-                                std::max(2, static_cast<int>(area.width() / 90.0F)));
-    layout.y_ticks = axis_ticks(spec.y_grid, spec.y_tick_label, layout.limits.y, spec.y_scale,
-                                std::max(2, static_cast<int>(area.height() / 45.0F)));
+    if (spec.rectangular_grid) {
+        layout.x_ticks = axis_ticks(spec.x_grid, spec.x_tick_label, layout.limits.x, spec.x_scale,
+                                    std::max(2, static_cast<int>(area.width() / 90.0F)));
+        layout.y_ticks = axis_ticks(spec.y_grid, spec.y_tick_label, layout.limits.y, spec.y_scale,
+                                    std::max(2, static_cast<int>(area.height() / 45.0F)));
+    }
     if (!spec.x_label.empty()) {
         const float width = metrics.width ? metrics.width(spec.x_label) : 0.0F;
         layout.axis_labels.x_at = PlotScreenPoint{area.min.x + (area.width() - width) / 2.0F,

@@ -171,20 +171,24 @@ TEST(SmithChart, CirclesOf97PointsSeriesAndExactCursor) {
     data.series = {{FEED_A, "Feed 1", {0, 1, 2}}};
     const PlotColour grid{0.5F, 0.5F, 0.5F, 1.0F};
     const PlotColour selection{0.2F, 0.6F, 1.0F, 1.0F};
-    const ChartPlan plan = plan_smith_chart(data, grid, selection, UiLanguage::English, ResultCursor{FEED_A, 14.1e6});
+    const PlotColour label{0.9F, 0.9F, 0.9F, 1.0F};
+    const ChartPlan plan = plan_smith_chart(data, grid, selection, label, UiLanguage::English, ResultCursor{FEED_A, 14.1e6});
     const std::size_t circles = 1 + data.grid.resistance_circles.size() + data.grid.reactance_arcs.size();
-    ASSERT_EQ(plan.items.size(), circles + 3);
+    // The circles and arcs, the real axis, and a label for each circle and arc.
+    const std::size_t grid_items = circles + 1 + circles - 1;
+    ASSERT_EQ(plan.items.size(), grid_items + 3);
     EXPECT_EQ(plan.items[0].name, "Unit boundary");
     EXPECT_EQ(plan.items[0].colour, grid);
     EXPECT_EQ(plan.items[0].width, 0.75F);
     for (std::size_t i = 0; i < circles; ++i) EXPECT_EQ(plan.items[i].points.size(), 97U);
     EXPECT_EQ(plan.items[1].name, "");
     EXPECT_NEAR(plan.items[1].colour->a, 140.0F / 255.0F, 1e-6);  // 255 x 0.55, rounded
-    EXPECT_EQ(plan.items[circles].name, "Feed 1");
-    EXPECT_EQ(plan.items[circles + 1].name, "Feed 1 samples");
-    EXPECT_EQ(plan.items[circles + 1].marker, PlotMarkerShape::Diamond);
-    EXPECT_EQ(plan.items[circles + 1].points.size(), 2U);
-    const PlotItem& selected = plan.items[circles + 2];
+    EXPECT_EQ(plan.items[circles].points, (std::vector<PlotPoint>{{-1.0, 0.0}, {1.0, 0.0}}));
+    EXPECT_EQ(plan.items[grid_items].name, "Feed 1");
+    EXPECT_EQ(plan.items[grid_items + 1].name, "Feed 1 samples");
+    EXPECT_EQ(plan.items[grid_items + 1].marker, PlotMarkerShape::Diamond);
+    EXPECT_EQ(plan.items[grid_items + 1].points.size(), 2U);
+    const PlotItem& selected = plan.items[grid_items + 2];
     EXPECT_EQ(selected.name, "Selected");
     EXPECT_EQ(selected.marker, PlotMarkerShape::Cross);
     EXPECT_EQ(selected.marker_radius, 8.0F);
@@ -196,7 +200,51 @@ TEST(SmithChart, CirclesOf97PointsSeriesAndExactCursor) {
     // The cursor needs the exact frequency of a defined point of its Feed.
     for (const ResultCursor& miss : {ResultCursor{FEED_A, 14.1e6 + 1.0}, ResultCursor{FEED_B, 14.1e6},
                                      ResultCursor{FEED_A, 14.2e6}})
-        EXPECT_EQ(plan_smith_chart(data, grid, selection, UiLanguage::English, miss).items.size(), circles + 2);
+        EXPECT_EQ(plan_smith_chart(data, grid, selection, label, UiLanguage::English, miss).items.size(), grid_items + 2);
+}
+
+TEST(SmithChart, ReactanceArcsEndOnTheUnitCircle) {
+    for (const double x : {-5.0, -2.0, -1.0, -0.5, -0.2, 0.2, 0.5, 1.0, 2.0, 5.0, 0.01, 100.0}) {
+        const std::vector<PlotPoint> arc = smith_reactance_arc_points(x);
+        ASSERT_EQ(arc.size(), 97U) << x;
+        EXPECT_EQ(arc.front(), (PlotPoint{1.0, 0.0})) << x;
+        EXPECT_NEAR(std::hypot(arc.back().x, arc.back().y), 1.0, 1e-12) << x;
+        EXPECT_NEAR(arc.back().x, (x * x - 1.0) / (x * x + 1.0), 1e-15) << x;
+        for (std::size_t k = 0; k < arc.size(); ++k) {
+            const PlotPoint& p = arc[k];
+            EXPECT_LE(std::hypot(p.x, p.y), 1.0 + 1e-12) << x;
+            EXPECT_NEAR(std::hypot(p.x - 1.0, p.y - 1.0 / x), 1.0 / std::abs(x), 1e-9 / std::abs(x)) << x;
+            if (k > 0) {
+                EXPECT_EQ(std::signbit(p.y), std::signbit(x)) << x;  // each on its own half
+            }
+        }
+    }
+    // x = 1 bends through (1 - 1/√2, 1 - 1/√2).
+    const PlotPoint middle = smith_reactance_arc_points(1.0)[48];
+    EXPECT_NEAR(middle.x, 1.0 - std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(middle.y, 1.0 - std::sqrt(0.5), 1e-12);
+    EXPECT_TRUE(smith_reactance_arc_points(0.0).empty());
+    EXPECT_TRUE(smith_reactance_arc_points(NAN_VALUE).empty());
+}
+
+TEST(SmithChart, NothingOfTheGridLiesOutsideTheUnitCircle) {
+    SmithChartData data;
+    data.grid = build_smith_grid();
+    const PlotColour label{0.9F, 0.9F, 0.9F, 1.0F};
+    const ChartPlan plan = plan_smith_chart(data, {0.5F, 0.5F, 0.5F, 1.0F}, {}, label, UiLanguage::English, std::nullopt);
+    EXPECT_FALSE(plan.spec.rectangular_grid);
+    std::vector<std::string> labels;
+    for (const PlotItem& item : plan.items) {
+        EXPECT_FALSE(item.hoverable);
+        for (const PlotPoint& p : item.points) EXPECT_LE(std::hypot(p.x, p.y), 1.0 + 1e-12) << item.text;
+        if (item.kind == PlotItemKind::Text) {
+            labels.push_back(item.text);
+            EXPECT_EQ(item.colour, label);
+            EXPECT_TRUE(item.name.empty());
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"0.2", "0.5", "1", "2", "5", "-j5", "-j2", "-j1", "-j0.5", "-j0.2",
+                                                "j0.2", "j0.5", "j1", "j2", "j5"}));
 }
 
 TEST(ChartColours, PremultipliedScaling) {

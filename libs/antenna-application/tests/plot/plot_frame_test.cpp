@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,129 @@ TEST(PlotLayout, EqualAspectAndBadData) {
     EXPECT_GE(squeezed.area.width(), 1.0F);
     EXPECT_GE(squeezed.area.height(), 1.0F);
     EXPECT_EQ(squeezed.limits, (PlotLimits{{0.0, 1.0}, {0.0, 1.0}}));
+}
+
+TEST(PlotLayout, AChartWithItsOwnGridHasNoAxesAndItsLabelsAreNoSeries) {
+    PlotSpec spec;
+    spec.rectangular_grid = false;
+    PlotItem label;
+    label.kind = PlotItemKind::Text;
+    label.points = {{0.0, 0.0}};
+    label.text = "90°";
+    label.text_pivot = {0.5F, 1.0F};
+    label.text_offset = {0.0F, -4.0F};
+    PlotItem ring = line("", {{1.0, 1.0}, {9.0, 9.0}});
+    ring.hoverable = false;
+    ring.colour = PlotColour{0.5F, 0.5F, 0.5F, 1.0F};
+    const std::vector<PlotItem> items{label, ring, line("curve", {{5.0, 5.0}})};
+    PlotViewState view;
+    const PlotScreenRect frame{{0.0F, 0.0F}, {400.0F, 300.0F}};
+    const PlotLayout layout = layout_plot(spec, items, view, {}, frame, metrics());
+    EXPECT_TRUE(layout.x_ticks.empty());
+    EXPECT_TRUE(layout.y_ticks.empty());
+    EXPECT_EQ(layout.area, (PlotScreenRect{{6.0F, 6.0F}, {394.0F, 294.0F}}));  // the frame's padding only
+    // A label takes no automatic colour and no legend entry.
+    EXPECT_EQ(layout.colours[2], automatic_plot_colour(0));
+    ASSERT_TRUE(layout.legend);
+    ASSERT_EQ(layout.legend->entries.size(), 1U);
+    EXPECT_EQ(layout.legend->entries[0].name, "curve");
+    // Its box: centred over the anchor and 4 pixels above it.
+    EXPECT_EQ(plot_text_origin(label, {100.0F, 50.0F}, {30.0F, 13.0F}), (PlotScreenPoint{85.0F, 33.0F}));
+    // Only the curve's point can be hovered.
+    const PlotTransform t = unit_view();
+    EXPECT_FALSE(find_plot_hover(items, t, t.to_screen({0.0, 0.0})));
+    EXPECT_FALSE(find_plot_hover(items, t, t.to_screen({1.0, 1.0})));
+    const auto hover = find_plot_hover(items, t, t.to_screen({5.0, 5.0}));
+    ASSERT_TRUE(hover);
+    EXPECT_EQ(hover->item, 2U);
+}
+
+TEST(PlotLegendClearance, TheTopRisesUntilNothingUnderTheLegendIsHidden) {
+    // 0..10 by 0..10 on 100 x 100 pixels; the box takes the top 30 pixels of
+    // the columns 60 to 90 (x 6 to 9), 34 with the gap.
+    const PlotScreenRect box{{60.0F, 10.0F}, {90.0F, 30.0F}};
+    PlotItem horizontal = line("", {{0.0, 9.9}});
+    horizontal.kind = PlotItemKind::HorizontalLine;
+    struct Case {
+        const char* what;
+        std::vector<PlotItem> items;
+        PlotRange y;
+        PlotRange want;
+    };
+    const std::vector<Case> cases{
+        {"left of the box", {line("a", {{0.0, 10.0}, {5.0, 10.0}})}, {0, 10}, {0, 10}},
+        {"a marker in its columns", {markers("a", {{7.0, 9.0}})}, {0, 10}, {0, 9.0 / 0.66}},
+        {"a line crossing its left edge", {line("a", {{5.0, 9.5}, {10.0, 0.0}})}, {0, 10}, {0, 7.6 / 0.66}},
+        {"a horizontal line", {horizontal}, {0, 10}, {0, 9.9 / 0.66}},
+        {"low enough already", {markers("a", {{7.0, 2.0}})}, {0, 10}, {0, 10}},
+        {"from below zero", {markers("a", {{7.0, 9.0}})}, {-10, 10}, {-10, (9.0 + 0.34 * 10.0) / 0.66}},
+    };
+    for (const Case& c : cases) {
+        const PlotRange got = raise_above_legend({{0.0, 10.0}, c.y}, PlotScale::Linear, c.items, AREA, box);
+        // Pixels are floats: a crossing is found to about 1e-7.
+        EXPECT_NEAR(got.min, c.want.min, 1e-6) << c.what;
+        EXPECT_NEAR(got.max, c.want.max, 1e-6) << c.what;
+    }
+    // A legend as tall as most of the chart is left where it is.
+    const PlotScreenRect tall{{60.0F, 10.0F}, {90.0F, 70.0F}};
+    EXPECT_EQ(raise_above_legend({{0, 10}, {0, 10}}, PlotScale::Linear, {markers("a", {{7.0, 9.0}})}, AREA, tall),
+              (PlotRange{0, 10}));
+}
+
+// A rising reactance ends at the top right, where the legend stands: the fit
+// leaves it in sight below the legend; a chart with fixed bounds keeps them.
+TEST(PlotLegendClearance, AFittedChartShowsItsDataBelowTheLegend) {
+    PlotSpec spec;
+    spec.x_label = "Frequency (MHz)";
+    std::vector<PlotItem> items{line("Feed R", {{12.2, 60.0}, {16.2, 110.0}}),
+                                line("Feed X", {{12.2, -180.0}, {14.2, 20.0}, {16.2, 280.0}})};
+    PlotViewState view;
+    const PlotScreenRect frame{{0.0F, 0.0F}, {600.0F, 300.0F}};
+    const PlotLayout layout = layout_plot(spec, items, view, {}, frame, metrics());
+    ASSERT_TRUE(layout.legend);
+    EXPECT_GT(layout.transform.y.to_pixel(280.0), layout.legend->box.max.y);
+    EXPECT_NEAR(layout.limits.y.min, -180.0 - 23.0, 1e-9);  // the bottom keeps its 5 %
+    PlotSpec fixed = spec;
+    fixed.default_y = PlotRange{-200.0, 300.0};
+    PlotViewState other;
+    EXPECT_EQ(layout_plot(fixed, items, other, {}, frame, metrics()).limits.y, (PlotRange{-200.0, 300.0}));
+}
+
+// A unit disc on a 300 x 300 area (150 pixels a unit) unless said otherwise.
+TEST(PlotEqualAspect, PaddingRoundTheBoundsAndTheLegendKeptClear) {
+    const PlotLimits disc{{-1.0, 1.0}, {-1.0, 1.0}};
+    const PlotScreenRect square{{0.0F, 0.0F}, {300.0F, 300.0F}};
+    struct Case {
+        const char* what;
+        PlotScreenRect area;
+        PlotScreenPoint padding;
+        std::optional<PlotScreenRect> legend;
+        PlotLimits want;
+    };
+    const std::vector<Case> cases{
+        {"nothing else", square, {}, std::nullopt, disc},
+        {"wider than tall", {{0.0F, 0.0F}, {600.0F, 300.0F}}, {}, std::nullopt, {{-2.0, 2.0}, {-1.0, 1.0}}},
+        // 130 pixels a unit: (300 - 2 x 20) / 2.
+        {"padded", {{0.0F, 0.0F}, {400.0F, 300.0F}}, {40.0F, 20.0F}, std::nullopt,
+         {{-200.0 / 130.0, 200.0 / 130.0}, {-150.0 / 130.0, 150.0 / 130.0}}},
+        // Below the legend: 110 pixels a unit from the centre to its bottom.
+        {"under the legend", square, {}, PlotScreenRect{{150.0F, 10.0F}, {290.0F, 40.0F}},
+         {{-150.0 / 110.0, 150.0 / 110.0}, {-150.0 / 110.0, 150.0 / 110.0}}},
+        // Beside it: the disc's right edge meets the legend's left one.
+        {"beside the legend", {{0.0F, 0.0F}, {500.0F, 300.0F}}, {}, PlotScreenRect{{380.0F, 10.0F}, {490.0F, 200.0F}},
+         {{-250.0 / 130.0, 250.0 / 130.0}, {-150.0 / 130.0, 150.0 / 130.0}}},
+        {"clear of the legend already", {{0.0F, 0.0F}, {600.0F, 300.0F}}, {},
+         PlotScreenRect{{450.0F, 10.0F}, {590.0F, 40.0F}}, {{-2.0, 2.0}, {-1.0, 1.0}}},
+        // Avoiding it would halve the disc: it stays.
+        {"a legend too large", square, {}, PlotScreenRect{{20.0F, 10.0F}, {290.0F, 200.0F}}, disc},
+    };
+    for (const Case& c : cases) {
+        const PlotLimits got = fit_equal_aspect(disc, c.area, c.padding, c.legend);
+        EXPECT_NEAR(got.x.min, c.want.x.min, 1e-9) << c.what;
+        EXPECT_NEAR(got.x.max, c.want.x.max, 1e-9) << c.what;
+        EXPECT_NEAR(got.y.min, c.want.y.min, 1e-9) << c.what;
+        EXPECT_NEAR(got.y.max, c.want.y.max, 1e-9) << c.what;
+    }
 }
 
 TEST(PlotPolylines, BreakAtGapsAndSplitLongLines) {

@@ -36,7 +36,7 @@ void show_pattern_chart_title(app::TextId title, app::UiLanguage language);
 void show_pattern_exact_text(std::string_view caption, std::string_view text, const char* id);
 void show_pattern_exact_text(std::string_view caption, std::string_view text, const char* id, app::TextLines& lines);
 
-// Text in the theme's error colour and in the pure yellow of warnings.
+// Text in the theme's error colour and in its warning colour.
 void pattern_error_label(std::string_view text);
 void pattern_warning_label(std::string_view text);
 void pattern_weak_label(std::string_view text);

@@ -40,8 +40,10 @@ void show_viewport(EditorApp& app, PanelRect area);
 // The global keyboard shortcuts of one frame.
 void handle_keyboard_shortcuts(EditorApp& app);
 
-// The row of buttons below the menu bar.
+// The row of buttons below the menu bar, and the height of its panel when
+// it is `panel_width` wide (a narrow window wraps the row).
 void show_toolbar(EditorApp& app);
+[[nodiscard]] float toolbar_panel_height(const EditorApp& app, float panel_width);
 
 // The body of the object tree panel.
 void show_object_tree(EditorApp& app);

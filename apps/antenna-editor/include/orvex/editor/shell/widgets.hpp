@@ -53,8 +53,9 @@ void label(std::string_view text);
 // A label that wraps at the window's edge.
 void wrapped_label(std::string_view text);
 
-// Error text that reads on both themes.
+// Error and warning text that reads on both themes.
 [[nodiscard]] ImVec4 error_colour();
+[[nodiscard]] ImVec4 warning_colour();
 
 // What is drawn while it lives comes in the strong font, when there is one.
 class StrongFont {

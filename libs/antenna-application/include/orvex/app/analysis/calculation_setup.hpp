@@ -25,7 +25,7 @@ struct CalculationSetupTexts {
     std::string_view backend_label;          // Engineer
     std::string_view fake_solver_choice;
     std::string_view opennec_choice;
-    std::string_view fake_solver_warning;    // pure yellow
+    std::string_view fake_solver_warning;    // the theme's warning colour
     std::string_view path_label;
     std::string_view browse;
     std::string_view active_frequency_caption;

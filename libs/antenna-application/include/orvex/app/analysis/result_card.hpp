@@ -40,7 +40,7 @@ enum class CardTextStyle : std::uint8_t {
     Strong = 1,
     Plain = 2,
     Weak = 3,
-    Warning = 4,  // pure yellow
+    Warning = 4,  // the theme's warning colour
     Error = 5,    // the theme's error colour
 };
 

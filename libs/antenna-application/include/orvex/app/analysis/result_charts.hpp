@@ -61,6 +61,11 @@ using ChartRun = std::vector<PlotPoint>;
 inline constexpr std::size_t smith_circle_points_count = 97;
 [[nodiscard]] std::vector<PlotPoint> smith_circle_points(double centre_x, double centre_y, double radius);
 
+// The part of the circle of normalised reactance x that lies inside the
+// unit circle: 97 points from (1, 0) to the circle's other crossing of the
+// unit circle, both ends on it; none for x zero or not finite.
+[[nodiscard]] std::vector<PlotPoint> smith_reactance_arc_points(double x);
+
 // Each channel of the premultiplied colour times `factor`, rounded to 8 bits,
 // given back straight.
 [[nodiscard]] PlotColour scale_premultiplied(PlotColour colour, float factor);
@@ -80,8 +85,11 @@ inline constexpr std::array<double, 3> swr_reference_values{1.5, 2.0, 3.0};
 [[nodiscard]] ChartPlan plan_impedance_chart(const ImpedanceChartData& data, PlotColour resistance,
                                              PlotColour reactance, UiLanguage language,
                                              const std::optional<ResultCursor>& cursor);
+// The Smith grid stays inside the unit circle, its resistance and reactance
+// values written in the label colour.
 [[nodiscard]] ChartPlan plan_smith_chart(const SmithChartData& data, PlotColour grid, PlotColour selection,
-                                         UiLanguage language, const std::optional<ResultCursor>& cursor);
+                                         PlotColour label, UiLanguage language,
+                                         const std::optional<ResultCursor>& cursor);
 // Points (native sample index, plotted value) in sample order.
 [[nodiscard]] ChartPlan plan_current_chart(const std::vector<PlotPoint>& points, bool absolute_currents,
                                            UiLanguage language);

@@ -35,13 +35,14 @@ struct PlotColour {
 [[nodiscard]] PlotColour automatic_plot_colour(std::size_t index) noexcept;
 inline constexpr std::size_t automatic_plot_colour_count = 10;
 
-enum class PlotItemKind : std::uint8_t { Line = 0, HorizontalLine = 1, VerticalLine = 2, Markers = 3 };
+enum class PlotItemKind : std::uint8_t { Line = 0, HorizontalLine = 1, VerticalLine = 2, Markers = 3, Text = 4 };
 enum class PlotMarkerShape : std::uint8_t { Circle = 0, Diamond = 1, Square = 2, Cross = 3 };
 
 // One thing drawn into a plot. A line joins its points in order; an
 // infinite line spans the whole area at points[0].y (horizontal) or
-// points[0].x (vertical); markers stand at every point. An empty name keeps
-// the item out of the legend.
+// points[0].x (vertical); markers stand at every point; a text is written
+// at points[0] (a grid label: never hovered, never in the legend). An empty
+// name keeps the item out of the legend.
 struct PlotItem {
     PlotItemKind kind = PlotItemKind::Line;
     std::string name;
@@ -52,6 +53,13 @@ struct PlotItem {
     PlotMarkerShape marker = PlotMarkerShape::Circle;
     float marker_radius = 3.0F;
     bool marker_filled = true;
+    bool hoverable = true;  // false for a chart's own grid
+    std::string text;
+    // The point of the text's box that stands on the anchor, as fractions of
+    // its size (0, 0 top-left; 0.5, 0.5 centre), then moved by the offset in
+    // pixels.
+    PlotScreenPoint text_pivot{0.5F, 0.5F};
+    PlotScreenPoint text_offset;
     friend bool operator==(const PlotItem&, const PlotItem&) = default;
 };
 
@@ -80,6 +88,12 @@ struct PlotSpec {
     PlotGridMarker x_grid;  // empty: linear or log ticks
     PlotGridMarker y_grid;
     PlotHoverFormatter hover_label;  // empty: default_hover_label
+    // False for a chart that draws its own grid (polar, Smith): no
+    // rectangular grid, no tick labels and no room kept for them.
+    bool rectangular_grid = true;
+    // Pixels kept on each side round the default bounds of an equal-aspect
+    // chart: room for labels written outside them.
+    PlotScreenPoint default_padding;
 };
 
 // What a plot remembers between frames. Until the user pans or zooms the
@@ -184,9 +198,27 @@ struct PlotLayout {
                                                            const PlotTextMetrics& metrics);
 
 // The limits a plot shows when the user has not moved it: default bounds,
-// else the fitted data, per axis; the equal aspect applied last.
+// else the fitted data, per axis; the equal aspect applied last, with the
+// default padding round them. Given the window's text metrics, the legend
+// hides nothing: a fitted linear y axis rises until no data is drawn under
+// it, and an equal-aspect chart shrinks its bounds below or beside it (as
+// long as they keep half their size).
 [[nodiscard]] PlotLimits default_plot_limits(const PlotSpec& spec, const std::vector<PlotItem>& items,
-                                             const PlotScreenRect& area);
+                                             const PlotScreenRect& area, const PlotTextMetrics* metrics = nullptr);
+
+// The limits of an equal-aspect chart whose `content` fills `area` as far
+// as `padding` (pixels, each side) allows, centred, and clear of the legend
+// box when there is one (unless that would halve the content's size).
+[[nodiscard]] PlotLimits fit_equal_aspect(const PlotLimits& content, const PlotScreenRect& area, PlotScreenPoint padding,
+                                          const std::optional<PlotScreenRect>& legend_box);
+
+// The y range with its top raised, when needed, so that nothing of the line,
+// marker and horizontal line items within the legend box's columns is drawn
+// higher than a few pixels below the box: the legend no longer hides the
+// data at the top of a fitted chart. Linear y axis only.
+[[nodiscard]] PlotRange raise_above_legend(const PlotLimits& limits, PlotScale x_scale,
+                                           const std::vector<PlotItem>& items, const PlotScreenRect& area,
+                                           const PlotScreenRect& legend_box);
 
 // Applies this frame's pointer input to a view shown through `shown`:
 // double click resets, a primary drag pans, the wheel zooms about the
@@ -195,10 +227,15 @@ struct PlotLayout {
 std::optional<PlotScreenRect> apply_plot_input(PlotViewState& view, const PlotTransform& shown, const PlotScreenRect& area,
                                            const PlotInput& input);
 
-// The nearest point of a line or marker item within plot_hover_distance of
-// the pointer; on equal distance the earlier item and point.
+// The nearest point of a hoverable line or marker item within
+// plot_hover_distance of the pointer; on equal distance the earlier item and
+// point.
 [[nodiscard]] std::optional<PlotHover> find_plot_hover(const std::vector<PlotItem>& items, const PlotTransform& transform,
                                                        PlotScreenPoint pointer);
+
+// The top-left corner of a text item's box of `size` pixels whose anchor
+// lies at `anchor` on the screen.
+[[nodiscard]] PlotScreenPoint plot_text_origin(const PlotItem& item, PlotScreenPoint anchor, PlotScreenPoint size) noexcept;
 
 // One frame: lays the plot out in `frame`, applies the input to the
 // remembered view and says what to draw.
