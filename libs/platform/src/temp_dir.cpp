@@ -2,13 +2,17 @@
 
 #include "orvex/platform/random.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvex::platform {
 
@@ -99,6 +103,64 @@ std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::p
         return TempDir(std::move(candidate), fd, std::move(*lock));
     }
     return std::unexpected(std::make_error_code(std::errc::file_exists));
+}
+
+std::expected<TreeSize, std::error_code> measure_tree(const std::filesystem::path& root, std::uint64_t most_entries,
+                                                      std::initializer_list<std::string_view> left_out) {
+    const auto error = [] { return std::unexpected(std::error_code(errno, std::system_category())); };
+    TreeSize size;
+    std::vector<std::string> folders{root.string()};
+    bool at_root = true;
+    while (!folders.empty()) {
+        const std::string folder = std::move(folders.back());
+        folders.pop_back();
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT && !at_root)
+                continue;
+            return error();
+        }
+        DIR* const listing = ::fdopendir(fd);
+        if (listing == nullptr) {
+            const auto failed = error();
+            ::close(fd);
+            return failed;
+        }
+        for (;;) {
+            errno = 0;
+            const dirent* const entry = ::readdir(listing);
+            if (entry == nullptr) {
+                if (errno != 0) {
+                    const auto failed = error();
+                    ::closedir(listing);
+                    return failed;
+                }
+                break;
+            }
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == ".." || (at_root && std::ranges::find(left_out, name) != left_out.end()))
+                continue;
+            struct stat status{};
+            if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT)
+                    continue;
+                const auto failed = error();
+                ::closedir(listing);
+                return failed;
+            }
+            if (++size.entries > most_entries) {
+                ::closedir(listing);
+                return size;
+            }
+            if (S_ISDIR(status.st_mode))
+                folders.push_back(folder + "/" + entry->d_name);
+            else
+                size.bytes += static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+        }
+        ::closedir(listing);
+        at_root = false;
+    }
+    return size;
 }
 
 std::size_t remove_abandoned_temp_dirs(const std::filesystem::path& root, std::string_view prefix) {
