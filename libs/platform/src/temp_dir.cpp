@@ -56,23 +56,25 @@ TempDir::~TempDir() { remove(); }
 void TempDir::remove() noexcept {
     if (path_.empty())
         return;
-    // The contents go while the lock is held, the directory itself once its
-    // descriptor is closed: a directory removed while still open is kept on
-    // the file system's list of orphans until that close, two more journal
-    // updates for every run.
+    // The contents go while the lock is held, and so does the directory: its
+    // name goes at once, and its own block is freed only when its descriptor
+    // closes below. Freed inside rmdir, that block would be freed while rmdir
+    // holds the parent folder, which every other job needs to make or remove
+    // its own directory; on a disk that discards freed blocks at once that
+    // takes milliseconds, and jobs running side by side would queue there.
     std::error_code ignored;
     std::filesystem::directory_iterator entries(path_, ignored);
     for (; !ignored && entries != std::filesystem::directory_iterator(); entries.increment(ignored)) {
         std::error_code entry_ignored;
         std::filesystem::remove_all(entries->path(), entry_ignored);
     }
+    // Something may have come in meanwhile (a program the job left behind).
+    if (::rmdir(path_.c_str()) != 0 && errno != ENOENT)
+        std::filesystem::remove_all(path_, ignored);
     lock_.release();
     if (directory_fd_ >= 0)
         ::close(directory_fd_);
     directory_fd_ = -1;
-    // Something may have come in meanwhile (a program the job left behind).
-    if (::rmdir(path_.c_str()) != 0 && errno != ENOENT)
-        std::filesystem::remove_all(path_, ignored);
     path_.clear();
 }
 
