@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,64 @@ int open_directory(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// The last descriptors of removed directories, closed on a thread of their
+// own: that close frees the directory's block, which on a disk that
+// discards freed blocks at once waits on the disk for milliseconds. A few
+// wait their turn; past that the owner closes its own, so that many jobs
+// ending together do not queue behind one thread.
+class LateCloser {
+public:
+    void close(int fd) noexcept {
+        try {
+            const std::scoped_lock lock(mutex_);
+            if (!started_) {
+                std::thread([this] { run(); }).detach();
+                started_ = true;
+            }
+            if (waiting_.size() < MOST_WAITING) {
+                waiting_.push_back(fd);
+                wake_.notify_one();
+                return;
+            }
+        } catch (...) {
+            // No thread to be had: closed here.
+        }
+        ::close(fd);
+    }
+
+private:
+    static constexpr std::size_t MOST_WAITING = 4;
+
+    void run() noexcept {
+        try {
+            std::vector<int> closing;
+            for (;;) {
+                {
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [this] { return !waiting_.empty(); });
+                    closing.swap(waiting_);
+                }
+                for (const int fd : closing)
+                    ::close(fd);
+                closing.clear();
+            }
+        } catch (...) {
+            // The lock failed: the few descriptors still waiting stay open.
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<int> waiting_;
+    bool started_ = false;
+};
+
+LateCloser& late_closer() {
+    // Never destroyed: its thread runs until the process ends.
+    static LateCloser* const closer = new LateCloser;
+    return *closer;
+}
+
 }  // namespace
 
 TempDir::TempDir(TempDir&& other) noexcept
@@ -57,11 +117,12 @@ void TempDir::remove() noexcept {
     if (path_.empty())
         return;
     // The contents go while the lock is held, and so does the directory: its
-    // name goes at once, and its own block is freed only when its descriptor
-    // closes below. Freed inside rmdir, that block would be freed while rmdir
-    // holds the parent folder, which every other job needs to make or remove
-    // its own directory; on a disk that discards freed blocks at once that
-    // takes milliseconds, and jobs running side by side would queue there.
+    // name goes at once, and its own block is freed only when its last
+    // descriptor closes, after the owner has gone on. Freed inside rmdir,
+    // that block would be freed while rmdir holds the parent folder, which
+    // every other job needs to make or remove its own directory; on a disk
+    // that discards freed blocks at once that takes milliseconds, and jobs
+    // running side by side would queue there.
     std::error_code ignored;
     std::filesystem::directory_iterator entries(path_, ignored);
     for (; !ignored && entries != std::filesystem::directory_iterator(); entries.increment(ignored)) {
@@ -73,7 +134,7 @@ void TempDir::remove() noexcept {
         std::filesystem::remove_all(path_, ignored);
     lock_.release();
     if (directory_fd_ >= 0)
-        ::close(directory_fd_);
+        late_closer().close(directory_fd_);
     directory_fd_ = -1;
     path_.clear();
 }
