@@ -28,7 +28,8 @@ function(orvex_library target)
                 orvex_tests_on_virtual_display(${target}_tests
                     LEAK_SUPPRESSIONS "${PROJECT_SOURCE_DIR}/testing/display/gui_toolkit_leaks.supp")
             endif()
-            gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60)
+            # Labelled so that a build can run the libraries' tests alone.
+            gtest_discover_tests(${target}_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS library)
         endif()
     endif()
 endfunction()

@@ -73,5 +73,34 @@ TEST(TempDir, AbandonedDirectoriesAreRemovedAndHeldOnesKept) {
     EXPECT_EQ(remove_abandoned_temp_dirs(r, "job-"), 0u);
 }
 
+TEST(MeasureTree, CountsEverythingBelowWithoutFollowingLinks) {
+    auto root = create_temp_dir({}, "orvex-test-");
+    ASSERT_TRUE(root);
+    const std::filesystem::path& r = root->path();
+    std::filesystem::create_directories(r / "a" / "b");
+    std::ofstream(r / "a" / "b" / "x") << std::string(300, 'x');
+    std::ofstream(r / "a" / "y") << std::string(20, 'y');
+    std::ofstream(r / "top") << std::string(5, 't');
+    std::ofstream(r / "skipped") << std::string(1000, 's');
+    // A link counts as itself: its target may be anything, anywhere.
+    std::filesystem::create_symlink("/usr", r / "a" / "link");
+
+    const auto size = measure_tree(r, 100, {"skipped"});
+    ASSERT_TRUE(size) << size.error().message();
+    EXPECT_EQ(size->entries, 6u);  // a, a/b, a/b/x, a/y, a/link, top
+    EXPECT_EQ(size->bytes, 300u + 20u + 5u + std::string_view("/usr").size());
+
+    // The walk stops right past the bound.
+    const auto bounded = measure_tree(r, 2, {"skipped"});
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->entries, 3u);
+
+    // Left-out names count only in the root.
+    std::ofstream(r / "a" / "skipped") << "s";
+    EXPECT_EQ(measure_tree(r, 100, {"skipped"}).value().entries, 7u);
+
+    EXPECT_EQ(measure_tree(r / "absent", 100).error(), std::errc::no_such_file_or_directory);
+}
+
 }  // namespace
 }  // namespace orvex::platform

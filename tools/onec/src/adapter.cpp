@@ -87,7 +87,6 @@ int onec_main(const std::vector<std::string_view>& arguments) {
         return 2;
     }
     std::string failure;
-#if __cpp_exceptions
     try {
         failure = run(*command);
     } catch (const std::bad_alloc&) {
@@ -95,10 +94,6 @@ int onec_main(const std::vector<std::string_view>& arguments) {
     } catch (const std::exception& error) {
         failure = std::string("internal error: ") + error.what();
     }
-#else
-    // The program itself is built without exceptions: running out of memory ends it at once.
-    failure = run(*command);
-#endif
     report_failure(command->error_path, failure);
     return 1;
 }

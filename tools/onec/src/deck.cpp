@@ -31,11 +31,29 @@ std::string rewrite_card_unchanged(std::string_view card) {
     return cut_utf8(card, NEC2C_CARD_LIMIT);
 }
 
+// A field as a number, a leading + allowed; none when it is not one whole.
+std::optional<double> read_number(std::string_view token) {
+    if (token.starts_with('+')) {
+        token.remove_prefix(1);
+        if (token.starts_with('-')) return std::nullopt;
+    }
+    return parse_real(token);
+}
+
 std::optional<double> real_token(std::string_view token) {
     if (token.find_first_of(".eE") == std::string_view::npos) return std::nullopt;  // an integer field
-    std::string_view digits = token;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    return parse_real(digits);
+    return read_number(token);
+}
+
+// nec2c takes a field that starts like this for a number and reads what it
+// can of it: 1e+400 becomes infinity, and nec2c never ends.
+bool starts_as_number(std::string_view token) {
+    const char c = token.front();
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+std::string excerpt(std::string_view text, std::size_t max_bytes) {
+    return text.size() <= max_bytes ? std::string(text) : cut_utf8(text, max_bytes) + "...";
 }
 
 // significant_digits 0: the shortest text that reads back as the same double.
@@ -68,6 +86,18 @@ SplitCard split_card(std::string_view card) {
         at = end;
     }
     return split;
+}
+
+// Every field after the card's name that nec2c would read as a number must
+// be one the adapter reads whole, and finite.
+Outcome<void> check_numbers(const SplitCard& split) {
+    for (std::size_t i = 1; i < split.fields.size(); ++i) {
+        const std::string_view text = split.fields[i].text;
+        if (starts_as_number(text) && !read_number(text))
+            return std::unexpected("cannot read the number " + excerpt(text, 40) + " on the " +
+                                   excerpt(split.fields[0].text, 16) + " card");
+    }
+    return {};
 }
 
 std::string rewrite_split_card(const SplitCard& split, int significant_digits) {
@@ -122,6 +152,13 @@ Outcome<std::string> fit_card(std::string_view card) {
 Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
     const std::vector<std::string_view> cards = split_cards(deck);
     std::vector<SplitCard> split;
+    split.reserve(cards.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        split.push_back(split_card(cards[i]));
+        if (auto readable = check_numbers(split.back()); !readable)
+            return std::unexpected("input deck line " + decimal(static_cast<long long>(i + 1)) + ": " +
+                                   readable.error());
+    }
     // As written when every card fits; else one precision for every card.
     const auto attempt = [&](std::optional<int> digits) -> std::optional<std::string> {
         std::string prepared;
@@ -136,8 +173,6 @@ Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
         return prepared;
     };
     if (auto prepared = attempt(std::nullopt)) return std::move(*prepared);
-    split.reserve(cards.size());
-    for (const std::string_view card : cards) split.push_back(split_card(card));
     for (const int digits : PRECISIONS)
         if (auto prepared = attempt(digits)) return std::move(*prepared);
     for (std::size_t i = 0; i < cards.size(); ++i)

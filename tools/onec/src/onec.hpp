@@ -50,7 +50,9 @@ std::string rewrite_card(std::string_view card, int significant_digits);
 Outcome<std::string> fit_card(std::string_view card);
 // The deck nec2c is given: LF line ends, every card fitting. All reals of the
 // deck are written with one precision, the finest at which every card fits,
-// so that a point shared by two cards stays one point.
+// so that a point shared by two cards stays one point. A field that nec2c
+// would take for a number but that is none the adapter reads (1e+400) refuses
+// the deck, naming the line and the card.
 Outcome<std::string> prepare_nec2c_deck(std::string_view deck);
 
 // A real as std::from_chars reads it (general format): none unless the

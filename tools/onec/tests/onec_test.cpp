@@ -402,11 +402,16 @@ TEST_F(OnecRun, FailuresBeforeNec2cLeaveOneLine) {
     std::string hopeless = "GW 1 1";
     for (int i = 0; i < 9; ++i) hopeless += " -1.23456789012345678e-100";
     const std::string missing = (root_ / "no-such-nec2c").string();
+    // Should the deck reach it after all, the run ends at once instead of spinning.
+    const std::string quiet = write_script("quiet-nec2c", "#!/bin/sh\nexit 0\n").string();
     struct Case { std::string_view name; std::string deck; std::optional<std::string> nec2c; std::string message; };
     const Case cases[] = {
         {"no deck", "", std::nullopt, "cannot read the input deck input.nec: No such file or directory"},
         {"card that cannot fit", "CE\n" + hopeless + "\nEN\n", std::nullopt,
          "input deck line 2: the card does not fit the 132 characters nec2c reads"},
+        // nec2c would read it as infinity and never end.
+        {"number out of range", "CE\nGW 1 5 0 0 0 0 0 1e+400 0.001\nGE 0\nFR 0 1 0 0 14.2 0\nEX 0 1 3 0 1 0\nXQ\nEN\n",
+         quiet, "input deck line 2: cannot read the number 1e+400 on the GW card"},
         {"nec2c missing", read_text(DATA / "dipole.nec"), missing,
          "nec2c could not be started (" + missing + "): No such file or directory"},
     };
@@ -565,9 +570,8 @@ TEST_F(OnecRun, OtherCommandLinesAreUsageErrors) {
     }
 }
 
-// The adapter carries its own conversions (it runs without the C library's
-// start-up): they must give what the standard ones give, over the whole
-// range of doubles.
+// The adapter's conversions: what the standard ones give over the whole
+// range of doubles, whole texts only, nothing out of range.
 std::string standard_text(double value, std::optional<int> digits = std::nullopt) {
     std::array<char, 64> buffer{};
     const auto result = digits ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -696,6 +700,34 @@ TEST(PrepareDeck, OnePrecisionForTheWholeDeck) {
                          "GW 2 1 -1.23456789012346 0 0 1 0 0 0.001\nEN\n");
     // A deck whose cards all fit is left as it is.
     EXPECT_EQ(prepare_nec2c_deck(neighbour + "\n").value(), neighbour + "\n");
+}
+
+// A field nec2c would take for a number must be one the adapter reads whole:
+// nec2c reads what it can of the rest, and 1e+400 as infinity.
+TEST(PrepareDeck, RefusesNumbersItCannotRead) {
+    struct Case { std::string card; std::string refusal; };
+    const Case cases[] = {
+        {"GW 1 5 0 0 0 0 0 1e+400 0.001", "cannot read the number 1e+400 on the GW card"},
+        {"GW 1 5 0 0 0 0 0 -1E400 0.001", "cannot read the number -1E400 on the GW card"},
+        {"GW 1 5 0 0 0 0 0 " + std::string(400, '9') + " 0.001",
+         "cannot read the number " + std::string(40, '9') + "... on the GW card"},
+        {"FR 0 1 0 0 14.2.1 0", "cannot read the number 14.2.1 on the FR card"},
+        {"EX 0 1 3 0 +-1 0", "cannot read the number +-1 on the EX card"},
+        {"LD 5 1 0 0 5.8e7x", "cannot read the number 5.8e7x on the LD card"},
+        {"GN 2 0 0 0 13 0x10", "cannot read the number 0x10 on the GN card"},
+        {"EX 0 1 3 0 1 -", "cannot read the number - on the EX card"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& deck : {"CE\n" + c.card + "\nEN\n", "CE\r\n" + c.card + "\r\nEN\r\n"}) {
+            const auto refused = prepare_nec2c_deck(deck);
+            ASSERT_FALSE(refused) << c.card;
+            EXPECT_EQ(refused.error(), "input deck line 2: " + c.refusal);
+        }
+    }
+    // Numbers as NEC-2 decks write them pass; comments and words are not numbers.
+    const std::string readable = "CM 1e+400 is a comment\nCE\nGW 1 5 +1.5 -.5 5. 0 0 1E+01 0.001\n"
+                                 "GE 0\nFR 0 1 0 0 14.2 0\nEX 0 1 3 0 1 0 word\nEN\n";
+    EXPECT_EQ(prepare_nec2c_deck(readable).value(), readable);
 }
 
 TEST(PrepareDeck, EndsLinesWithLfAndNamesTheRefusedLine) {

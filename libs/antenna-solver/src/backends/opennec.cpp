@@ -10,9 +10,11 @@
 #include "orvex/solver/contract/model.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -258,7 +260,7 @@ Result<OpenNecBackend> new_opennec_backend(OpenNecConfig config) {
                        valid_duration(config.spare_duration_1) && valid_duration(config.calculation_timeout) &&
                        valid_duration(config.spare_duration_2) && valid_duration(config.poll_interval) &&
                        config.deck_limit != 0 && config.output_limit != 0 && config.stdout_limit != 0 &&
-                       config.stderr_limit != 0;
+                       config.stderr_limit != 0 && config.file_limit != 0;
     if (!valid)
         return fail(DomainErrorCode::InvalidSolverSettings,
                     "OpenNEC paths must be absolute and limits must be positive");
@@ -328,25 +330,22 @@ Result<std::string> read_limited_output_file(const std::filesystem::path& path, 
 
 Status check_running_output_size(const std::filesystem::path& path, std::uint64_t limit,
                                  platform::ChildProcess& process) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size <= limit)
+    // A file not there yet holds nothing; one whose size cannot be read may
+    // hold anything.
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0 ? errno == ENOENT : static_cast<std::uint64_t>(status.st_size) <= limit)
         return {};
     kill_opennec_process(process);
     return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
 }
 
 Status check_running_engine_files(const std::filesystem::path& directory, std::uint64_t limit,
-                                  platform::ChildProcess& process) {
-    std::error_code ec;
-    std::filesystem::directory_iterator entries(directory, ec);
-    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        const std::string name = entries->path().filename().string();
-        if (name == "input.nec" || name == "stdout.txt" || name == "stderr.txt")
-            continue;
-        ORVEX_CHECK(check_running_output_size(entries->path(), limit, process));
-    }
-    return {};
+                                  std::uint64_t file_limit, platform::ChildProcess& process) {
+    const auto written = platform::measure_tree(directory, file_limit, {"input.nec", "stdout.txt", "stderr.txt"});
+    if (written && written->bytes <= limit && written->entries <= file_limit)
+        return {};
+    kill_opennec_process(process);
+    return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
 }
 
 void kill_opennec_process(platform::ChildProcess& process) noexcept { process.kill_and_wait(); }
@@ -441,9 +440,9 @@ Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const S
             kill_opennec_process(*child);
             return fail(DomainErrorCode::SolverProcessTimedOut, "OpenNEC exceeded the configured calculation timeout");
         }
-        // output.out and whatever else the engine writes as it goes count
-        // against the output limit.
-        ORVEX_CHECK(check_running_engine_files(dir, config.output_limit, *child));
+        // output.out and whatever else the engine writes as it goes, in
+        // subfolders too, count against the output limit together.
+        ORVEX_CHECK(check_running_engine_files(dir, config.output_limit, config.file_limit, *child));
         ORVEX_CHECK(check_running_output_size(dir / "stdout.txt", config.stdout_limit, *child));
         ORVEX_CHECK(check_running_output_size(dir / "stderr.txt", config.stderr_limit, *child));
         // Woken at once when the engine ends; else the checks come round again.

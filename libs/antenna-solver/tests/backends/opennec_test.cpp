@@ -149,6 +149,7 @@ TEST(NewOpenNecBackend, DefaultsAndConstantContract) {
     EXPECT_EQ(config.stderr_limit, 65'536u);
     EXPECT_EQ(config.calculation_timeout, (OpenNecDuration{300, 0}));
     EXPECT_EQ(config.poll_interval, (OpenNecDuration{0, 20'000'000}));
+    EXPECT_EQ(config.file_limit, 1'024u);
 
     const BackendIdentity& identity = backend->identity();
     EXPECT_EQ(identity.backend_id(), "opennec.onec");
@@ -180,6 +181,7 @@ TEST(NewOpenNecBackend, RefusesRelativePathsAndZeroLimits) {
         {"zero output", [](OpenNecConfig& c) { c.output_limit = 0; }},
         {"zero stdout", [](OpenNecConfig& c) { c.stdout_limit = 0; }},
         {"zero stderr", [](OpenNecConfig& c) { c.stderr_limit = 0; }},
+        {"zero files", [](OpenNecConfig& c) { c.file_limit = 0; }},
     };
     for (const auto& [name, change] : cases) {
         OpenNecConfig config = default_opennec_config("/opt/onec");
@@ -358,6 +360,55 @@ TEST_F(OpenNecRunner, RunawayOutputAndTimeoutEndTheProgram) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code, DomainErrorCode::SolverProcessTimedOut);
     EXPECT_EQ(r.error().detail, "OpenNEC exceeded the configured calculation timeout");
+}
+
+// Whatever the engine makes in its run folder counts, wherever it puts it:
+// the run ends within a poll of passing a limit, not at the time-out.
+TEST_F(OpenNecRunner, OutputAnywhereInTheRunFolderCountsAgainstTheLimits) {
+    OpenNecConfig limits;
+    limits.output_limit = 1000;
+    limits.file_limit = 40;
+    limits.calculation_timeout = {60, 0};
+    const std::filesystem::path marker = folder() / "written";
+    struct Case {
+        std::string name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"subfolder", "mkdir -p deep/er\nhead -c 2000 /dev/zero > deep/er/listing\n"},
+        {"spread over folders", "mkdir a b\nhead -c 600 /dev/zero > a/x\nhead -c 600 /dev/zero > b/y\n"},
+        {"many empty files", "i=0\nwhile [ $i -lt 100 ]; do : > f$i; i=$((i+1)); done\n"},
+        {"nested folders", "mkdir -p $(seq -s / 1 60)\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(marker);
+        const auto engine =
+            write_script(folder() / "engine.sh", c.body + ": > '" + marker.string() + "'\nexec sleep 1000\n");
+        // When the engine was done writing, as near as a look every millisecond tells.
+        std::atomic<bool> done{false};
+        std::chrono::steady_clock::time_point written{};
+        std::thread looker([&] {
+            while (!done && !std::filesystem::exists(marker))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            written = std::chrono::steady_clock::now();
+        });
+        const auto r = run_with(engine, limits);
+        const auto returned = std::chrono::steady_clock::now();
+        done = true;
+        looker.join();
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().code, DomainErrorCode::SolverOutputLimitExceeded) << c.name;
+        EXPECT_EQ(r.error().detail, "OpenNEC process output exceeded a configured byte limit") << c.name;
+        EXPECT_LT(returned - written, std::chrono::seconds(1)) << c.name;
+        EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+    }
+    // Within both limits, subfolders and all, the run goes on to its end.
+    const auto tidy = write_script(folder() / "tidy.sh",
+                                   "mkdir -p a/b\nhead -c 400 /dev/zero > a/b/x\nhead -c 400 /dev/zero > a/y\n"
+                                   "i=0\nwhile [ $i -lt 30 ]; do : > a/f$i; i=$((i+1)); done\nsleep 0.2\nexit 0\n");
+    const auto r = run_with(tidy, limits);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().detail, "OpenNEC completed without its required output file");
 }
 
 TEST_F(OpenNecRunner, RaisingTheFlagEndsARunningProgram) {

@@ -3,8 +3,10 @@
 #include "orvex/platform/file_lock.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <system_error>
 
@@ -41,6 +43,21 @@ private:
 // empty root means the system temporary directory; a relative root is taken
 // against the current directory.
 std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::path& root, std::string_view prefix);
+
+// What a directory holds, all the way down.
+struct TreeSize {
+    std::uint64_t bytes = 0;    // sizes of the files and links (folders count as entries only)
+    std::uint64_t entries = 0;  // files, folders and links, the root not counted
+};
+
+// Adds up everything below `root` without following links. The walk stops
+// once more than `most_entries` entries were found (entries then exceeds
+// it), so that a folder of a million files costs no more than a small one.
+// Entries of `root` itself with one of the `left_out` names are neither
+// counted nor entered; an entry that vanished meanwhile counts as nothing.
+// Any other entry or folder that cannot be read fails the walk.
+std::expected<TreeSize, std::error_code> measure_tree(const std::filesystem::path& root, std::uint64_t most_entries,
+                                                      std::initializer_list<std::string_view> left_out = {});
 
 // Removes the directories `<root>/<prefix>*` whose lock no living TempDir
 // holds: what a killed or crashed process left behind. Entries that are not

@@ -38,6 +38,8 @@ struct OpenNecConfig {
     // Longest wait between cancel, time-out and output checks; the end of the
     // engine is noticed at once.
     OpenNecDuration poll_interval{0, 20'000'000};
+    // Most files, folders and links the engine may make in its run folder.
+    std::uint64_t file_limit = 1'024;
 };
 
 // The configuration the application uses for a located or entered program.
@@ -94,10 +96,11 @@ std::size_t remove_abandoned_opennec_run_directories(
                                                            bool required);
 [[nodiscard]] Status check_running_output_size(const std::filesystem::path& path, std::uint64_t limit,
                                                platform::ChildProcess& process);
-// check_running_output_size for every file of the run directory but the
-// deck and the two standard streams.
+// Everything in the run directory and its subfolders but the deck and the
+// two standard streams holds at most `limit` bytes in at most `file_limit`
+// entries; a folder or size that cannot be read counts as over the limit.
 [[nodiscard]] Status check_running_engine_files(const std::filesystem::path& directory, std::uint64_t limit,
-                                                platform::ChildProcess& process);
+                                                std::uint64_t file_limit, platform::ChildProcess& process);
 void kill_opennec_process(platform::ChildProcess& process) noexcept;
 // The first 512 bytes as readable one-line-ish text for an error message.
 [[nodiscard]] std::string make_stderr_excerpt(std::string_view bytes);
