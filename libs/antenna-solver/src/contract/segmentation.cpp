@@ -374,7 +374,8 @@ Result<std::map<std::size_t, double>> lay_out_matching_networks(const domain::An
                 list.insert(list.end(), pieces.begin(), pieces.end());
         }
         const double gap =
-            ORVEX_TRY(lay_out_matching_network(*yagi, wires, static_cast<std::size_t>(policy.max_segments())));
+            ORVEX_TRY(lay_out_matching_network(*yagi, wires, static_cast<std::size_t>(policy.max_segments()),
+                                               policy.min_length_to_radius()));
         if (gap > 0.0 && !wires.rod.empty())
             gaps[static_cast<std::size_t>(wires.rod.front() - records.data())] = gap;
     }
@@ -538,13 +539,16 @@ Result<SegmentPlan> segment_document_geometry(const domain::AntennaDocument& doc
         double shortest_step = 1.0;
         for (std::size_t i = 0; i < count; ++i)
             shortest_step = std::min(shortest_step, t[i + 1] - t[i]);
+        // A step taken as a fraction of the wire may come back a few last
+        // bits short of the length it was cut to.
+        const auto too_short = [&](double ratio) { return policy.min_length_to_radius() > ratio * (1.0 + 1e-12); };
         const double ratio = shortest_step * record.length / (wire.diameter * 0.5);
-        if (policy.min_length_to_radius() > ratio)
+        if (too_short(ratio))
             plan.warnings.push_back(short_segment_warning(identity, wire, ratio));
         // The source branch in a match's gap is segmented by the engine's deck.
         if (const auto gap = gaps.find(place); gap != gaps.end()) {
             const double gap_ratio = gap->second / (wire.diameter * 0.5);
-            if (policy.min_length_to_radius() > gap_ratio)
+            if (too_short(gap_ratio))
                 plan.warnings.push_back(short_segment_warning(identity, wire, gap_ratio));
         }
         if (const auto uneven = ratios.find(place); uneven != ratios.end())

@@ -375,7 +375,7 @@ TEST(WriteNecDeck, SourceBranchCrossesTheGapWithTheSourceInItsMiddle) {
         bool thin;
         std::uint32_t branch_segments;
     };
-    const Case cases[] = {{"thin conductors", true, 5}, {"thick conductors", false, 1}};
+    const Case cases[] = {{"thin conductors", true, 5}, {"thick conductors", false, 5}};
     for (const Case& c : cases) {
         const SolverModel model = model_of(matched_yagi(true, c.thin));
         const auto deck = write_nec_deck(model, run(), LIMIT);
@@ -401,6 +401,7 @@ TEST(WriteNecDeck, SourceBranchCrossesTheGapWithTheSourceInItsMiddle) {
     }
 }
 
+// Never fewer than three: the source sits on the middle one.
 TEST(SourceBranchSegmentCount, OddAndNearTheRodsSegments) {
     struct Case {
         double spacing;
@@ -409,7 +410,7 @@ TEST(SourceBranchSegmentCount, OddAndNearTheRodsSegments) {
     };
     const Case cases[] = {
         {0.1, 0.02, 5}, {0.1, 0.0197, 5}, {0.1, 0.0333, 3}, {0.1, 0.04, 3},  {0.1, 0.025, 5}, {0.1, 0.01, 11},
-        {0.1, 0.1, 1},  {0.1, 0.5, 1},    {0.1, 0.0, 1},    {0.1, 0.066, 1}, {0.1, 0.06, 1},
+        {0.1, 0.1, 3},  {0.1, 0.5, 3},    {0.1, 0.0, 3},    {0.1, 0.066, 3}, {0.1, 0.06, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(source_branch_segment_count(c.spacing, c.segment_length), c.count)

@@ -123,8 +123,8 @@ struct SegmentPlan {
 
 // How many equal segments the source branch of a Gamma or Omega match (from
 // the Driven centre across the gap to the rod start) gets: an odd count near
-// spacing / segment_length, so that the source sits on a segment touching
-// neither junction.
+// spacing / segment_length, and at least three, so that the source sits on a
+// segment touching neither junction.
 [[nodiscard]] std::uint32_t source_branch_segment_count(double spacing, double segment_length);
 
 // Pure: reads its inputs, changes nothing. Fails on the first problem and
