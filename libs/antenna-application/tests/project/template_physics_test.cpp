@@ -1,9 +1,12 @@
 // Every antenna a user can start from (each Add-menu template, each wizard
-// antenna), made lossless, through the whole road: document, geometry, segment
-// plan, Solver Model, deck, runner, adapter, nec2c and listing parser. A
-// lossless antenna radiates all the power it takes in, so its gain averages 1
-// over the sphere; and its feed impedance must already have settled at the
-// automatic segmentation, so twice the segments changes it little.
+// antenna), and Gamma and Omega matches of HF tubing, made lossless, through
+// the whole road: document, geometry, segment plan, Solver Model, deck,
+// runner, adapter, nec2c and listing parser. A lossless antenna radiates all
+// the power it takes in, so its gain averages 1 over the sphere; and its feed
+// impedance must already have settled at the automatic segmentation, so twice
+// the segments changes it little. Where a hand-written deck of the same
+// antenna, converged by refinement, is kept as test data, the road comes near
+// its impedance at twice the segments.
 
 // First: the system headers GoogleTest brings in define names it uses.
 #include "orvex/app/properties/object_commits.hpp"
@@ -11,6 +14,7 @@
 #include "added_templates.hpp"
 
 #include "orvex/app/project/new_project_wizard.hpp"
+#include "orvex/app/project/template_antennas.hpp"
 #include "orvex/domain/components/attachment.hpp"
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
@@ -51,8 +55,15 @@ namespace {
 
 using namespace domain;
 
-constexpr double GAIN_TOLERANCE = 0.03;
+constexpr double GAIN_TOLERANCE = 0.02;
 constexpr double IMPEDANCE_TOLERANCE = 0.03;
+// From a converged hand deck of the same antenna, at twice the segments.
+constexpr double HAND_DECK_TOLERANCE = 0.02;
+// NEC-2 keeps the power balance of a thick Gamma or Omega match less well,
+// and its gap can be cut no finer than the short-segment rule allows, while
+// the hand deck is refined further.
+constexpr double MATCHED_GAIN_TOLERANCE = 0.05;
+constexpr double MATCHED_HAND_DECK_TOLERANCE = 0.03;
 constexpr double WIZARD_FREQUENCY_HZ = 14.2e6;
 constexpr double WIZARD_HEIGHT_M = 10.0;
 constexpr std::uint32_t WIZARD_BEAM_ELEMENTS = 3;
@@ -81,13 +92,86 @@ struct PhysicsCase {
     std::string what;
     AntennaDocument document;
     bool over_perfect_ground = false;
+    // A converged hand-written deck of the same antenna, in the test data.
+    std::string hand_deck = {};
+    double hand_deck_tolerance = HAND_DECK_TOLERANCE;
+    double gain_tolerance = GAIN_TOLERANCE;
+    // NEC-2 itself loses power where a thinner rod meets a thicker element:
+    // there the road keeps at least what the hand deck keeps.
+    bool radius_step = false;
+    // Thick conductors: the thin-wire model, not the segmentation controls,
+    // sets the segments of the match, so twice the segments changes little.
+    bool floored = false;
 };
+
+// Hand decks of the quad loops fed at their corner, as the road feeds them at
+// twice the automatic segments.
+std::string corner_fed_hand_deck(std::string_view what) {
+    if (what == "Add menu Quad Loop")
+        return "corner_fed_small_quad_loop.nec";
+    if (what == "Wizard Quad Loop")
+        return "corner_fed_quad_loop.nec";
+    return {};
+}
+
+constexpr std::size_t MATCHED_YAGI_COUNT = 4;
+
+// A three-element Yagi of 20 mm tubing in free space, its continuous Driven
+// element fed through a Gamma or Omega match with a 0.845 m rod 0.1 m beside
+// it, strapped at the rod end, 100 pF in series and, for Omega, 20 pF across
+// the input: the antennas of the hand decks in the test data.
+AntennaDocument thick_matched_yagi(bool omega, double rod_diameter) {
+    const auto id = [](const char* text) { return parse_object_id(text).value(); };
+    const auto metres = [](double m) { return new_length(m).value(); };
+    const ObjectId yagi = id("00000000-0000-4000-8000-0000000003c1");
+    const ObjectId input = id("00000000-0000-4000-8000-0000000003c9");
+    const YagiMatchingValues values{
+        .rod_id = id("00000000-0000-4000-8000-0000000003c5"),
+        .tap_id = id("00000000-0000-4000-8000-0000000003c6"),
+        .series_capacitor_id = id("00000000-0000-4000-8000-0000000003c7"),
+        .input_id = input,
+        .shunt_capacitor_id = omega ? std::optional{id("00000000-0000-4000-8000-0000000003c8")} : std::nullopt,
+        .rod_length = metres(0.845),
+        .rod_spacing = metres(0.1),
+        .rod_diameter = metres(rod_diameter),
+        .tap_position = metres(0.845),
+        .series_capacitance = new_capacitance(100e-12).value(),
+        .shunt_capacitance = omega ? std::optional{new_capacitance(20e-12).value()} : std::nullopt,
+    };
+    std::vector<YagiElement> elements{
+        new_passive_yagi_element(id("00000000-0000-4000-8000-0000000003c2"), "Reflector", ElementRole::Reflector,
+                                 metres(-2), metres(10.5), metres(0.02))
+            .value(),
+        new_uniform_yagi_element(id("00000000-0000-4000-8000-0000000003c3"), "Driven", ElementRole::Driven,
+                                 YagiElementGeometry::ContinuousLinear, metres(0), metres(10), metres(0.02))
+            .value(),
+        new_passive_yagi_element(id("00000000-0000-4000-8000-0000000003c4"), "Director", ElementRole::Director,
+                                 metres(1.5), metres(9.5), metres(0.02))
+            .value(),
+    };
+    AntennaDocument document = new_default_document(DEFAULT_DISPLAY_UNITS);
+    document.simulation.active_frequency = new_frequency(WIZARD_FREQUENCY_HZ).value();
+    document.components = {std::make_shared<const YagiComponent>(
+        new_yagi_component(yagi, "Yagi", new_vector3(0, 0, 10).value(), Rotation::identity(), std::move(elements),
+                           YagiMatchingSystem{omega ? MatchingKind::Omega : MatchingKind::Gamma, values},
+                           new_builtin_perfect_conductor().id, template_segmentation())
+            .value())};
+    document.feed_points = {new_feed_point(id("00000000-0000-4000-8000-0000000003f1"), "Feed", true,
+                                           new_named_attachment_reference(yagi, "Matching/Input/" +
+                                                                                    input.to_string() + "/Feed")
+                                               .value(),
+                                           new_voltage(1).value(), new_angle(0).value())
+                                .value()};
+    return document;
+}
 
 std::vector<PhysicsCase> every_antenna() {
     std::vector<PhysicsCase> all;
-    for (const added_templates::AddedAntenna& antenna : added_templates::every_template())
-        all.push_back({"Add menu " + antenna.what, added_templates::fed_project(antenna),
-                       antenna.what == "Quarter-Wave Vertical"});
+    for (const added_templates::AddedAntenna& antenna : added_templates::every_template()) {
+        const std::string what = "Add menu " + antenna.what;
+        all.push_back({what, added_templates::fed_project(antenna), antenna.what == "Quarter-Wave Vertical",
+                       corner_fed_hand_deck(what)});
+    }
     for (const WizardTemplate kind : ALL_WIZARD_TEMPLATES) {
         const bool over_ground = kind == WizardTemplate::QuarterWaveVertical;
         const auto settings = validate_wizard_settings(
@@ -99,9 +183,18 @@ std::vector<PhysicsCase> every_antenna() {
             continue;
         auto project = build_wizard_project(*settings);
         EXPECT_TRUE(project) << wizard_template_name(kind) << ": " << project.error().display();
-        if (project)
-            all.push_back({"Wizard " + std::string{wizard_template_name(kind)}, std::move(project->document),
-                           over_ground});
+        if (project) {
+            const std::string what = "Wizard " + std::string{wizard_template_name(kind)};
+            all.push_back({what, std::move(project->document), over_ground, corner_fed_hand_deck(what)});
+        }
+    }
+    for (const bool omega : {false, true}) {
+        const std::string match = omega ? "Omega" : "Gamma";
+        const std::string deck = "thick_" + std::string{omega ? "omega" : "gamma"} + "_yagi";
+        all.push_back({"Thick " + match + " Yagi, 12 mm rod", thick_matched_yagi(omega, 0.012), false,
+                       deck + ".nec", MATCHED_HAND_DECK_TOLERANCE, GAIN_TOLERANCE, true, true});
+        all.push_back({"Thick " + match + " Yagi, 20 mm rod", thick_matched_yagi(omega, 0.02), false,
+                       deck + "_equal_rod.nec", MATCHED_HAND_DECK_TOLERANCE, MATCHED_GAIN_TOLERANCE, false, true});
     }
     return all;
 }
@@ -261,12 +354,63 @@ std::optional<double> hand_vertical_average_gain(const AntennaDocument& document
     return average_power_gain(pattern);
 }
 
-// R within 3 %. A reactance near zero says nothing in percent, so X is held
-// to 3 % of |Z|: for a small X that moves the impedance as far as a 3 %
-// change of R would, and for a large X it is 3 % of X.
+// R within a share of R. A reactance near zero says nothing in percent, so X
+// is held to that share of |Z|: for a small X that moves the impedance as far
+// as the same change of R would, and for a large X it is that share of X.
+bool near(std::complex<double> got, std::complex<double> want, double share) {
+    return std::fabs(got.real() - want.real()) <= share * std::fabs(want.real()) &&
+           std::fabs(got.imag() - want.imag()) <= share * std::abs(want);
+}
+
 bool settled(std::complex<double> automatic, std::complex<double> doubled) {
-    return std::fabs(automatic.real() - doubled.real()) <= IMPEDANCE_TOLERANCE * std::fabs(doubled.real()) &&
-           std::fabs(automatic.imag() - doubled.imag()) <= IMPEDANCE_TOLERANCE * std::abs(doubled);
+    return near(automatic, doubled, IMPEDANCE_TOLERANCE);
+}
+
+// The impedance of the first source in a nec2c listing.
+std::optional<std::complex<double>> listing_impedance(std::string_view listing) {
+    std::size_t at = listing.find("ANTENNA INPUT PARAMETERS");
+    while (at != std::string_view::npos && at < listing.size()) {
+        const std::size_t next = listing.find('\n', at);
+        if (next == std::string_view::npos)
+            return std::nullopt;
+        const std::size_t end = listing.find('\n', next + 1);
+        const std::string_view line = listing.substr(next + 1, end == std::string_view::npos ? end : end - next - 1);
+        std::vector<double> fields;  // tag, segment, voltage, current, impedance, admittance, power
+        const char* cursor = line.data();
+        const char* const stop = line.data() + line.size();
+        while (cursor != stop) {
+            while (cursor != stop && *cursor == ' ')
+                ++cursor;
+            double field = 0.0;
+            const auto [past, error] = std::from_chars(cursor, stop, field);
+            if (cursor == stop || error != std::errc{})
+                break;
+            fields.push_back(field);
+            cursor = past;
+        }
+        if (cursor == stop && fields.size() == 11)
+            return std::complex<double>{fields[6], fields[7]};
+        at = next + 1;
+    }
+    return std::nullopt;
+}
+
+struct HandRun {
+    std::complex<double> impedance;
+    double average_gain = 0.0;
+};
+
+HandRun run_hand_deck_file(const std::string& name) {
+    std::ifstream in(std::filesystem::path(ORVEX_TEST_DATA_DIR) / name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    const std::string listing =
+        testing::run_hand_deck(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    const auto impedance = listing_impedance(listing);
+    EXPECT_TRUE(impedance) << name;
+    const auto pattern = listing_pattern(listing);
+    EXPECT_EQ(pattern.size(), 37U * 72U) << name;
+    return HandRun{.impedance = impedance.value_or(std::complex<double>{}),
+                   .average_gain = pattern.empty() ? 0.0 : average_power_gain(pattern)};
 }
 
 // Where nec2c itself misses a check on a hand-written deck of the same
@@ -307,7 +451,9 @@ TEST(TemplatePhysics, LosslessAntennasKeepTheirPowerAndSettleWithTwiceTheSegment
     ASSERT_TRUE(engine) << engine.error().display();
 
     const std::vector<PhysicsCase> antennas = every_antenna();
-    ASSERT_EQ(antennas.size(), 4U + TEMPLATE_ANTENNA_KIND_COUNT + WIZARD_TEMPLATE_COUNT);
+    ASSERT_EQ(antennas.size(), 4U + TEMPLATE_ANTENNA_KIND_COUNT + WIZARD_TEMPLATE_COUNT + MATCHED_YAGI_COUNT);
+    ASSERT_EQ(std::ranges::count_if(antennas, [](const PhysicsCase& c) { return !c.hand_deck.empty(); }),
+              2 + MATCHED_YAGI_COUNT);
     for (const KnownMiss& miss : KNOWN_MISSES)
         EXPECT_TRUE(std::ranges::any_of(antennas, [&](const PhysicsCase& c) { return c.what == miss.what; }))
             << miss.what;
@@ -322,22 +468,40 @@ TEST(TemplatePhysics, LosslessAntennasKeepTheirPowerAndSettleWithTwiceTheSegment
         ASSERT_TRUE(coarse && fine);
         // Every segment length halves; at a bend Feed the few short segments
         // beside the gap stay a few, so the count grows by less than twice.
-        EXPECT_GT(fine->segments, coarse->segments) << "the plan did not grow";
+        if (!antenna.floored) {
+            EXPECT_GT(fine->segments, coarse->segments) << "the plan did not grow";
+        }
 
         const auto want = [&](const AntennaDocument& document, const RoadRun& run) {
             return antenna.over_perfect_ground ? hand_vertical_average_gain(document, run.segments).value_or(0.0)
                                                : 1.0;
         };
-        const double want_coarse = want(automatic, *coarse);
-        const double want_fine = want(doubled, *fine);
+        double want_coarse = want(automatic, *coarse);
+        double want_fine = want(doubled, *fine);
+        std::string hand_figures;
+        if (!antenna.hand_deck.empty()) {
+            const HandRun hand = run_hand_deck_file(antenna.hand_deck);
+            EXPECT_TRUE(near(fine->impedance, hand.impedance, antenna.hand_deck_tolerance))
+                << impedance_text(fine->impedance) << " against the hand deck's " << impedance_text(hand.impedance);
+            hand_figures = " | hand " + impedance_text(hand.impedance) + ", " + number(hand.average_gain);
+            if (antenna.radius_step) {
+                want_coarse = hand.average_gain;
+                want_fine = hand.average_gain;
+            }
+        }
         const KnownMiss known = known_miss(antenna.what);
         if (known.power) {
             EXPECT_FALSE(std::fabs(coarse->average_gain - want_coarse) <= GAIN_TOLERANCE &&
                          std::fabs(fine->average_gain - want_fine) <= GAIN_TOLERANCE)
                 << "keeps its power now: drop it from KNOWN_MISSES";
+        } else if (antenna.radius_step) {
+            EXPECT_GE(coarse->average_gain, want_coarse - antenna.gain_tolerance) << "automatic segments";
+            EXPECT_GE(fine->average_gain, want_fine - antenna.gain_tolerance) << "twice the segments";
+            EXPECT_LE(coarse->average_gain, 1.0 + antenna.gain_tolerance) << "automatic segments";
+            EXPECT_LE(fine->average_gain, 1.0 + antenna.gain_tolerance) << "twice the segments";
         } else {
-            EXPECT_NEAR(coarse->average_gain, want_coarse, GAIN_TOLERANCE) << "automatic segments";
-            EXPECT_NEAR(fine->average_gain, want_fine, GAIN_TOLERANCE) << "twice the segments";
+            EXPECT_NEAR(coarse->average_gain, want_coarse, antenna.gain_tolerance) << "automatic segments";
+            EXPECT_NEAR(fine->average_gain, want_fine, antenna.gain_tolerance) << "twice the segments";
         }
         if (known.settling) {
             EXPECT_FALSE(settled(coarse->impedance, fine->impedance))
@@ -351,7 +515,7 @@ TEST(TemplatePhysics, LosslessAntennasKeepTheirPowerAndSettleWithTwiceTheSegment
             std::to_string(coarse->segments) + " / " + std::to_string(fine->segments) + " | " +
             impedance_text(coarse->impedance) + " | " + impedance_text(fine->impedance) + " | " +
             number(coarse->average_gain) + " / " + number(fine->average_gain) + " (" + number(want_coarse) + " / " +
-            number(want_fine) + ")" + (known.power || known.settling ? " known miss" : "");
+            number(want_fine) + ")" + (known.power || known.settling ? " known miss" : "") + hand_figures;
         report += antenna.what + " | " + figures + "\n";
         RecordProperty(antenna.what, figures);
     }

@@ -58,10 +58,10 @@ struct SegmentTarget {
     std::uint32_t solver_segment = 0;
     double position = 0.0;
     double orientation = 1.0;
+    std::uint32_t kind = NEC_WIRE_SOLVER_SEGMENT;
 };
 
 struct NecWire {
-    std::uint32_t kind = NEC_WIRE_SOLVER_SEGMENT;
     Point3 start;
     Point3 end;
     double diameter = 0.0;
@@ -306,13 +306,17 @@ struct Run {
     std::vector<std::size_t> port_places; // places in nodes of the centred ports
 };
 
-// A port at a bend of one conductor: the source or load goes on a short
-// wire across the corner, between points cut back `cut` metres along both
-// segments, so that it sits on neither side alone.
+// A port at a bend of one conductor: the source or load goes on the middle
+// of three segments of a straight wire across the corner, which the two
+// segments at the corner now run to. NEC-2's source is right only with
+// neighbours in line with it: a source beside a bend (on a segment at the
+// corner, or alone across it) gets the power wrong, and more so as the
+// segments shorten.
 struct Bend {
     std::uint32_t first = 0;   // the segment the port wire's current is reported on
     std::uint32_t second = 0;
-    double cut = 0.0;
+    Point3 on_first;           // the port wire's end the first segment runs to
+    Point3 on_second;
 };
 
 struct Ports {
@@ -388,6 +392,87 @@ Result<Run> trace_run(const SolverModel& model, const SolverNode& port, const st
     return run;
 }
 
+// Plain coordinates, for the corner's small geometry.
+using Triple = std::array<double, 3>;
+
+Triple triple_of(const Point3& p) { return {p.x(), p.y(), p.z()}; }
+
+Triple along_by(const Triple& from, const Triple& direction, double length) {
+    return {from[0] + direction[0] * length, from[1] + direction[1] * length, from[2] + direction[2] * length};
+}
+
+double distance_of(const Triple& a, const Triple& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+// The unit vector of a + sign b, or nothing where that is too short to point.
+std::optional<Triple> unit_of_sum(const Triple& a, const Triple& b, double sign) {
+    const Triple sum{a[0] + sign * b[0], a[1] + sign * b[1], a[2] + sign * b[2]};
+    const double length = std::hypot(sum[0], sum[1], sum[2]);
+    if (!(length > 1e-12))
+        return std::nullopt;
+    return Triple{sum[0] / length, sum[1] / length, sum[2] / length};
+}
+
+// The wire across a bend port's corner: as long as the shorter segment there
+// (half of it where a segment has a port at both ends), no wider than the
+// corner opens at that distance, square to the corner's bisector, and as far
+// in from the corner as keeps the conductor around it as long as the model's:
+// the source then sits among segments alike, on a loop or leg of the model's
+// length, and the cut vanishes as the segments shrink.
+Status lay_across_corner(const SolverModel& model, std::uint32_t node, const std::map<std::uint32_t, int>& cuts,
+                         Bend& bend) {
+    const SolverNode& corner = model.nodes[node];
+    const Triple p = triple_of(corner.position);
+    const auto side = [&](std::uint32_t s) -> Result<std::pair<Triple, double>> {
+        const SolverNode* far = ORVEX_TRY(far_node(model, model.segments[s], node));
+        const domain::Vector3 u = ORVEX_TRY(unit_towards(corner.position, far->position));
+        const auto cut = cuts.find(s);
+        const double share = cut != cuts.end() && cut->second > 1 ? 0.5 : 1.0;
+        return std::pair{Triple{u.x(), u.y(), u.z()}, model.segments[s].length * share};
+    };
+    const auto [ua, la] = ORVEX_TRY(side(bend.first));
+    const auto [ub, lb] = ORVEX_TRY(side(bend.second));
+    const double cosine = ua[0] * ub[0] + ua[1] * ub[1] + ua[2] * ub[2];
+    const double half_angle_sine = std::sqrt(std::clamp((1.0 - cosine) / 2.0, 0.0, 1.0));
+    const double room = std::min(la, lb);
+    const double half = 0.5 * std::min(room, 2.0 * room * half_angle_sine);
+    const std::optional<Triple> across = unit_of_sum(ub, ua, -1.0);
+    if (!across || !(half > 0.0))
+        return fail(DomainErrorCode::UnsupportedSolverCapability, "OpenNEC centered port exhausted an adjacent segment");
+    const Triple inward = unit_of_sum(ua, ub, 1.0).value_or(Triple{0.0, 0.0, 0.0});
+    const Triple far_a = along_by(p, ua, la);
+    const Triple far_b = along_by(p, ub, lb);
+    const auto ends = [&](double depth) {
+        const Triple middle = along_by(p, inward, depth);
+        return std::pair{along_by(middle, *across, -half), along_by(middle, *across, half)};
+    };
+    // Through the corner point the way round is never shorter than the
+    // model's, with both ends on the segments never longer.
+    double shallow = 0.0;
+    double deep = half_angle_sine > 0.0 ? half * std::sqrt(1.0 - half_angle_sine * half_angle_sine) / half_angle_sine
+                                        : 0.0;
+    for (int step = 0; step < 100; ++step) {
+        const double depth = (shallow + deep) / 2.0;
+        const auto [a, b] = ends(depth);
+        if (distance_of(far_a, a) + distance_of(far_b, b) + 2.0 * half > la + lb)
+            shallow = depth;
+        else
+            deep = depth;
+    }
+    const auto [a, b] = ends((shallow + deep) / 2.0);
+    bend.on_first = ORVEX_TRY(domain::new_point3(a[0], a[1], a[2]));
+    bend.on_second = ORVEX_TRY(domain::new_point3(b[0], b[1], b[2]));
+    return {};
+}
+
+// Where a point lies along a segment, 0 at its start and 1 at its end.
+double fraction_along(const Point3& start, const Point3& end, const Point3& q) {
+    const Triple s = triple_of(start);
+    const Triple d{end.x() - s[0], end.y() - s[1], end.z() - s[2]};
+    const double squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const double t = ((q.x() - s[0]) * d[0] + (q.y() - s[1]) * d[1] + (q.z() - s[2]) * d[2]) / squared;
+    return std::clamp(t, 0.0, 1.0);
+}
+
 Result<Ports> lay_ports(const SolverModel& model, const std::optional<GammaOmegaTopology>& topology) {
     std::set<std::uint32_t> port_nodes;
     for (const SolverFeed& feed : model.feeds)
@@ -420,7 +505,7 @@ Result<Ports> lay_ports(const SolverModel& model, const std::optional<GammaOmega
             ports.preferred[n] = preferred_segment(model, node);
         if (!centered && !fixed.contains(n) && node.segments.size() == 2 &&
             ORVEX_TRY(is_bend(model.segments[node.segments[0]], model.segments[node.segments[1]])))
-            ports.bends[n] = Bend{node.segments[0], node.segments[1], 0.0};
+            ports.bends[n] = Bend{node.segments[0], node.segments[1], {}, {}};
     }
     for (const std::uint32_t n : ports.centred) {
         const std::uint32_t first = model.nodes[n].segments[0];
@@ -431,9 +516,6 @@ Result<Ports> lay_ports(const SolverModel& model, const std::optional<GammaOmega
             ports.run_of_segment[s] = ports.runs.size();
         ports.runs.push_back(std::move(run));
     }
-    // NEC-2 keeps its power balance when the segments beside a source are a
-    // little longer than it: the corner is cut back by a third of the shorter
-    // segment (a sixth where a segment is cut at both ends).
     std::map<std::uint32_t, int> cuts_of_segment;
     for (auto bend = ports.bends.begin(); bend != ports.bends.end();) {
         const Bend& b = bend->second;
@@ -445,10 +527,8 @@ Result<Ports> lay_ports(const SolverModel& model, const std::optional<GammaOmega
         ++cuts_of_segment[b.second];
         ++bend;
     }
-    for (auto& [node, b] : ports.bends) {
-        const bool twice = cuts_of_segment[b.first] > 1 || cuts_of_segment[b.second] > 1;
-        b.cut = std::min(model.segments[b.first].length, model.segments[b.second].length) / (twice ? 6.0 : 3.0);
-    }
+    for (auto& [node, b] : ports.bends)
+        ORVEX_CHECK(lay_across_corner(model, node, cuts_of_segment, b));
     return ports;
 }
 
@@ -541,9 +621,15 @@ struct ExtraSample {
     SegmentTarget target;
 };
 
+// Where a port's source or load goes.
+struct PortSegment {
+    std::uint64_t tag = 0;
+    std::uint32_t segment = 1;  // within the tag
+};
+
 struct Wires {
     std::vector<NecWire> wires;
-    std::map<std::uint32_t, std::uint64_t> port_tags;  // port node -> tag
+    std::map<std::uint32_t, PortSegment> port_tags;  // port node -> its segment
     std::optional<std::uint64_t> matching_tag;          // Gamma/Omega matching conductor
     std::vector<ExtraSample> extra_samples;
 };
@@ -553,7 +639,7 @@ struct RunTags {
     std::uint64_t end = 0;    // wire whose segment 1 touches the run's last node
 };
 
-Result<RunTags> append_run(const SolverModel& model, const Run& run, Wires& out, std::map<std::uint32_t, std::uint64_t>& port_tags) {
+Result<RunTags> append_run(const SolverModel& model, const Run& run, Wires& out, std::map<std::uint32_t, PortSegment>& port_tags) {
     const std::vector<Piece> pieces = lay_out_run(model, run);
     const SolverSegment& first = model.segments[run.segments.front()];
     RunTags tags;
@@ -565,7 +651,6 @@ Result<RunTags> append_run(const SolverModel& model, const Run& run, Wires& out,
         // one there, as a port or matching network at that end expects.
         const bool reversed = k + 1 == pieces.size() && pieces.size() > 1;
         NecWire wire{
-            .kind = NEC_WIRE_SOLVER_SEGMENT,
             .start = ORVEX_TRY(point_along(model, run, reversed ? piece.to : piece.from)),
             .end = ORVEX_TRY(point_along(model, run, reversed ? piece.from : piece.to)),
             .diameter = first.diameter,
@@ -590,7 +675,7 @@ Result<RunTags> append_run(const SolverModel& model, const Run& run, Wires& out,
         if (piece.count == 1)
             for (const std::size_t p : run.port_places)
                 if (run.arc[p] > piece.from && run.arc[p] < piece.to)
-                    port_tags[run.nodes[p]] = tag;
+                    port_tags[run.nodes[p]] = PortSegment{tag, 1};
     }
     for (std::size_t j = 0; j < run.segments.size(); ++j) {
         if (covered.contains(run.segments[j]))
@@ -629,50 +714,46 @@ Result<Wires> build_wires(const SolverModel& model, const Ports& ports,
                 run_tags[in_run->second] = ORVEX_TRY(append_run(model, ports.runs[in_run->second], out, out.port_tags));
             continue;
         }
-        // A segment ending at a bend port is cut back from the corner.
-        Point3 start = model.nodes[s.start_node].position;
-        Point3 end = model.nodes[s.end_node].position;
-        double from = 0.0;
-        double to = 1.0;
-        if (const auto bend = ports.bends.find(s.start_node); bend != ports.bends.end()) {
-            from = bend->second.cut / s.length;
-            start = ORVEX_TRY(domain::interpolate_between_points(start, end, from));
-        }
-        if (const auto bend = ports.bends.find(s.end_node); bend != ports.bends.end()) {
-            to = 1.0 - bend->second.cut / s.length;
-            end = ORVEX_TRY(domain::interpolate_between_points(model.nodes[s.start_node].position, end, to));
-        }
+        // A segment ending at a bend port runs to the wire across the corner.
+        const Point3& start_node = model.nodes[s.start_node].position;
+        const Point3& end_node = model.nodes[s.end_node].position;
+        const auto at_bend = [&](std::uint32_t node, const Point3& otherwise) -> const Point3& {
+            const auto bend = ports.bends.find(node);
+            if (bend == ports.bends.end())
+                return otherwise;
+            return bend->second.first == s.ordinal ? bend->second.on_first : bend->second.on_second;
+        };
+        const Point3& start = at_bend(s.start_node, start_node);
+        const Point3& end = at_bend(s.end_node, end_node);
         if (!(ORVEX_TRY(domain::distance_between_points(start, end)) > 1e-15))
             return fail(DomainErrorCode::UnsupportedSolverCapability, "OpenNEC centered port exhausted an adjacent segment");
+        const Point3 middle = ORVEX_TRY(domain::interpolate_between_points(start, end, 0.5));
         out.wires.push_back(NecWire{
-            .kind = NEC_WIRE_SOLVER_SEGMENT,
             .start = start,
             .end = end,
             .diameter = s.diameter,
             .material_id = s.material_id,
             .segment_count = 1,
-            .targets = {SegmentTarget{s.ordinal, (from + to) / 2.0, 1.0}},
+            .targets = {SegmentTarget{s.ordinal, fraction_along(start_node, end_node, middle), 1.0}},
         });
         segment_tags[s.ordinal] = out.wires.size();
     }
-    // The port wires across the corners, in node order.
+    // The port wires across the corners, in node order. The middle segment
+    // reports the current at the corner on the first segment; the outer ones
+    // stand for no Solver segment.
     for (const auto& [node, bend] : ports.bends) {
         const SolverSegment& a = model.segments[bend.first];
-        const SolverSegment& b = model.segments[bend.second];
         const bool a_ends_here = a.end_node == node;
-        const Point3& corner = model.nodes[node].position;
-        const Point3& far_a = model.nodes[a_ends_here ? a.start_node : a.end_node].position;
-        const Point3& far_b = model.nodes[b.start_node == node ? b.end_node : b.start_node].position;
+        const SegmentTarget across{0, 0.5, 1.0, NEC_WIRE_SOURCE_BRANCH};
         out.wires.push_back(NecWire{
-            .kind = NEC_WIRE_SOLVER_SEGMENT,
-            .start = ORVEX_TRY(domain::interpolate_between_points(corner, far_a, bend.cut / a.length)),
-            .end = ORVEX_TRY(domain::interpolate_between_points(corner, far_b, bend.cut / b.length)),
+            .start = bend.on_first,
+            .end = bend.on_second,
             .diameter = a.diameter,
             .material_id = a.material_id,
-            .segment_count = 1,
-            .targets = {SegmentTarget{bend.first, a_ends_here ? 1.0 : 0.0, a_ends_here ? 1.0 : -1.0}},
+            .segment_count = BEND_PORT_SEGMENTS,
+            .targets = {across, SegmentTarget{bend.first, a_ends_here ? 1.0 : 0.0, a_ends_here ? 1.0 : -1.0}, across},
         });
-        out.port_tags[node] = out.wires.size();
+        out.port_tags[node] = PortSegment{out.wires.size(), (BEND_PORT_SEGMENTS + 1) / 2};
     }
     // The wire at a node of a segment: its own, or the run's end wire there.
     const auto tag_at = [&](std::uint32_t segment, std::uint32_t node) -> std::optional<std::uint64_t> {
@@ -691,7 +772,7 @@ Result<Wires> build_wires(const SolverModel& model, const Ports& ports,
     for (const auto& [node, segment] : ports.preferred)
         if (!ports.bends.contains(node))
             if (const auto tag = tag_at(segment, node))
-                out.port_tags[node] = *tag;
+                out.port_tags[node] = PortSegment{*tag, 1};
     if (topology) {
         const std::uint32_t matching = topology->matching_conductor_segment;
         if (!segment_valid(model, matching))
@@ -704,13 +785,12 @@ Result<Wires> build_wires(const SolverModel& model, const Ports& ports,
         const std::uint32_t count = source_branch_segment_count(ORVEX_TRY(domain::distance_between_points(from, to)),
                                                                 model.segments[matching].length);
         out.wires.push_back(NecWire{
-            .kind = NEC_WIRE_SOURCE_BRANCH,
             .start = from,
             .end = to,
             .diameter = model.segments[matching].diameter,
             .material_id = model.segments[matching].material_id,
             .segment_count = count,
-            .targets = std::vector<SegmentTarget>(count, SegmentTarget{0, 0.5, 1.0}),
+            .targets = std::vector<SegmentTarget>(count, SegmentTarget{0, 0.5, 1.0, NEC_WIRE_SOURCE_BRANCH}),
         });
     }
     return out;
@@ -734,11 +814,13 @@ std::string ground_cards(const SolverModel& model, bool& incomplete) {
            format_nec_real(model.ground.conductivity->siemens_per_meter()) + "\n";
 }
 
-Result<std::string> load_card(const SolverLoad& load, std::uint64_t tag, double frequency_hz) {
+Result<std::string> load_card(const SolverLoad& load, const PortSegment& port, double frequency_hz) {
     const domain::LoadImpedanceModel& m = load.model;
+    const std::string segment = domain::decimal_text(port.segment);
+    const std::string at = domain::decimal_text(port.tag) + " " + segment + " " + segment + " ";
     switch (m.kind) {
         case domain::LoadModelKind::SeriesRlc:
-            return "LD 0 " + domain::decimal_text(tag) + " 1 1 " + format_nec_real(m.resistance ? m.resistance->ohms() : 0.0) +
+            return "LD 0 " + at + format_nec_real(m.resistance ? m.resistance->ohms() : 0.0) +
                    " " + format_nec_real(m.inductance ? m.inductance->henries() : 0.0) + " " +
                    format_nec_real(m.capacitance ? m.capacitance->farads() : 0.0) + "\n";
         case domain::LoadModelKind::LcWithQ:
@@ -754,7 +836,7 @@ Result<std::string> load_card(const SolverLoad& load, std::uint64_t tag, double 
                     "OpenNEC advanced Load impedance is invalid at this frequency");
     if (impedance->real() < 0.0)
         return fail(DomainErrorCode::UnsupportedSolverCapability, "OpenNEC advanced Load resistance is negative");
-    return "LD 4 " + domain::decimal_text(tag) + " 1 1 " + format_nec_real(impedance->real()) + " " +
+    return "LD 4 " + at + format_nec_real(impedance->real()) + " " +
            format_nec_real(impedance->imag()) + " 0\n";
 }
 
@@ -813,7 +895,7 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
                                              wire.start.y() + (wire.end.y() - wire.start.y()) * f / m,
                                              wire.start.z() + (wire.end.z() - wire.start.z()) * f / m));
             deck.segments.push_back(NecSegmentMapping{
-                .kind = wire.kind,
+                .kind = target.kind,
                 .solver_segment = target.solver_segment,
                 .position = target.position,
                 .centre = centre,
@@ -897,7 +979,8 @@ Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& sett
             const auto port = built.port_tags.find(feed.signal_node);
             if (port == built.port_tags.end())
                 return fail(DomainErrorCode::SolverExecutionFailed, "OpenNEC Feed lacks an exact backend segment");
-            tag = port->second;
+            tag = port->second.tag;
+            segment = port->second.segment;
         }
         ORVEX_CHECK(append_deck_line(deck.text,
                                      "EX 0 " + domain::decimal_text(tag) + " " + domain::decimal_text(segment) + " 0 " +

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orvex::solver {
 
@@ -74,15 +75,16 @@ double largest_radius(const MatchingWires& wires) {
 }  // namespace
 
 std::uint32_t source_branch_segment_count(double spacing, double segment_length) {
-    if (!(segment_length > 0.0) || !(spacing > segment_length))
-        return 1;
+    // Never fewer than three, so that the middle one touches neither junction.
+    if (!(segment_length > 0.0) || !(spacing / segment_length > MIN_GAP_SEGMENTS))
+        return MIN_GAP_SEGMENTS;
     // The odd count nearest to spacing / segment_length.
     const double pairs = std::round((spacing / segment_length - 1.0) / 2.0);
     return static_cast<std::uint32_t>(std::min(pairs, 1e6)) * 2 + 1;
 }
 
 domain::Result<double> lay_out_matching_network(const domain::YagiComponent& yagi, MatchingWires& wires,
-                                                std::size_t most_segments) {
+                                                std::size_t most_segments, double short_segment_radii) {
     if (wires.driven.empty() || wires.rod.empty())
         return 0.0;
     const domain::YagiMatchingGeometry g = ORVEX_TRY(domain::build_yagi_matching_geometry(yagi));
@@ -97,22 +99,38 @@ domain::Result<double> lay_out_matching_network(const domain::YagiComponent& yag
 
     // The gap sets the length of every segment of the match: as many
     // segments across it as the element's own cut asks for (at least five),
-    // but none shorter than NEC-2's thin-wire model allows.
+    // none shorter than NEC-2's thin-wire model allows. The source and the
+    // capacitors need a middle segment touching neither junction, so never
+    // fewer than three: where thick conductors leave no room for that, the
+    // segments may be as short as the planner's short-segment rule allows.
+    // (NEC-2's extended kernel is no help here: it is off at junctions, and
+    // beside a step in radius hand decks with it went wrong.)
     const double own = longest_segment(wires.driven);
     const double radius = largest_radius(wires);
     const double wanted = std::max(5.0, std::ceil(spacing / own - 1e-9));
-    std::uint32_t gap_segments = 1;
-    for (std::uint32_t count = static_cast<std::uint32_t>(std::min(wanted, 1e6)) | 1u; count > 1; count -= 2)
-        if (spacing / count >= THIN_WIRE_RADII * radius) {
-            gap_segments = count;
-            break;
-        }
+    const auto most_fitting = [&](double radii) -> std::optional<std::uint32_t> {
+        for (std::uint32_t count = static_cast<std::uint32_t>(std::min(wanted, 1e6)) | 1u; count >= MIN_GAP_SEGMENTS;
+             count -= 2)
+            if (spacing / count >= radii * radius)
+                return count;
+        return std::nullopt;
+    };
+    double shortest = THIN_WIRE_RADII * radius;
+    std::optional<std::uint32_t> fitting = most_fitting(THIN_WIRE_RADII);
+    if (!fitting) {
+        shortest = short_segment_radii * radius;
+        fitting = most_fitting(short_segment_radii);
+    }
+    const std::uint32_t gap_segments = fitting.value_or(MIN_GAP_SEGMENTS);
     const double size = spacing / gap_segments;
 
     // Beside each other: the rod and the element from the centre up to the
-    // nearer of the rod end and the tap, in the same equal steps.
+    // nearer of the rod end and the tap, in the same equal steps (one fewer
+    // where rounding up would take them under the floor the gap kept).
     const double beside = std::min(rod_length, tap_offset);
-    const std::uint64_t steps_beside = steps_of(beside, size);
+    std::uint64_t steps_beside = steps_of(beside, size);
+    if (steps_beside > 1 && size >= shortest && beside / static_cast<double>(steps_beside) < shortest)
+        --steps_beside;
     const double step = beside / static_cast<double>(steps_beside);
 
     std::vector<double> rod_points;

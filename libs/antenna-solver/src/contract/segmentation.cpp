@@ -213,6 +213,14 @@ bool continue_straight(const PlannedWire& a, const PlannedWire& b, const Point3&
     return dot <= -0.999999999;
 }
 
+// The segment at a bend Feed, in gaps: the deck lays a wire of three
+// segments as long as it across the corner, with the source in the middle,
+// so that segments at the corner come out near the gap. Then segments as
+// long as the gap, and the factor by which they grow beyond them.
+constexpr double CORNER_SEGMENT = NEIGHBOUR_LENGTH_RATIO_LIMIT;
+constexpr int GAP_FLANK = 3;
+constexpr double GAP_GROWTH = 1.5;
+
 // How a wire at a Feed is cut so that the source's gap is short.
 struct FeedGap {
     double fine = 0.0;       // metres
@@ -261,21 +269,19 @@ std::map<std::size_t, FeedGap> feed_gaps(const domain::AntennaDocument& document
             continue;
         const double fine = SPEED_OF_LIGHT / frequency_hz / preference.controls->fine_denominator;
         const bool straight = continue_straight(records[own[0]], records[own[1]], *at);
+        // Segments of a few radii beside a bend lose NEC-2's power balance:
+        // the wire across the corner keeps segments the thin-wire model holds for.
+        const double radius = records[own[0]].wire->diameter / 2.0;
+        const double gap_length =
+            straight ? fine : std::max(fine, THIN_WIRE_RADII * radius * BEND_PORT_SEGMENTS / CORNER_SEGMENT);
         for (const std::size_t place : own) {
-            const FeedGap gap{fine, !straight, records[place].start == *at};
-            if (!gaps.contains(place) || gaps[place].fine > fine)
+            const FeedGap gap{gap_length, !straight, records[place].start == *at};
+            if (!gaps.contains(place) || gaps[place].fine > gap_length)
                 gaps[place] = gap;
         }
     }
     return gaps;
 }
-
-// Segments beside a bend Feed that are as short as its gap, and the factor by
-// which they grow beyond them. The deck cuts the corner back by a third of
-// the segment at the Feed, which is therefore half as long again as the gap.
-constexpr int GAP_FLANK = 3;
-constexpr double GAP_GROWTH = 1.5;
-constexpr double CORNER_SEGMENT = 1.5;
 
 // From the Feed's end: the corner segment, a few segments of the gap's
 // length, then growing gently up to the longest segment the wire had, which
@@ -374,7 +380,8 @@ Result<std::map<std::size_t, double>> lay_out_matching_networks(const domain::An
                 list.insert(list.end(), pieces.begin(), pieces.end());
         }
         const double gap =
-            ORVEX_TRY(lay_out_matching_network(*yagi, wires, static_cast<std::size_t>(policy.max_segments())));
+            ORVEX_TRY(lay_out_matching_network(*yagi, wires, static_cast<std::size_t>(policy.max_segments()),
+                                               policy.min_length_to_radius()));
         if (gap > 0.0 && !wires.rod.empty())
             gaps[static_cast<std::size_t>(wires.rod.front() - records.data())] = gap;
     }
@@ -538,13 +545,16 @@ Result<SegmentPlan> segment_document_geometry(const domain::AntennaDocument& doc
         double shortest_step = 1.0;
         for (std::size_t i = 0; i < count; ++i)
             shortest_step = std::min(shortest_step, t[i + 1] - t[i]);
+        // A step taken as a fraction of the wire may come back a few last
+        // bits short of the length it was cut to.
+        const auto too_short = [&](double ratio) { return policy.min_length_to_radius() > ratio * (1.0 + 1e-12); };
         const double ratio = shortest_step * record.length / (wire.diameter * 0.5);
-        if (policy.min_length_to_radius() > ratio)
+        if (too_short(ratio))
             plan.warnings.push_back(short_segment_warning(identity, wire, ratio));
         // The source branch in a match's gap is segmented by the engine's deck.
         if (const auto gap = gaps.find(place); gap != gaps.end()) {
             const double gap_ratio = gap->second / (wire.diameter * 0.5);
-            if (policy.min_length_to_radius() > gap_ratio)
+            if (too_short(gap_ratio))
                 plan.warnings.push_back(short_segment_warning(identity, wire, gap_ratio));
         }
         if (const auto uneven = ratios.find(place); uneven != ratios.end())

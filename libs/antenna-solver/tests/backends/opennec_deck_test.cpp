@@ -1,6 +1,7 @@
 #include "orvex/solver/backends/opennec_deck.hpp"
 
 #include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/loop_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/validation.hpp"
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,6 +41,7 @@ const ObjectId VERTICAL = id_of("00000000-0000-4000-8000-0000000000a3");
 const ObjectId DIPOLE = id_of("00000000-0000-4000-8000-0000000000a4");
 const ObjectId RADIALS = id_of("00000000-0000-4000-8000-0000000000a5");
 const ObjectId YAGI = id_of("00000000-0000-4000-8000-0000000000a8");
+const ObjectId LOOP = id_of("00000000-0000-4000-8000-0000000000a9");
 const ObjectId REFLECTOR = id_of("00000000-0000-4000-8000-00000000d0a1");
 const ObjectId DRIVEN = id_of("00000000-0000-4000-8000-00000000d0a2");
 const ObjectId GAMMA_INPUT = id_of("00000000-0000-4000-8000-000000000104");
@@ -272,43 +275,94 @@ TEST(WriteNecDeck, CentredPortMapsSegmentsBackToTheModel) {
     EXPECT_EQ(deck->feed_ports, (std::vector<NecFeedPort>{{FEED, 2, 2}}));
 }
 
-// At a bend the source goes on a short wire across the corner: both legs are
-// cut back by a third of the shorter segment, and the new wire reports its
-// current on the first segment, at the corner.
-TEST(WriteNecDeck, BendPortSitsOnAWireAcrossTheCorner) {
-    const SolverModel model = model_of(document_of(
+// At a bend the source goes on the middle of three segments of a straight
+// wire across the corner, as long as the shorter segment there, square to
+// the corner's bisector and as far in as keeps the conductor around the
+// corner as long as the model's. The middle segment reports its current on
+// the first segment, at the corner; the outer ones stand for no segment.
+TEST(WriteNecDeck, BendPortSitsInTheMiddleOfAWireAcrossTheCorner) {
+    AntennaDocument document = document_of(
         {share(new_dipole_component(DIPOLE, "Dipole", vec(0, 0, 10), metres(10), metres(0.002), copper(),
                                     DipoleGeometryMode::InvertedV, new_angle(2.0).value(), Rotation::identity(),
                                     manual(1)))},
-        {feed(named(DIPOLE, "Center"))}));
+        {feed(named(DIPOLE, "Center"))});
+    document.lumped_loads = {
+        new_lumped_load(LOAD, "Load", true, named(DIPOLE, "Center"),
+                        new_series_rlc_model(new_resistance(10).value(), std::nullopt, std::nullopt).value())
+            .value()};
+    const SolverModel model = model_of(document);
     ASSERT_EQ(model.segments.size(), 2u);
     const auto deck = write_nec_deck(model, run(), LIMIT);
     ASSERT_TRUE(deck) << deck.error().display();
-    ASSERT_EQ(deck->segments.size(), 3u);
-    const double cut = 5.0 / 3.0;
+    ASSERT_EQ(deck->segments.size(), 5u);
+    // The legs keep their far ends and run to the wire across, 2.5 m each:
+    // with its 5 m the way round stays 10 m.
     for (std::uint32_t s = 0; s < 2; ++s) {
-        EXPECT_EQ(deck->segments[s].solver_segment, s);
-        EXPECT_NEAR(deck->segments[s].length, 5.0 - cut, 1e-12) << s;
+        const NecSegmentMapping& leg = deck->segments[s];
+        EXPECT_EQ(std::make_tuple(leg.kind, leg.solver_segment, leg.tag, leg.segment_number),
+                  std::make_tuple(NEC_WIRE_SOLVER_SEGMENT, s, s + 1, 1u));
+        EXPECT_NEAR(leg.length, 2.5, 1e-9) << s;
     }
     const SolverSegment& first = model.segments[0];
     const bool first_ends_at_corner = model.nodes[first.end_node].position == pt(0, 0, 10);
-    const NecSegmentMapping& corner = deck->segments[2];
-    EXPECT_EQ(corner.kind, 1u);
-    EXPECT_EQ(corner.solver_segment, 0u);
-    EXPECT_EQ(corner.position, first_ends_at_corner ? 1.0 : 0.0);
-    EXPECT_EQ(corner.orientation, first_ends_at_corner ? 1.0 : -1.0);
-    // Its ends lie a third of a leg from the apex along each leg.
-    const auto far_end = [&](const SolverSegment& s) {
-        const Point3& p = model.nodes[s.start_node].position == pt(0, 0, 10) ? model.nodes[s.end_node].position
-                                                                            : model.nodes[s.start_node].position;
-        return std::array<double, 3>{(p.x() - 0) / 5.0, (p.y() - 0) / 5.0, (p.z() - 10) / 5.0};
-    };
-    const auto ua = far_end(model.segments[0]);
-    const auto ub = far_end(model.segments[1]);
-    const double half_angle = std::acos(ua[0] * ub[0] + ua[1] * ub[1] + ua[2] * ub[2]) / 2.0;
-    EXPECT_NEAR(corner.length, 2 * cut * std::sin(half_angle), 1e-9);
-    EXPECT_EQ(deck->feed_ports, (std::vector<NecFeedPort>{{FEED, 3, 3}}));
-    EXPECT_NE(deck->text.find("\nEX 0 3 1 0 "), std::string::npos);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const NecSegmentMapping& across = deck->segments[2 + i];
+        EXPECT_EQ(std::make_tuple(across.tag, across.segment_number), std::make_tuple(3u, i + 1)) << i;
+        EXPECT_NEAR(across.length, 5.0 / 3.0, 1e-9) << i;
+        // Square to the bisector of this symmetric corner: level.
+        EXPECT_NEAR(across.centre.z(), deck->segments[2].centre.z(), 1e-9) << i;
+        EXPECT_LT(across.centre.z(), 10.0) << i;
+        EXPECT_EQ(across.kind, i == 1 ? NEC_WIRE_SOLVER_SEGMENT : NEC_WIRE_SOURCE_BRANCH) << i;
+    }
+    const NecSegmentMapping& port = deck->segments[3];
+    EXPECT_EQ(port.solver_segment, 0u);
+    EXPECT_EQ(port.position, first_ends_at_corner ? 1.0 : 0.0);
+    EXPECT_EQ(port.orientation, first_ends_at_corner ? 1.0 : -1.0);
+    EXPECT_NEAR(port.centre.x(), 0.0, 1e-9);
+    EXPECT_EQ(deck->feed_ports, (std::vector<NecFeedPort>{{FEED, 3, 4}}));
+    EXPECT_NE(deck->text.find("\nGW 3 3 "), std::string::npos);
+    EXPECT_NE(deck->text.find("\nEX 0 3 2 0 "), std::string::npos);
+    EXPECT_NE(deck->text.find("\nLD 0 3 2 2 1.00000000000000000e+01 "), std::string::npos);
+}
+
+// Ports at both corners of one segment: each wire across takes at most half
+// of it, and the loop keeps its length.
+TEST(WriteNecDeck, BendPortsAtBothEndsOfASegmentShareIt) {
+    AntennaDocument document = document_of(
+        {share(new_loop_component(LOOP, "Quad", LoopShape::Quad, vec(0, 0, 10), metres(4), metres(4), metres(0.002),
+                                  copper(), Rotation::identity(), manual(1)))},
+        {feed(named(LOOP, "Feed"))});
+    document.lumped_loads = {
+        new_lumped_load(LOAD, "Load", true, named(LOOP, "Left"),
+                        new_series_rlc_model(new_resistance(10).value(), std::nullopt, std::nullopt).value())
+            .value()};
+    const SolverModel model = model_of(document);
+    ASSERT_EQ(model.segments.size(), 4u);
+    const auto deck = write_nec_deck(model, run(), LIMIT);
+    ASSERT_TRUE(deck) << deck.error().display();
+    std::map<std::uint32_t, double> wire_lengths;  // by tag
+    std::set<std::uint32_t> across;
+    for (const NecSegmentMapping& m : deck->segments) {
+        wire_lengths[m.tag] += m.length;
+        if (m.segment_number == 3)
+            across.insert(m.tag);
+    }
+    ASSERT_EQ(across.size(), 2u);
+    double around = 0.0;
+    for (const auto& [tag, length] : wire_lengths) {
+        EXPECT_GT(length, 0.0) << tag;
+        around += length;
+        if (across.contains(tag)) {
+            EXPECT_LE(length, 0.5 * 4 * std::sqrt(0.5) * (1 + 1e-9)) << tag;
+        }
+    }
+    EXPECT_NEAR(around, 4 * 4 * std::sqrt(0.5), 0.01 * around);
+    const std::string feed_tag = std::to_string(deck->feed_ports.at(0).tag);
+    EXPECT_TRUE(across.contains(deck->feed_ports.at(0).tag));
+    EXPECT_NE(deck->text.find("\nEX 0 " + feed_tag + " 2 0 "), std::string::npos);
+    const std::size_t load = deck->text.find("\nLD 0 ");
+    ASSERT_NE(load, std::string::npos);
+    EXPECT_NE(deck->text.substr(load).find(" 2 2 1.00000000000000000e+01 "), std::string::npos);
 }
 
 // A dipole of n segments per leg becomes 2n + 1 equal segments with the feed
@@ -375,7 +429,7 @@ TEST(WriteNecDeck, SourceBranchCrossesTheGapWithTheSourceInItsMiddle) {
         bool thin;
         std::uint32_t branch_segments;
     };
-    const Case cases[] = {{"thin conductors", true, 5}, {"thick conductors", false, 1}};
+    const Case cases[] = {{"thin conductors", true, 5}, {"thick conductors", false, 5}};
     for (const Case& c : cases) {
         const SolverModel model = model_of(matched_yagi(true, c.thin));
         const auto deck = write_nec_deck(model, run(), LIMIT);
@@ -401,6 +455,7 @@ TEST(WriteNecDeck, SourceBranchCrossesTheGapWithTheSourceInItsMiddle) {
     }
 }
 
+// Never fewer than three: the source sits on the middle one.
 TEST(SourceBranchSegmentCount, OddAndNearTheRodsSegments) {
     struct Case {
         double spacing;
@@ -409,7 +464,7 @@ TEST(SourceBranchSegmentCount, OddAndNearTheRodsSegments) {
     };
     const Case cases[] = {
         {0.1, 0.02, 5}, {0.1, 0.0197, 5}, {0.1, 0.0333, 3}, {0.1, 0.04, 3},  {0.1, 0.025, 5}, {0.1, 0.01, 11},
-        {0.1, 0.1, 1},  {0.1, 0.5, 1},    {0.1, 0.0, 1},    {0.1, 0.066, 1}, {0.1, 0.06, 1},
+        {0.1, 0.1, 3},  {0.1, 0.5, 3},    {0.1, 0.0, 3},    {0.1, 0.066, 3}, {0.1, 0.06, 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(source_branch_segment_count(c.spacing, c.segment_length), c.count)

@@ -4,6 +4,7 @@
 #include "orvex/solver/backends/opennec.hpp"
 
 #include "orvex/domain/components/basic_components.hpp"
+#include "orvex/domain/components/loop_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/validation.hpp"
 #include "orvex/platform/process.hpp"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -182,6 +185,44 @@ TEST_F(EngineRoad, LosslessHalfWaveDipoleInFreeSpace) {
                                 FREQUENCY);
     EXPECT_LT(std::fabs(fine.real() - coarse.real()), 0.02 * std::fabs(coarse.real())) << coarse << fine;
     EXPECT_LT(std::fabs(fine.imag() - coarse.imag()), 0.02 * std::fabs(coarse.imag())) << coarse << fine;
+}
+
+// A one-wavelength quad fed at its bottom corner: the source sits across the
+// corner. From 10 to 160 segments a side the power balance holds, the
+// impedance settles, and the current reported at the corner is the source's,
+// 1 V over the feed impedance.
+TEST_F(EngineRoad, CornerFedQuadLoopSettlesAndReportsTheSourceCurrent) {
+    constexpr double FREQUENCY = 14.2e6;
+    const ObjectId loop = parse_object_id("00000000-0000-4000-8000-0000000000a6").value();
+    const double diagonal = SPEED_OF_LIGHT / FREQUENCY / (2 * std::numbers::sqrt2);
+    std::vector<std::complex<double>> impedances;
+    for (const std::uint32_t per_side : {10u, 160u}) {
+        const AntennaDocument document = document_of(
+            {std::make_shared<const LoopComponent>(
+                new_loop_component(loop, "Quad", LoopShape::Quad, new_vector3(0, 0, 10).value(),
+                                   new_length(diagonal).value(), new_length(diagonal).value(),
+                                   new_length(0.002).value(), new_builtin_perfect_conductor().id,
+                                   Rotation::identity(), new_manual_segmentation(per_side).value())
+                    .value())},
+            {feed_at(loop, "Feed")});
+        const auto output = calculate(document, FREQUENCY, true);
+        ASSERT_TRUE(output) << output.error().display();
+        ASSERT_TRUE(output->radiation_pattern && output->current_distribution);
+        EXPECT_NEAR(average_power_gain(*output->radiation_pattern), 1.0, 0.01) << per_side;
+        const std::complex<double> z{output->feed_results[0].resistance_ohms, output->feed_results[0].reactance_ohms};
+        impedances.push_back(z);
+        const Point3 corner = new_point3(0, 0, 10 - diagonal / 2).value();
+        const auto at_corner =
+            std::ranges::find_if(output->current_distribution->samples, [&](const SegmentCurrent& s) {
+                return std::hypot(s.point_x - corner.x(), s.point_y - corner.y(), s.point_z - corner.z()) < 1e-9;
+            });
+        ASSERT_NE(at_corner, output->current_distribution->samples.end()) << per_side;
+        EXPECT_NEAR(std::hypot(at_corner->current_real, at_corner->current_imag), 1.0 / std::abs(z),
+                    1e-3 / std::abs(z))
+            << per_side;
+    }
+    EXPECT_NEAR(impedances[0].real(), impedances[1].real(), 0.02 * impedances[1].real()) << impedances[0];
+    EXPECT_NEAR(impedances[0].imag(), impedances[1].imag(), 0.02 * std::abs(impedances[1])) << impedances[1];
 }
 
 TEST_F(EngineRoad, QuarterWaveVerticalOverPerfectGround) {

@@ -124,6 +124,7 @@ TEST(MatchingNetworkLayout, RodAndElementInAlignedEqualStepsTaperingOutward) {
         Match match;
         SegmentationPreference segmentation;
         std::uint32_t gap_segments;  // across the rod spacing
+        bool short_segments = false;  // shorter than the planner's short-segment rule
     };
     const SegmentationPreference automatic =
         new_automatic_segmentation(SegmentDistribution::Uniform, new_automatic_segmentation_controls(400, 20, 2.0, 1).value())
@@ -133,8 +134,11 @@ TEST(MatchingNetworkLayout, RodAndElementInAlignedEqualStepsTaperingOutward) {
         {"thin, manual count", {0.845, 0.1, 0.845, 0.004}, new_manual_segmentation(3).value(), 5},
         {"tap beyond the rod end", {0.6, 0.1, 0.9, 0.004}, automatic, 5},
         {"tap inside the rod", {0.9, 0.1, 0.6, 0.004}, automatic, 5},
-        // A third of the gap would be shorter than eight radii.
-        {"thick conductors", {0.5, 0.125, 0.5, 0.02}, automatic, 1},
+        // A third of the gap would be shorter than eight radii: as short as
+        // the short-segment rule allows, and never fewer than three.
+        {"thick conductors", {0.5, 0.125, 0.5, 0.02}, automatic, 5},
+        {"HF tubing", {0.845, 0.1, 0.845, 0.02}, automatic, 5},
+        {"conductors almost touching", {0.5, 0.025, 0.5, 0.02}, automatic, 3, true},
     };
     const std::string rod_label = yagi_matching_part_label(YagiMatchingPart::Rod, ROD);
     const std::string strap_label = yagi_matching_part_label(YagiMatchingPart::Tap, TAP);
@@ -182,8 +186,11 @@ TEST(MatchingNetworkLayout, RodAndElementInAlignedEqualStepsTaperingOutward) {
                 EXPECT_LE(std::max(a, b) / std::min(a, b), 2.0 * (1 + 1e-9)) << i;
             }
         }
-        for (const SegmentationWarning& w : plan.warnings)
-            ADD_FAILURE() << w.problem << " on wire " << w.wire_index << ": " << w.ratio;
+        if (c.short_segments)
+            EXPECT_FALSE(plan.warnings.empty());
+        else
+            for (const SegmentationWarning& w : plan.warnings)
+                ADD_FAILURE() << w.problem << " on wire " << w.wire_index << ": " << w.ratio;
     }
 }
 

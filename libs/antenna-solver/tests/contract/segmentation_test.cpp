@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex::solver {
@@ -333,35 +334,48 @@ TEST(SegmentDocumentGeometry, AFeedInTheMiddleIsAlwaysASegmentBoundary) {
     }
 }
 
-// At a bent Feed the deck cuts the corner back by a third of the segment
-// there: that segment is half as long again as the gap, three of the gap's
-// length follow, and then the lengths grow by half each step.
+// At a bent Feed the deck lays a wire of three segments across the corner,
+// as long as the segment there: that segment is twice the gap, three of the
+// gap's length follow, and then the lengths grow by half each step. On a
+// thick wire the gap keeps the corner's segments eight radii long.
 TEST(SegmentDocumentGeometry, ABentFeedGetsAShortGapThatGrowsAway) {
-    AntennaDocument d = document_of({share(new_dipole_component(
-        DIPOLE, "Dipole", vec(0, 0, 10), metres(10), metres(0.002), copper(), DipoleGeometryMode::InvertedV,
-        radians(2.0), Rotation::identity(), automatic()))});
-    d.feed_points = {new_feed_point(FEED, "Feed", true, new_named_attachment_reference(DIPOLE, "Center").value(),
-                                    new_voltage(1).value(), new_angle(0).value())
-                         .value()};
-    const GeneratedGeometry geometry = generated(d);
-    const SegmentPlan plan = plan_of(d, geometry);
-    expect_consistent(plan, geometry);
-    const double gap = 299'792'458.0 / MHZ_14_2 / 400.0;
-    // Both legs start at the apex.
-    ASSERT_EQ(geometry.wires.size(), 2u);
-    ASSERT_EQ(geometry.wires[0].start_node, geometry.wires[1].start_node);
-    for (const std::uint32_t wire : {0u, 1u}) {
-        std::vector<double> from_apex;
-        for (const PlannedSegment& s : plan.segments)
-            if (s.wire_index == wire)
-                from_apex.push_back(s.length);
-        ASSERT_GE(from_apex.size(), 6u);
-        EXPECT_NEAR(from_apex[0], 1.5 * gap, 1e-12) << wire;
-        for (std::size_t i = 1; i <= 3; ++i)
-            EXPECT_NEAR(from_apex[i], gap, 1e-12) << wire << ' ' << i;
-        EXPECT_NEAR(from_apex[4], 1.5 * gap, 1e-12) << wire;
-        for (std::size_t i = 1; i < from_apex.size(); ++i)
-            EXPECT_LE(std::max(from_apex[i], from_apex[i - 1]) / std::min(from_apex[i], from_apex[i - 1]), 2.0) << i;
+    struct Case {
+        std::string_view what;
+        double diameter;
+        double gap;
+    };
+    const Case cases[] = {
+        {"thin wire", 0.002, 299'792'458.0 / MHZ_14_2 / 400.0},
+        {"thick wire", 0.01, 8 * 0.005 * 3 / 2.0},
+    };
+    for (const Case& c : cases) {
+        AntennaDocument d = document_of({share(new_dipole_component(
+            DIPOLE, "Dipole", vec(0, 0, 10), metres(10), metres(c.diameter), copper(), DipoleGeometryMode::InvertedV,
+            radians(2.0), Rotation::identity(), automatic()))});
+        d.feed_points = {new_feed_point(FEED, "Feed", true, new_named_attachment_reference(DIPOLE, "Center").value(),
+                                        new_voltage(1).value(), new_angle(0).value())
+                             .value()};
+        const GeneratedGeometry geometry = generated(d);
+        const SegmentPlan plan = plan_of(d, geometry);
+        expect_consistent(plan, geometry);
+        // Both legs start at the apex.
+        ASSERT_EQ(geometry.wires.size(), 2u);
+        ASSERT_EQ(geometry.wires[0].start_node, geometry.wires[1].start_node);
+        for (const std::uint32_t wire : {0u, 1u}) {
+            std::vector<double> from_apex;
+            for (const PlannedSegment& s : plan.segments)
+                if (s.wire_index == wire)
+                    from_apex.push_back(s.length);
+            ASSERT_GE(from_apex.size(), 6u) << c.what;
+            EXPECT_NEAR(from_apex[0], 2.0 * c.gap, 1e-12) << c.what << ' ' << wire;
+            for (std::size_t i = 1; i <= 3; ++i)
+                EXPECT_NEAR(from_apex[i], c.gap, 1e-12) << c.what << ' ' << wire << ' ' << i;
+            EXPECT_NEAR(from_apex[4], 1.5 * c.gap, 1e-12) << c.what << ' ' << wire;
+            for (std::size_t i = 1; i < from_apex.size(); ++i)
+                EXPECT_LE(std::max(from_apex[i], from_apex[i - 1]) / std::min(from_apex[i], from_apex[i - 1]),
+                          2.0 * (1 + 1e-9))
+                    << c.what << ' ' << i;
+        }
     }
 }
 

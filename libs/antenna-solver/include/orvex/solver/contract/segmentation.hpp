@@ -121,10 +121,15 @@ struct SegmentPlan {
     friend bool operator==(const SegmentPlan&, const SegmentPlan&) = default;
 };
 
+// NEC-2 segments of the straight wire the engine's deck lays across the
+// corner of a Feed or Load at a bend; the source or load sits on the middle
+// one, among neighbours in line with it, as NEC-2's source model wants.
+inline constexpr std::uint32_t BEND_PORT_SEGMENTS = 3;
+
 // How many equal segments the source branch of a Gamma or Omega match (from
 // the Driven centre across the gap to the rod start) gets: an odd count near
-// spacing / segment_length, so that the source sits on a segment touching
-// neither junction.
+// spacing / segment_length, and at least three, so that the source sits on a
+// segment touching neither junction.
 [[nodiscard]] std::uint32_t source_branch_segment_count(double spacing, double segment_length);
 
 // Pure: reads its inputs, changes nothing. Fails on the first problem and
