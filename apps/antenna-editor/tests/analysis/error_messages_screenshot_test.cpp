@@ -56,7 +56,8 @@ void open_section(EditorApp& app, std::string_view title) {
     const PropertiesFrame frame = prepare_properties_frame(app, true);
     for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
         if (frame.view.sections[i].title == title)
-            app.section_open_state.insert(app::property_section_key(frame.selection, title, frame.occurrences[i]));
+            app.section_open_state.insert(
+                app::property_section_key(frame.selection, frame.view.sections[i].key, frame.occurrences[i]));
 }
 
 // A scene sets the editor up; `ready` says when the picture may be taken,

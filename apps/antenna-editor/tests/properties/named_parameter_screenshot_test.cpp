@@ -52,7 +52,7 @@ void show_dipole_geometry(EditorApp& app) {
     const PropertiesFrame frame = prepare_properties_frame(app, false);
     for (std::size_t i = 0; i < frame.view.sections.size(); ++i) {
         const std::uint64_t key =
-            app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]);
+            app::property_section_key(frame.selection, frame.view.sections[i].key, frame.occurrences[i]);
         if (frame.view.sections[i].title == "Dipole Geometry")
             app.section_open_state.insert(key);
         else
@@ -104,7 +104,7 @@ void show_expression_parameter(EditorApp& app) {
     const PropertiesFrame frame = prepare_properties_frame(app, false);
     for (std::size_t i = 0; i < frame.view.sections.size(); ++i)
         app.section_open_state.insert(
-            app::property_section_key(frame.selection, frame.view.sections[i].title, frame.occurrences[i]));
+            app::property_section_key(frame.selection, frame.view.sections[i].key, frame.occurrences[i]));
 }
 
 TEST(NamedParameterScreenshot, BindingAndParameterViewsInBothLanguagesAndSizes) {
