@@ -17,20 +17,40 @@ namespace {
 constexpr float messages_default_height = 300.0F;
 constexpr float messages_min_height = 96.0F;
 
-// Every message of the last frame that had any, the status line last, in a
-// box of fixed height: a frame with more news than the one before must not
-// push the results down under the pointer (Start and Cancel of a run would
-// jump). Wrapped, so a long refusal with its corrections reads to its end;
-// what does not fit scrolls.
+// Every message of the last frame that had any, the status line last. On one
+// line, the oldest giving way when they do not fit: a run's news must not push
+// the results down under the pointer (Start and Cancel would jump). A refusal
+// or a warning, or a newest text too long for the line, wraps instead in a box
+// of fixed height that scrolls, so it reads to its end.
 void show_frame_messages(const EditorApp& app) {
-    const float height = ImGui::GetTextLineHeightWithSpacing() * 3.0F + ImGui::GetStyle().ItemSpacing.y;
-    ImGui::BeginChild("frame_messages", ImVec2(0.0F, height), false);
     if (app.frame_messages.empty() || app.frame_messages.back().text != app.status_line) {
         ui::wrapped_label(app.status_line);
-    } else {
-        for (const app::Message& message : app.frame_messages) ui::wrapped_label(message.text);
+        return;
     }
-    ImGui::EndChild();
+    const auto width_of = [](const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; };
+    const float spacing = ImGui::GetFontSize();
+    const float room = ImGui::GetContentRegionAvail().x;
+    const bool findings = std::ranges::any_of(
+        app.frame_messages, [](const app::Message& message) { return message.severity != app::MessageSeverity::Info; });
+    if (findings || width_of(app.frame_messages.back().text) > room) {
+        const float height = ImGui::GetTextLineHeightWithSpacing() * 4.0F + ImGui::GetStyle().ItemSpacing.y;
+        ImGui::BeginChild("frame_messages", ImVec2(0.0F, height), false);
+        for (const app::Message& message : app.frame_messages) ui::wrapped_label(message.text);
+        ImGui::EndChild();
+        return;
+    }
+    std::size_t first = app.frame_messages.size() - 1;
+    float width = width_of(app.frame_messages[first].text);
+    while (first > 0) {
+        const float wider = width + spacing + width_of(app.frame_messages[first - 1].text);
+        if (wider > room) break;
+        width = wider;
+        --first;
+    }
+    for (std::size_t index = first; index < app.frame_messages.size(); ++index) {
+        if (index != first) ImGui::SameLine(0.0F, spacing);
+        ui::label(app.frame_messages[index].text);
+    }
 }
 
 }  // namespace

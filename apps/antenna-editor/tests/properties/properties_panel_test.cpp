@@ -249,7 +249,7 @@ TEST(PropertiesPanel, TheUkrainianInterfaceReadsItsCommaAndItsUnits) {
     retype(h, "Active frequency", "7,1 МГц");
     h.key(GLFW_KEY_ENTER);
     h.frame();
-    EXPECT_EQ(h.app().status_line, "Властивість застосовано; доступне скасування.");
+    EXPECT_EQ(h.app().status_line, "Властивість застосовано; можна відмінити.");
     EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
     retype(h, "Active frequency", "14.2");  // the point is still read
     h.key(GLFW_KEY_ENTER);

@@ -370,7 +370,7 @@ TEST(ParameterNameFormRouting, CreateBindsARefusedNameStaysInTheForm) {
 
     form.name = "d";
     const Outcome created = submit_parameter_name(context, form, bind);
-    EXPECT_EQ(created.last_text(), "Іменований параметр d створено й прив’язано; доступне скасування.");
+    EXPECT_EQ(created.last_text(), "Іменований параметр d створено й прив’язано; можна відмінити.");
     EXPECT_TRUE(created.clear_property_edits);
     EXPECT_EQ(live.undo_count(), 1u);
 
