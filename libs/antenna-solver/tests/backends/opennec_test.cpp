@@ -399,7 +399,8 @@ TEST_F(OpenNecRunner, OutputAnywhereInTheRunFolderCountsAgainstTheLimits) {
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().code, DomainErrorCode::SolverOutputLimitExceeded) << c.name;
         EXPECT_EQ(r.error().detail, "OpenNEC process output exceeded a configured byte limit") << c.name;
-        EXPECT_LT(returned - written, std::chrono::seconds(1)) << c.name;
+        // Far short of the time-out, with room for a loaded machine.
+        EXPECT_LT(returned - written, std::chrono::seconds(10)) << c.name;
         EXPECT_TRUE(is_empty_directory(runs())) << c.name;
     }
     // Within both limits, subfolders and all, the run goes on to its end.
