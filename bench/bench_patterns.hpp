@@ -2,7 +2,7 @@
 
 // Radiation patterns shared by the pattern benchmarks.
 
-#include "orvex/app/analysis/measurement_history.hpp"
+#include "orvex/app/measurements/measurement_history.hpp"
 #include "orvex/solver/contract/results.hpp"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "orvex/app/analysis/result_charts.hpp"
+#include "orvex/app/results/result_charts_model.hpp"
 #include "orvex/domain/values/object_id.hpp"
 #include "orvex/editor/analysis/result_charts.hpp"
 #include "orvex/editor/shell/fonts.hpp"

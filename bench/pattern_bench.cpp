@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "orvex/app/analysis/pattern.hpp"
+#include "orvex/app/pattern/pattern.hpp"
 
 #include "bench_patterns.hpp"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "orvex/app/analysis/pattern.hpp"
-#include "orvex/app/analysis/pattern_surface.hpp"
-#include "orvex/app/analysis/pattern_view_state.hpp"
-#include "orvex/app/analysis/pattern_view_text.hpp"
+#include "orvex/app/pattern/pattern.hpp"
+#include "orvex/app/pattern/pattern_surface.hpp"
+#include "orvex/app/pattern/pattern_view_state.hpp"
+#include "orvex/app/pattern/pattern_view_text.hpp"
 #include "orvex/app/viewport/viewport_camera.hpp"
 #include "orvex/editor/analysis/pattern_views.hpp"
 #include "orvex/editor/shell/fonts.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "orvex/app/analysis/results_export.hpp"
+#include "orvex/app/measurements/results_export.hpp"
 #include "orvex/solver/session/sweep.hpp"
 
 namespace {

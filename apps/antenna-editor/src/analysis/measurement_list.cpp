@@ -1,4 +1,4 @@
-#include "orvex/app/analysis/measurement_rows.hpp"
+#include "orvex/app/measurements/measurement_rows.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/shell/widgets.hpp"

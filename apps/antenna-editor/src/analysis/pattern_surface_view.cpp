@@ -1,7 +1,7 @@
 #include "orvex/editor/analysis/pattern_views.hpp"
 
-#include "orvex/app/analysis/pattern_surface.hpp"
-#include "orvex/app/analysis/pattern_view_text.hpp"
+#include "orvex/app/pattern/pattern_surface.hpp"
+#include "orvex/app/pattern/pattern_view_text.hpp"
 #include "orvex/app/viewport/viewport_input.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 #include "viewport/viewport_painter.hpp"

@@ -1,8 +1,8 @@
 #include "orvex/editor/analysis/pattern_views.hpp"
 
-#include "orvex/app/analysis/current_projection.hpp"
-#include "orvex/app/analysis/pattern_polar_grid.hpp"
-#include "orvex/app/analysis/pattern_view_text.hpp"
+#include "orvex/app/results/current_projection.hpp"
+#include "orvex/app/pattern/pattern_polar_grid.hpp"
+#include "orvex/app/pattern/pattern_view_text.hpp"
 #include "orvex/app/text/text_lines.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"
 #include "orvex/editor/analysis/result_charts.hpp"

@@ -1,6 +1,6 @@
 #include "orvex/editor/analysis/result_charts.hpp"
 
-#include "orvex/app/analysis/result_charts.hpp"
+#include "orvex/app/results/result_charts_model.hpp"
 #include "orvex/app/shell/theme_colours.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"
 #include "orvex/editor/shell/widgets.hpp"

@@ -1,4 +1,4 @@
-#include "orvex/app/analysis/result_export_command.hpp"
+#include "orvex/app/measurements/result_export_command.hpp"
 #include "orvex/app/project/project_file_naming.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/project/project_commands.hpp"

@@ -1,5 +1,5 @@
-#include "orvex/app/analysis/result_charts.hpp"
-#include "orvex/app/analysis/result_tables.hpp"
+#include "orvex/app/results/result_charts_model.hpp"
+#include "orvex/app/results/result_tables.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"

@@ -1,6 +1,6 @@
 #include "orvex/editor/project/new_wizard.hpp"
 
-#include "orvex/app/project/project_commands.hpp"
+#include "orvex/app/project/project_commands_model.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/project/project_commands.hpp"

@@ -1,7 +1,7 @@
 #include "orvex/editor/project/project_commands.hpp"
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
-#include "orvex/app/project/project_commands.hpp"
+#include "orvex/app/project/project_commands_model.hpp"
 #include "orvex/app/project/project_file_naming.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"

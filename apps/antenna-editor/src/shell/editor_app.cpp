@@ -1,7 +1,7 @@
 #include "orvex/editor/shell/editor_app.hpp"
 
 #include "orvex/app/analysis/calculation_dispatch.hpp"
-#include "orvex/app/project/project_commands.hpp"
+#include "orvex/app/project/project_commands_model.hpp"
 #include "orvex/app/shell/startup_status.hpp"
 #include "orvex/app/text/number_text.hpp"
 #include "orvex/app/text/texts.hpp"

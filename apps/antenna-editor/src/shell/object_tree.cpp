@@ -1,4 +1,4 @@
-#include "orvex/app/shell/object_tree.hpp"
+#include "orvex/app/shell/object_tree_model.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"

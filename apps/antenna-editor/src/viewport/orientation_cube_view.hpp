@@ -2,7 +2,7 @@
 
 #include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/orientation_cube.hpp"
-#include "orvex/app/viewport/orientation_cube_view.hpp"
+#include "orvex/app/viewport/orientation_cube_model.hpp"
 #include "orvex/domain/values/error.hpp"
 #include "viewport/viewport_painter.hpp"
 

@@ -2,7 +2,7 @@
 #include "orvex/app/viewport/viewport_camera.hpp"
 #include "orvex/app/viewport/viewport_input.hpp"
 #include "orvex/app/viewport/viewport_scene.hpp"
-#include "orvex/app/viewport/viewport_tools.hpp"
+#include "orvex/app/viewport/viewport_tools_model.hpp"
 #include "orvex/domain/generation/generation.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"

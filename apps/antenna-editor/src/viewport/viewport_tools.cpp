@@ -1,7 +1,7 @@
 #include "orvex/editor/viewport/viewport_tools.hpp"
 
 #include "orvex/app/shell/row_wrap.hpp"
-#include "orvex/app/viewport/viewport_tools.hpp"
+#include "orvex/app/viewport/viewport_tools_model.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 #include "orvex/editor/shell/widgets.hpp"
 #include "orvex/editor/shell/windows.hpp"

@@ -6,7 +6,7 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/background_poll.hpp"
-#include "orvex/app/analysis/result_tables.hpp"
+#include "orvex/app/results/result_tables.hpp"
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"

@@ -6,7 +6,7 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/background_poll.hpp"
-#include "orvex/app/analysis/measurement_history.hpp"
+#include "orvex/app/measurements/measurement_history.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"

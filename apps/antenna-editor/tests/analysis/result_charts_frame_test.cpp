@@ -6,7 +6,7 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/background_poll.hpp"
-#include "orvex/app/analysis/result_charts.hpp"
+#include "orvex/app/results/result_charts_model.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"

@@ -5,7 +5,7 @@
 #include "frame_harness.hpp"
 #include "scripted_file_dialogs.hpp"
 
-#include "orvex/app/analysis/result_card.hpp"
+#include "orvex/app/results/result_card_model.hpp"
 #include "orvex/editor/shell/frame.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // How the 3-D pattern painter routes a frame (copy what it remembers,
 // remember a view at rest, or write a moving view straight out) and that
 // every route paints the same vertices.
-#include "orvex/app/analysis/pattern.hpp"
-#include "orvex/app/analysis/pattern_view_state.hpp"
+#include "orvex/app/pattern/pattern.hpp"
+#include "orvex/app/pattern/pattern_view_state.hpp"
 #include "orvex/app/viewport/viewport_camera.hpp"
 #include "orvex/editor/analysis/pattern_views.hpp"
 #include "orvex/editor/shell/fonts.hpp"

@@ -5,7 +5,7 @@
 #include "property_scenes.hpp"
 
 #include "orvex/app/analysis/analysis_commands.hpp"
-#include "orvex/app/analysis/result_card.hpp"
+#include "orvex/app/results/result_card_model.hpp"
 #include "orvex/app/viewport/viewport_scene.hpp"
 #include "orvex/domain/components/conductor_labels.hpp"
 #include "orvex/domain/components/yagi.hpp"

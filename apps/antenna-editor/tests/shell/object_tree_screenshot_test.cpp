@@ -5,7 +5,7 @@
 
 #include "command_fixture.hpp"
 
-#include "orvex/app/shell/object_tree.hpp"
+#include "orvex/app/shell/object_tree_model.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/editor/shell/frame.hpp"

@@ -263,4 +263,17 @@ bool has_running_calculation(const AnalysisRuntime& runtime) noexcept {
     return runtime.calculation_worker.has_value() || runtime.sweep_worker.has_value();
 }
 
+RfResultView build_shown_result_view(const AnalysisRuntime& runtime, std::uint64_t document_revision) {
+    switch (runtime.result_source) {
+    case AnalysisOperation::SingleFrequency:
+        return project_calculation_rf_result(runtime.calculation_session, runtime.analysis_context_id,
+                                             document_revision);
+    case AnalysisOperation::FrequencySweep:
+        return project_sweep_rf_result(runtime.sweep_session, runtime.analysis_context_id, document_revision);
+    case AnalysisOperation::None:
+        break;
+    }
+    return RfResultView{};
+}
+
 }  // namespace orvex::app

@@ -1,7 +1,7 @@
 #include "orvex/app/text/table_cell_text.hpp"
 
-#include "orvex/app/analysis/pattern_view_text.hpp"
-#include "orvex/app/analysis/results_export.hpp"
+#include "orvex/app/measurements/results_export.hpp"
+#include "orvex/app/pattern/pattern_view_text.hpp"
 #include "orvex/app/viewport/viewport_scene.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
-#include "orvex/app/analysis/measurement_rows.hpp"
-#include "orvex/app/analysis/result_export_command.hpp"
-#include "orvex/app/analysis/result_card.hpp"
-#include "orvex/app/analysis/rf_projection.hpp"
+#include "orvex/app/measurements/measurement_rows.hpp"
+#include "orvex/app/measurements/result_export_command.hpp"
+#include "orvex/app/results/result_card_model.hpp"
+#include "orvex/app/results/rf_projection.hpp"
 #include "orvex/editor/shell/editor_app.hpp"
 #include "orvex/editor/shell/window_shell.hpp"
 

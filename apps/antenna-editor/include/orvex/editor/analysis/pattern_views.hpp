@@ -1,10 +1,10 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
-#include "orvex/app/analysis/antenna_overlay.hpp"
-#include "orvex/app/analysis/pattern.hpp"
-#include "orvex/app/analysis/pattern_surface.hpp"
-#include "orvex/app/analysis/pattern_view_state.hpp"
+#include "orvex/app/results/antenna_overlay.hpp"
+#include "orvex/app/pattern/pattern.hpp"
+#include "orvex/app/pattern/pattern_surface.hpp"
+#include "orvex/app/pattern/pattern_view_state.hpp"
 #include "orvex/app/text/text_lines.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/error.hpp"

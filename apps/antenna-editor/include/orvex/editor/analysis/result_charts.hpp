@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
-#include "orvex/app/analysis/chart_series.hpp"
-#include "orvex/app/analysis/smith.hpp"
+#include "orvex/app/results/chart_series.hpp"
+#include "orvex/app/results/smith.hpp"
 #include "orvex/app/plot/plot_axes.hpp"
 #include "orvex/app/plot/plot_frame.hpp"
 #include "orvex/app/text/texts.hpp"

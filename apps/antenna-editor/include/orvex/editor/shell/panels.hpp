@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvex/app/shell/object_tree.hpp"
+#include "orvex/app/shell/object_tree_model.hpp"
 #include "orvex/editor/shell/editor_app.hpp"
 #include "orvex/editor/shell/window_shell.hpp"
 

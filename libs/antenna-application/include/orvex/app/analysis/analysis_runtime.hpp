@@ -1,11 +1,12 @@
 #pragma once
 
-#include "orvex/app/analysis/measurement_history.hpp"
-#include "orvex/app/analysis/pattern_view_state.hpp"
-#include "orvex/app/analysis/rf_projection.hpp"
+#include "orvex/app/measurements/measurement_history.hpp"
 #include "orvex/app/optimization/optimization_definition.hpp"
 #include "orvex/app/optimization/optimization_execution.hpp"
 #include "orvex/app/optimization/optimization_state.hpp"
+#include "orvex/app/pattern/pattern_view_state.hpp"
+#include "orvex/app/results/result_view_choice.hpp"
+#include "orvex/app/results/rf_projection.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/generation/model_validation.hpp"
@@ -40,28 +41,6 @@ using ProgressCounts = std::pair<std::uint64_t, std::uint64_t>;
 
 // Backend of the Engineer commands; a bool so two radio buttons can bind it.
 enum class BackendChoice : bool { FakeSolver = false, OpenNec = true };
-
-// The view chosen in the analysis area; stored as its byte.
-enum class AnalysisTab : std::uint8_t {
-    Summary = 0,
-    ExactTable = 1,
-    Swr = 2,
-    ResistanceReactance = 3,
-    Smith = 4,
-    Pattern2D = 5,
-    Pattern3D = 6,
-    Currents = 7,
-    Power = 8,
-    Measurements = 9,
-    Optimization = 10,
-};
-
-// The shared cursor of the charts and the exact table.
-struct ResultCursor {
-    domain::ObjectId feed_id;
-    double frequency_hz = 0.0;
-    friend bool operator==(const ResultCursor&, const ResultCursor&) = default;
-};
 
 // The packaged engine as looked up once: its path, or why there is none.
 struct PackagedEngine {
@@ -242,5 +221,8 @@ void retire_optimization_job(AnalysisRuntime& runtime);
 
 // Whether a calculation or sweep worker is still held.
 [[nodiscard]] bool has_running_calculation(const AnalysisRuntime& runtime) noexcept;
+
+// The result of the kind of run started last, for the runtime's context.
+[[nodiscard]] RfResultView build_shown_result_view(const AnalysisRuntime& runtime, std::uint64_t document_revision);
 
 }  // namespace orvex::app

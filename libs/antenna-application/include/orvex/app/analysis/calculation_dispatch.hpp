@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
-#include "orvex/app/analysis/rf_projection.hpp"
+#include "orvex/app/results/rf_projection.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/values/error.hpp"
 #include "orvex/solver/contract/backend.hpp"

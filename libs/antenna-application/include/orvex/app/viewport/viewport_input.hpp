@@ -5,7 +5,7 @@
 #include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/feed_placement.hpp"
 #include "orvex/app/viewport/orientation_cube.hpp"
-#include "orvex/app/viewport/orientation_cube_view.hpp"
+#include "orvex/app/viewport/orientation_cube_model.hpp"
 #include "orvex/app/viewport/viewport_picking.hpp"
 #include "orvex/app/viewport/viewport_preview.hpp"
 #include "orvex/app/viewport/viewport_scene.hpp"
