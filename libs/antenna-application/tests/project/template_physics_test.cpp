@@ -523,32 +523,6 @@ TEST(TemplatePhysics, LosslessAntennasKeepTheirPowerAndSettleWithTwiceTheSegment
     std::cout << report << "took " << number(seconds, 1) << " s\n";
 }
 
-// The impedance of the one source of a nec2c listing.
-std::optional<std::complex<double>> listing_impedance(std::string_view listing) {
-    std::size_t at = listing.find("ANTENNA INPUT PARAMETERS");
-    while (at != std::string_view::npos && at + 1 < listing.size()) {
-        const std::size_t next = listing.find('\n', at + 1);
-        const std::string_view line = listing.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
-        std::vector<double> fields;
-        const char* cursor = line.data();
-        const char* const end = line.data() + line.size();
-        for (;;) {
-            while (cursor != end && *cursor == ' ')
-                ++cursor;
-            double field = 0.0;
-            const auto [past, error] = std::from_chars(cursor, end, field);
-            if (error != std::errc{})
-                break;
-            fields.push_back(field);
-            cursor = past;
-        }
-        if (fields.size() >= 9)
-            return std::complex<double>{fields[6], fields[7]};
-        at = next;
-    }
-    return std::nullopt;
-}
-
 struct HandFigures {
     std::complex<double> impedance;
     double average_gain = 0.0;
