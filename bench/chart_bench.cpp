@@ -63,7 +63,7 @@ public:
         ImGui::SetNextWindowPos(ImVec2(0.0F, 0.0F));
         ImGui::SetNextWindowSize(ImVec2(1280.0F, 800.0F));
         ImGui::Begin("chart");
-        editor::draw_swr_chart({true, true, true}, data, io::UiLanguage::English, cursor);
+        editor::draw_swr_chart(views_, {true, true, true}, data, io::UiLanguage::English, cursor);
         ImGui::End();
         ImGui::Render();
         return ImGui::GetDrawData()->TotalVtxCount;
@@ -71,6 +71,7 @@ public:
 
 private:
     ImGuiContext* context_ = nullptr;
+    app::PlotViewMemory views_;
 };
 
 void BM_SwrChartFrame10001Points(benchmark::State& state) {

@@ -178,11 +178,6 @@ struct SurfaceData {
     SurfacePaintCache paint;
 };
 
-SurfaceData& remembered_surface() {
-    static SurfaceData data;
-    return data;
-}
-
 ImU32 straight(app::Rgba8 colour) {
     const app::Rgba8 c = app::straight_alpha_colour(colour);
     return IM_COL32(c.r, c.g, c.b, c.a);
@@ -320,6 +315,12 @@ void paint_surface_in_layers(WorkspacePainter& painter, const std::vector<app::S
 
 }  // namespace
 
+struct PatternSurfaceMemory {
+    SurfaceData data;
+};
+
+void PatternSurfaceMemoryDeleter::operator()(PatternSurfaceMemory* memory) const noexcept { delete memory; }
+
 SurfacePaintRoute surface_paint_route(const SurfacePaintCache& cache, const SurfacePaintCache::View& seen) {
     if (cache.view == seen) return SurfacePaintRoute::Remembered;
     // The same view as the frame before: the view has come to rest.
@@ -419,7 +420,7 @@ domain::Status paint_pattern_surface(ImVec2 min, ImVec2 max, const app::PatternM
     return {};
 }
 
-void show_pattern_3d_view(app::AnalysisRuntime& analysis, UiLanguage language) {
+void show_pattern_3d_view(app::AnalysisRuntime& analysis, PatternSurfaceMemoryPtr& surface, UiLanguage language) {
     show_pattern_chart_title(TextId::Pattern3dTitle, language);
     app::PatternViewState& view = analysis.pattern_view;
     bool reset = show_pattern_surface_controls(view, language);
@@ -432,7 +433,8 @@ void show_pattern_3d_view(app::AnalysisRuntime& analysis, UiLanguage language) {
     }
     const SurfaceInputs inputs{ImGui::GetCurrentContext(), entries.front().record_id, view.scale, view.normalization,
                                view.floor_db};
-    SurfaceData& data = remembered_surface();
+    if (!surface) surface.reset(new PatternSurfaceMemory);
+    SurfaceData& data = surface->data;
     if (!(data.inputs == inputs) || !data.mesh || !data.overlay) {
         data = SurfaceData{};
         auto mesh = app::build_pattern_mesh(entries.front(), view.scale == app::PatternScale::LinearPower,

@@ -131,13 +131,14 @@ struct CutChartResponse {
     bool hovered = false;
 };
 
-CutChartResponse draw_pattern_cut_chart(const app::PatternCut& cut, const app::MeasurementHistory& history,
-                                        const app::PlotColour& marker_colour, UiLanguage language) {
+CutChartResponse draw_pattern_cut_chart(app::PlotViewMemory& views, const app::PatternCut& cut,
+                                        const app::MeasurementHistory& history, const app::PlotColour& marker_colour,
+                                        UiLanguage language) {
     const ImGuiID pointer_id = ImGui::GetID("antenna_pattern_2d_pointer");
     const app::PolarGrid grid = app::pattern_polar_grid(cut, language);
     const app::PlotTextMetrics metrics{[](std::string_view text) { return text_width(text); },
                                        ImGui::GetTextLineHeight()};
-    if (!plot::begin_plot(app::pattern_cut_chart_spec(grid, metrics))) return {};
+    if (!plot::begin_plot(views, app::pattern_cut_chart_spec(grid, metrics))) return {};
     const ImVec4 ink = ImGui::GetStyleColorVec4(ImGuiCol_Text);
     for (app::PlotItem& item : app::polar_grid_items(grid, weak_text_colour(), {ink.x, ink.y, ink.z, ink.w}))
         plot::item(std::move(item));
@@ -321,7 +322,7 @@ void show_pattern_exact_text(std::string_view caption, std::string_view text, co
     if (mono != nullptr) ImGui::PopFont();
 }
 
-void show_pattern_2d_view(app::AnalysisRuntime& analysis, UiLanguage language) {
+void show_pattern_2d_view(app::AnalysisRuntime& analysis, app::PlotViewMemory& plot_views, UiLanguage language) {
     show_pattern_chart_title(TextId::Pattern2dTitle, language);
     const app::MeasurementHistory& history = analysis.measurement_history;
     const std::vector<app::MeasurementEntry> entries = app::list_measurement_entries(history);
@@ -346,7 +347,8 @@ void show_pattern_2d_view(app::AnalysisRuntime& analysis, UiLanguage language) {
     for (const std::string& line : app::pattern_cut_series_texts(*cut, history, language)) ui::wrapped_label(line);
     for (const std::string& warning : app::pattern_cut_warnings(*cut, language)) pattern_warning_label(warning);
 
-    const CutChartResponse chart = draw_pattern_cut_chart(*cut, history, selection_stroke_colour(), language);
+    const CutChartResponse chart =
+        draw_pattern_cut_chart(plot_views, *cut, history, selection_stroke_colour(), language);
     if (chart.hovered && chart.hovered_sample)
         show_pattern_point_tooltip(history, *chart.hovered_sample, view.cut_kind, language);
 
@@ -354,7 +356,8 @@ void show_pattern_2d_view(app::AnalysisRuntime& analysis, UiLanguage language) {
                             "antenna_pattern_2d_exact");
 }
 
-void show_currents_view(app::AnalysisRuntime& analysis, std::uint64_t document_revision, UiLanguage language) {
+void show_currents_view(app::AnalysisRuntime& analysis, app::PlotViewMemory& plot_views,
+                        std::uint64_t document_revision, UiLanguage language) {
     show_pattern_chart_title(TextId::CurrentsTitle, language);
     show_current_scale_toggle(analysis.absolute_currents, language);
     const app::MeasurementHistory& history = analysis.measurement_history;
@@ -373,7 +376,8 @@ void show_currents_view(app::AnalysisRuntime& analysis, std::uint64_t document_r
         pattern_error_label(projection.error().detail);
         return;
     }
-    draw_current_chart(plot_points(app::current_chart_points(*projection)), analysis.absolute_currents, language);
+    draw_current_chart(plot_views, plot_points(app::current_chart_points(*projection)), analysis.absolute_currents,
+                       language);
     show_pattern_exact_text(app::currents_caption(*projection, language), app::currents_tsv(*projection),
                             "antenna_currents_exact");
 }

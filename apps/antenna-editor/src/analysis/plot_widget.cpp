@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +19,7 @@ struct Building {
     bool open = false;
     app::PlotSpec spec;
     std::vector<app::PlotItem> items;
+    app::PlotViewMemory* views = nullptr;
 };
 
 Building& building() {
@@ -30,24 +30,6 @@ Building& building() {
 PlotRecorder*& recorder() {
     static PlotRecorder* installed = nullptr;
     return installed;
-}
-
-// Views live as long as their ImGui context: a context's shutdown drops them.
-std::unordered_map<ImGuiContext*, app::PlotViewMemory>& memories() {
-    static std::unordered_map<ImGuiContext*, app::PlotViewMemory> all;
-    return all;
-}
-
-app::PlotViewMemory& context_memory() {
-    ImGuiContext* context = ImGui::GetCurrentContext();
-    auto& all = memories();
-    auto found = all.find(context);
-    if (found != all.end()) return found->second;
-    ImGuiContextHook hook;
-    hook.Type = ImGuiContextHookType_Shutdown;
-    hook.Callback = [](ImGuiContext* ending, ImGuiContextHook*) { memories().erase(ending); };
-    ImGui::AddContextHook(context, &hook);
-    return all.emplace(context, app::PlotViewMemory{}).first->second;
 }
 
 ImVec2 vec(app::PlotScreenPoint p) { return {p.x, p.y}; }
@@ -221,12 +203,13 @@ const RecordedPlot* PlotRecorder::find(std::string_view id) const {
 
 void set_plot_recorder(PlotRecorder* installed) noexcept { recorder() = installed; }
 
-bool begin_plot(const app::PlotSpec& spec) {
+bool begin_plot(app::PlotViewMemory& views, const app::PlotSpec& spec) {
     Building& b = building();
     IM_ASSERT(!b.open && "end_plot was not called");
     b.open = true;
     b.spec = spec;
     b.items.clear();
+    b.views = &views;
     return true;
 }
 
@@ -304,8 +287,7 @@ PlotResponse end_plot() {
     input.box_held = active && io.MouseDown[1];
     input.box_released = io.MouseReleased[1];
 
-    app::PlotViewMemory& memory = context_memory();
-    app::PlotViewState& view = memory.view(spec.id);
+    app::PlotViewState& view = b.views->view(spec.id);
     const app::PlotTextMetrics metrics{
         [](std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; },
         ImGui::GetTextLineHeight()};
@@ -322,6 +304,7 @@ PlotResponse end_plot() {
     PlotResponse response{layout.pointer, layout.clicked, hovered};
     if (recorder() != nullptr) recorder()->add({spec.id, std::move(b.items), std::move(layout)});
     b.items.clear();
+    b.views = nullptr;
     return response;
 }
 

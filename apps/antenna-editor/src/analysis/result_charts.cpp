@@ -14,8 +14,8 @@ namespace orvex::editor {
 
 namespace {
 
-ChartResponse draw_plan(app::ChartPlan plan) {
-    if (!plot::begin_plot(plan.spec)) return {};
+ChartResponse draw_plan(app::PlotViewMemory& views, app::ChartPlan plan) {
+    if (!plot::begin_plot(views, plan.spec)) return {};
     for (app::PlotItem& item : plan.items) plot::item(std::move(item));
     const plot::PlotResponse response = plot::end_plot();
     return {response.pointer, response.clicked};
@@ -66,25 +66,28 @@ void show_reference_line_toggles(UiLanguage language, std::array<bool, 3>& refer
     }
 }
 
-ChartResponse draw_swr_chart(const std::array<bool, 3>& reference_lines, const app::SwrChartData& data,
-                             UiLanguage language, const std::optional<app::ResultCursor>& cursor) {
-    return draw_plan(app::plan_swr_chart(reference_lines, data, language, cursor));
+ChartResponse draw_swr_chart(app::PlotViewMemory& views, const std::array<bool, 3>& reference_lines,
+                             const app::SwrChartData& data, UiLanguage language,
+                             const std::optional<app::ResultCursor>& cursor) {
+    return draw_plan(views, app::plan_swr_chart(reference_lines, data, language, cursor));
 }
 
-ChartResponse draw_impedance_chart(const app::ImpedanceChartData& data, app::PlotColour resistance,
-                                   app::PlotColour reactance, UiLanguage language,
+ChartResponse draw_impedance_chart(app::PlotViewMemory& views, const app::ImpedanceChartData& data,
+                                   app::PlotColour resistance, app::PlotColour reactance, UiLanguage language,
                                    const std::optional<app::ResultCursor>& cursor) {
-    return draw_plan(app::plan_impedance_chart(data, resistance, reactance, language, cursor));
+    return draw_plan(views, app::plan_impedance_chart(data, resistance, reactance, language, cursor));
 }
 
-ChartResponse draw_smith_chart(const app::SmithChartData& data, app::PlotColour grid, app::PlotColour selection,
-                               UiLanguage language, const std::optional<app::ResultCursor>& cursor) {
+ChartResponse draw_smith_chart(app::PlotViewMemory& views, const app::SmithChartData& data, app::PlotColour grid,
+                               app::PlotColour selection, UiLanguage language,
+                               const std::optional<app::ResultCursor>& cursor) {
     const app::PlotColour label = from_vec(ImGui::GetStyleColorVec4(ImGuiCol_Text));
-    return draw_plan(app::plan_smith_chart(data, grid, selection, label, language, cursor));
+    return draw_plan(views, app::plan_smith_chart(data, grid, selection, label, language, cursor));
 }
 
-void draw_current_chart(const std::vector<app::PlotPoint>& points, bool absolute_currents, UiLanguage language) {
-    draw_plan(app::plan_current_chart(points, absolute_currents, language));
+void draw_current_chart(app::PlotViewMemory& views, const std::vector<app::PlotPoint>& points,
+                        bool absolute_currents, UiLanguage language) {
+    draw_plan(views, app::plan_current_chart(points, absolute_currents, language));
 }
 
 }  // namespace orvex::editor

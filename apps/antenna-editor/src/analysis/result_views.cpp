@@ -106,7 +106,8 @@ app::RestoreRequest show_result_views(EditorApp& app, app::AnalysisTab tab, cons
             const app::SwrChartData data = app::build_swr_chart_series(view, labels);
             show_reference_line_toggles(language, app.analysis.swr_reference_lines);
             const ChartResponse response =
-                draw_swr_chart(app.analysis.swr_reference_lines, data, language, app.analysis.result_cursor);
+                draw_swr_chart(app.plot_views, app.analysis.swr_reference_lines, data, language,
+                               app.analysis.result_cursor);
             if (response.clicked && response.pointer)
                 app::move_cursor_to_row_click(app.analysis.result_cursor, app::collect_result_feed_ids(view),
                                               app::build_result_rows(view, labels), response.pointer->x);
@@ -116,8 +117,8 @@ app::RestoreRequest show_result_views(EditorApp& app, app::AnalysisTab tab, cons
         case app::AnalysisTab::ResistanceReactance: {
             show_chart_title(app::text(app::TextId::ImpedanceChartTitle, language), language);
             const app::ImpedanceChartData data = app::build_impedance_chart_series(view, labels);
-            const ChartResponse response = draw_impedance_chart(data, selection_stroke_colour(), warning_colour(),
-                                                                language, app.analysis.result_cursor);
+            const ChartResponse response = draw_impedance_chart(app.plot_views, data, selection_stroke_colour(),
+                                                                warning_colour(), language, app.analysis.result_cursor);
             if (response.clicked && response.pointer)
                 app::move_cursor_to_row_click(app.analysis.result_cursor, app::collect_result_feed_ids(view),
                                               app::build_result_rows(view, labels), response.pointer->x);
@@ -128,7 +129,7 @@ app::RestoreRequest show_result_views(EditorApp& app, app::AnalysisTab tab, cons
             show_chart_title(app::text(app::TextId::SmithChartTitle, language), language);
             const app::SmithChartData data = app::build_smith_points(view, labels);
             const ChartResponse response =
-                draw_smith_chart(data, weak_text_colour(), selection_stroke_colour(), language,
+                draw_smith_chart(app.plot_views, data, weak_text_colour(), selection_stroke_colour(), language,
                                  app.analysis.result_cursor);
             if (response.clicked && response.pointer)
                 app::move_cursor_to_smith_click(app.analysis.result_cursor, app::collect_result_feed_ids(view), data,
@@ -139,13 +140,13 @@ app::RestoreRequest show_result_views(EditorApp& app, app::AnalysisTab tab, cons
         case app::AnalysisTab::Measurements:
             return show_measurement_history(app.analysis.measurement_history, language);
         case app::AnalysisTab::Pattern2D:
-            show_pattern_2d_view(app.analysis, language);
+            show_pattern_2d_view(app.analysis, app.plot_views, language);
             return {};
         case app::AnalysisTab::Pattern3D:
-            show_pattern_3d_view(app.analysis, language);
+            show_pattern_3d_view(app.analysis, app.pattern_surface, language);
             return {};
         case app::AnalysisTab::Currents:
-            show_currents_view(app.analysis, live_document(app).document().revision, language);
+            show_currents_view(app.analysis, app.plot_views, live_document(app).document().revision, language);
             return {};
         default:
             // Optimization: the analysis panel draws its own section.

@@ -31,8 +31,6 @@ constexpr std::array<ImWchar, 29> glyph_ranges{
     0,
 };
 
-EditorFonts loaded_fonts;
-
 }  // namespace
 
 std::span<const ImWchar> editor_glyph_ranges() noexcept { return glyph_ranges; }
@@ -64,10 +62,15 @@ std::expected<EditorFonts, std::string> load_editor_fonts(ImFontAtlas& atlas, fl
             return std::unexpected(app::text(app::TextId::FontFileUnreadable, app::UiLanguage::English, {path}));
         }
     }
-    loaded_fonts = fonts;
     return fonts;
 }
 
-const EditorFonts& current_fonts() noexcept { return loaded_fonts; }
+// The atlas keeps the faces in the order they were added above.
+EditorFonts current_fonts() noexcept {
+    if (ImGui::GetCurrentContext() == nullptr) return {};
+    const ImVector<ImFont*>& faces = ImGui::GetIO().Fonts->Fonts;
+    if (faces.Size != 3) return {};
+    return {faces[0], faces[1], faces[2]};
+}
 
 }  // namespace orvex::editor

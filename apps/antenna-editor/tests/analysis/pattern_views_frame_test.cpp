@@ -174,6 +174,13 @@ TEST(PatternViewsFrame, ARealDipoleAlongXDrawsAFigureEightASurfaceAndItsCurrents
     tall_frame(h);
     EXPECT_EQ(h.app().analysis.pattern_view.opacity, 0.72);
     EXPECT_EQ(h.app().analysis.pattern_view.floor_db, -45.0);
+    // The surface is the editor's own; dropped, it is built again.
+    ASSERT_TRUE(h.app().pattern_surface);
+    h.app().pattern_surface.reset();
+    tall_frame(h);
+    EXPECT_TRUE(h.app().pattern_surface);
+    EXPECT_TRUE(h.item("Opacity 0.72 · surface 1.00× · floor -45 dB · antenna 2 wires inside radius 0.62"));
+    EXPECT_TRUE(shows_label_starting(h, "3D pattern exact alternative: "));
 
     show_tab(h, app::AnalysisTab::Currents);
     expect_no_failure_text(h);

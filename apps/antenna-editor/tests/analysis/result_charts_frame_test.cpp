@@ -279,16 +279,22 @@ TEST_F(ChartFrames, BadDataDrawsWithoutFailing) {
         EXPECT_TRUE(plots_.plots()[0].layout.limits.y.usable());
     };
     for (const app::SwrChartData& data : swr_cases)
-        draw([&] { draw_swr_chart({true, true, true}, data, UiLanguage::English, cursor); });
+        draw([&] { draw_swr_chart(h.app().plot_views, {true, true, true}, data, UiLanguage::English, cursor); });
     // All-infinite SWR draws no line and no marker.
-    draw([&] { draw_swr_chart({false, false, false}, swr_cases[2], UiLanguage::English, std::nullopt); });
+    draw([&] { draw_swr_chart(h.app().plot_views, {false, false, false}, swr_cases[2], UiLanguage::English, std::nullopt); });
     for (const app::PlotItem& item : plots_.plots()[0].items) EXPECT_TRUE(item.points.empty()) << item.name;
     EXPECT_EQ(app::swr_chart_alternative(swr_cases[2], UiLanguage::English),
               "SWR chart text alternative: 0 finite samples, 0 explicit gap(s), 2 infinite sample(s); stale=false, "
               "incomplete=false. Exact values are in Exact table.");
-    draw([&] { draw_impedance_chart(rx, selection_stroke_colour(), warning_colour(), UiLanguage::English, cursor); });
-    draw([&] { draw_smith_chart(smith, weak_text_colour(), selection_stroke_colour(), UiLanguage::English, cursor); });
-    draw([&] { draw_current_chart({{0.0, nan}, {1.0, 0.5}}, false, UiLanguage::English); });
+    draw([&] {
+        draw_impedance_chart(h.app().plot_views, rx, selection_stroke_colour(), warning_colour(), UiLanguage::English,
+                             cursor);
+    });
+    draw([&] {
+        draw_smith_chart(h.app().plot_views, smith, weak_text_colour(), selection_stroke_colour(), UiLanguage::English,
+                         cursor);
+    });
+    draw([&] { draw_current_chart(h.app().plot_views, {{0.0, nan}, {1.0, 0.5}}, false, UiLanguage::English); });
 
     // No result at all: every chart tab still shows its title and alternative.
     for (const auto& [tab, alternative] :
@@ -298,6 +304,40 @@ TEST_F(ChartFrames, BadDataDrawsWithoutFailing) {
         draw([&] { (void)show_result_views(h.app(), tab, app::RfResultView{}, {}); });
         EXPECT_FALSE(label_starting(h, alternative).empty()) << alternative;
     }
+}
+
+// The pan and zoom of the charts belong to one editor: another editor shows
+// the same chart fitted, and emptying the views fits it again.
+TEST_F(ChartFrames, ChartViewsAreTheEditorsOwn) {
+    FrameHarness h;
+    const platform::TempDir folder = testing::make_test_folder();
+    EditorApp other = testing::make_test_editor_app(folder.path());
+    const std::vector<app::PlotPoint> points{{0.0, 1.0}, {1.0, 3.0}, {2.0, 2.0}, {3.0, 4.0}};
+    const auto draw = [&](EditorApp& owner) {
+        plots_.clear();
+        h.frame_with([&](EditorApp&, FrameContext&) {
+            ImGui::SetNextWindowPos(ImVec2(0.0F, 0.0F));
+            ImGui::SetNextWindowSize(ImVec2(900.0F, 700.0F));
+            ImGui::Begin("chart_test");
+            draw_current_chart(owner.plot_views, points, false, UiLanguage::English);
+            ImGui::End();
+        });
+        EXPECT_EQ(plots_.plots().size(), 1U);
+        return plots_.plots().empty() ? app::PlotLayout{} : plots_.plots().back().layout;
+    };
+
+    const app::PlotLayout fitted = draw(h.app());
+    h.move_mouse(ImVec2((fitted.area.min.x + fitted.area.max.x) / 2.0F, (fitted.area.min.y + fitted.area.max.y) / 2.0F));
+    (void)draw(h.app());
+    ImGui::GetIO().MouseWheel = 3.0F;
+    const app::PlotLimits zoomed = draw(h.app()).limits;
+    ImGui::GetIO().MouseWheel = 0.0F;
+    ASSERT_LT(zoomed.x.size(), fitted.limits.x.size() * 0.8);
+    EXPECT_EQ(draw(h.app()).limits, zoomed);
+    EXPECT_EQ(draw(other).limits, fitted.limits);
+    EXPECT_EQ(draw(h.app()).limits, zoomed);
+    h.app().plot_views.clear();
+    EXPECT_EQ(draw(h.app()).limits, fitted.limits);
 }
 
 }  // namespace

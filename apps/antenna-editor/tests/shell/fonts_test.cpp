@@ -62,5 +62,36 @@ TEST(EditorFonts, ScaleSetsTheFontSize) {
     ImGui::DestroyContext(context);
 }
 
+// Two contexts never see each other's faces, and one without the editor's
+// faces has none.
+TEST(EditorFonts, CurrentFontsAreThoseOfTheCurrentContext) {
+    ImGuiContext* large = ImGui::CreateContext();
+    ImGui::SetCurrentContext(large);
+    const auto large_fonts = load_editor_fonts(*ImGui::GetIO().Fonts, 1.5F);
+    ASSERT_TRUE(large_fonts.has_value());
+    ImGuiContext* small = ImGui::CreateContext();
+    ImGui::SetCurrentContext(small);
+    const auto small_fonts = load_editor_fonts(*ImGui::GetIO().Fonts, 1.0F);
+    ASSERT_TRUE(small_fonts.has_value());
+    ImGuiContext* plain = ImGui::CreateContext();
+    ImGui::SetCurrentContext(plain);
+    ImGui::GetIO().Fonts->AddFontDefault();
+
+    const struct {
+        ImGuiContext* context;
+        EditorFonts fonts;
+    } cases[] = {{large, *large_fonts}, {small, *small_fonts}, {plain, EditorFonts{}}, {large, *large_fonts}};
+    for (const auto& c : cases) {
+        ImGui::SetCurrentContext(c.context);
+        const EditorFonts current = current_fonts();
+        EXPECT_EQ(current.regular, c.fonts.regular);
+        EXPECT_EQ(current.bold, c.fonts.bold);
+        EXPECT_EQ(current.mono, c.fonts.mono);
+    }
+    ImGui::DestroyContext(plain);
+    ImGui::DestroyContext(small);
+    ImGui::DestroyContext(large);
+}
+
 }  // namespace
 }  // namespace orvex::editor

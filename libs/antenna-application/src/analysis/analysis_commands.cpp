@@ -114,9 +114,14 @@ Result<SharedBackend> make_chosen_backend(const AnalysisRuntime& runtime) {
     return std::make_shared<const solver::FakeSolverBackend>(std::move(fake));
 }
 
-bool chosen_backend_supports_matching_networks(const AnalysisRuntime& runtime) {
-    const Result<SharedBackend> backend = make_chosen_backend(runtime);
-    return backend && (*backend)->capabilities().supports(solver::SolverFeature::TwoTerminalNetworks);
+bool chosen_backend_supports_matching_networks(AnalysisRuntime& runtime) {
+    std::optional<ChosenBackend>& held = runtime.chosen_backend;
+    if (!held || held->choice != runtime.backend_choice || held->opennec_path_text != runtime.opennec_path_text) {
+        Result<SharedBackend> backend = make_chosen_backend(runtime);
+        held = ChosenBackend{runtime.backend_choice, runtime.opennec_path_text,
+                             backend ? std::move(*backend) : nullptr};
+    }
+    return held->backend && held->backend->capabilities().supports(solver::SolverFeature::TwoTerminalNetworks);
 }
 
 Result<solver::SweepDefinition> build_sweep_request(const AnalysisRuntime& runtime, char separator) {

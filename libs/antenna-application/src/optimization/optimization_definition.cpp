@@ -235,7 +235,19 @@ std::string_view objective_kind_name(ObjectiveKind kind) noexcept {
     return "";
 }
 
-bool is_electrical_objective(ObjectiveKind kind) noexcept { return static_cast<std::uint8_t>(kind) <= 3; }
+bool is_electrical_objective(ObjectiveKind kind) noexcept {
+    switch (kind) {
+    case ObjectiveKind::MinimizeSwr:
+    case ObjectiveKind::MinimizeMaximumSwr:
+    case ObjectiveKind::MinimizeAbsoluteReactance:
+    case ObjectiveKind::TargetResistance: return true;
+    case ObjectiveKind::MaximizeDirectionalGain:
+    case ObjectiveKind::MaximizeFrontToBackRatio:
+    case ObjectiveKind::TargetCurrentMagnitude:
+    case ObjectiveKind::MaximizeRadiationEfficiency: return false;
+    }
+    return false;
+}
 
 OptimizationObjective minimize_swr_objective(const ObjectId& id, const ObjectId& feed_point_id, double frequency_hz) {
     const DimensionedValue one = domain::new_parameter_value(1.0, ParameterDimension::Scalar).value();

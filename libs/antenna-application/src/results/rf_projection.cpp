@@ -54,7 +54,16 @@ std::string_view result_availability_text(ResultAvailability availability) noexc
 namespace {
 
 ResultStatus status_of(solver::SessionState state) {
-    return static_cast<ResultStatus>(static_cast<std::uint8_t>(state) + 1);
+    switch (state) {
+        case solver::SessionState::Pending: return ResultStatus::Preparing;
+        case solver::SessionState::Running: return ResultStatus::Running;
+        case solver::SessionState::Canceling: return ResultStatus::Canceling;
+        case solver::SessionState::Completed: return ResultStatus::Complete;
+        case solver::SessionState::Partial: return ResultStatus::Incomplete;
+        case solver::SessionState::Failed: return ResultStatus::Failed;
+        case solver::SessionState::Canceled: return ResultStatus::Canceled;
+    }
+    return ResultStatus::Empty;
 }
 
 bool is_stale(const solver::CalculationContext& shown, const domain::ObjectId& context_id,

@@ -19,6 +19,23 @@ int pick_priority(PickKind kind) noexcept {
     }
 }
 
+PickKind pick_kind(ViewportLineKind kind) noexcept {
+    switch (kind) {
+    case ViewportLineKind::DesignWire: return PickKind::DesignWire;
+    case ViewportLineKind::SolverSegment: return PickKind::SolverSegment;
+    }
+    return PickKind::Nothing;
+}
+
+PickKind pick_kind(ViewportMarkerKind kind) noexcept {
+    switch (kind) {
+    case ViewportMarkerKind::FeedPoint: return PickKind::FeedPoint;
+    case ViewportMarkerKind::LumpedLoad: return PickKind::LumpedLoad;
+    case ViewportMarkerKind::ElectricalJunction: return PickKind::ElectricalJunction;
+    }
+    return PickKind::Nothing;
+}
+
 // Identity bytes are in the order of their canonical texts.
 bool pick_before(const PickHit& a, const PickHit& b) noexcept {
     if (pick_priority(a.kind) != pick_priority(b.kind))
@@ -87,13 +104,12 @@ domain::Result<PickHit> pick_viewport_element(const ProjectedScene& projected, d
     for (const ProjectedLine& line : projected.lines) {
         const double distance = distance_to_segment(line, x, y);
         if (distance <= tolerance)
-            candidates.push_back(PickHit{line.owner, distance, line.depth, static_cast<PickKind>(line.kind)});
+            candidates.push_back(PickHit{line.owner, distance, line.depth, pick_kind(line.kind)});
     }
     for (const ProjectedMarker& marker : projected.markers) {
         const double distance = std::hypot(x - marker.point.x, y - marker.point.y);
         if (distance <= tolerance)
-            candidates.push_back(PickHit{marker.id, distance, marker.depth,
-                                         static_cast<PickKind>(static_cast<std::uint8_t>(marker.kind) + 2)});
+            candidates.push_back(PickHit{marker.id, distance, marker.depth, pick_kind(marker.kind)});
     }
     if (candidates.empty())
         return PickHit{};

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex::app {
@@ -153,6 +154,43 @@ TEST(RunCommands, MatchingNetworksFollowTheChosenBackend) {
         runtime.backend_choice = c.choice;
         runtime.opennec_path_text = c.path;
         EXPECT_EQ(chosen_backend_supports_matching_networks(runtime), c.supported) << c.path;
+    }
+}
+
+// Asked every frame: the backend is built once per choice and path text,
+// and a change of either is followed at once.
+TEST(RunCommands, MatchingNetworksAnswerFollowsChangesOnOneRuntime) {
+    struct Step {
+        BackendChoice choice;
+        std::string_view path;
+        bool supported;
+        std::string_view backend_id;  // empty: none could be built
+    };
+    const Step steps[] = {
+        {BackendChoice::FakeSolver, "", true, "orvex-antenna.fake"},
+        {BackendChoice::OpenNec, "", false, ""},
+        {BackendChoice::OpenNec, "/usr/lib/orvex/onec", true, "opennec.onec"},
+        {BackendChoice::OpenNec, "onec", false, ""},
+        {BackendChoice::FakeSolver, "onec", true, "orvex-antenna.fake"},
+        {BackendChoice::OpenNec, "/opt/onec", true, "opennec.onec"},
+    };
+    AnalysisRuntime runtime = fake_runtime();
+    const solver::SolverBackend* previous = nullptr;
+    for (const Step& step : steps) {
+        runtime.backend_choice = step.choice;
+        runtime.opennec_path_text = step.path;
+        EXPECT_EQ(chosen_backend_supports_matching_networks(runtime), step.supported) << step.path;
+        ASSERT_TRUE(runtime.chosen_backend.has_value());
+        const solver::SolverBackend* built = runtime.chosen_backend->backend.get();
+        EXPECT_EQ(built != nullptr ? built->identity().backend_id() : "", step.backend_id) << step.path;
+        if (built != nullptr) {
+            EXPECT_NE(built, previous) << step.path;
+        }
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(chosen_backend_supports_matching_networks(runtime), step.supported) << step.path;
+            EXPECT_EQ(runtime.chosen_backend->backend.get(), built) << step.path;
+        }
+        previous = built;
     }
 }
 

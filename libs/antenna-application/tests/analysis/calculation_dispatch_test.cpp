@@ -89,18 +89,18 @@ TEST_F(DispatchTest, CancelMidRunEndsCanceled) {
     EXPECT_TRUE(runtime.measurement_history.records.empty());
 }
 
-TEST_F(DispatchTest, ThrowingWorkerEndsFailedNotRunning) {
+TEST_F(DispatchTest, ThrowingWorkerEndsFailedNotRunningAndKeepsTheCause) {
     ASSERT_TRUE(start_calculation(runtime, document, std::make_shared<const ThrowingBackend>(), {}));
-    const DomainError disconnected{DomainErrorCode::SolverExecutionFailed, "Calculation worker disconnected"};
-    EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SINGLE), Event::failed(disconnected)}));
+    const DomainError broke{DomainErrorCode::SolverExecutionFailed, "Calculation worker failed: backend broke"};
+    EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SINGLE), Event::failed(broke)}));
     EXPECT_EQ(runtime.calculation_session.state, SessionState::Failed);
-    EXPECT_EQ(runtime.calculation_session.failure, disconnected);
+    EXPECT_EQ(runtime.calculation_session.failure, broke);
 
     ASSERT_TRUE(start_frequency_sweep(runtime, document, std::make_shared<const ThrowingBackend>(), sweep_of(3), {}));
-    const DomainError sweep_gone{DomainErrorCode::SolverExecutionFailed, "Sweep worker disconnected"};
-    EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SWEEP), Event::failed(sweep_gone)}));
+    const DomainError sweep_broke{DomainErrorCode::SolverExecutionFailed, "Sweep worker failed: backend broke"};
+    EXPECT_EQ(poll_until_idle(runtime), (std::vector<Event>{Event::started(SWEEP), Event::failed(sweep_broke)}));
     EXPECT_EQ(runtime.sweep_session.state, SessionState::Failed);
-    EXPECT_EQ(runtime.sweep_session.failure, sweep_gone);
+    EXPECT_EQ(runtime.sweep_session.failure, sweep_broke);
 }
 
 // The output was on its way when the user canceled: it is not published,

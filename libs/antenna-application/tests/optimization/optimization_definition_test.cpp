@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace orvex::app {
 namespace {
@@ -218,6 +219,21 @@ TEST(OptimizationDefinition, RefusesInTheOrderOfTheChecks) {
         ASSERT_FALSE(r) << c.detail;
         EXPECT_EQ(r.error().detail, c.detail);
     }
+}
+
+TEST(OptimizationDefinition, OnlyTheImpedanceObjectivesAreElectrical) {
+    const std::pair<ObjectiveKind, bool> kinds[] = {
+        {ObjectiveKind::MinimizeSwr, true},
+        {ObjectiveKind::MinimizeMaximumSwr, true},
+        {ObjectiveKind::MinimizeAbsoluteReactance, true},
+        {ObjectiveKind::TargetResistance, true},
+        {ObjectiveKind::MaximizeDirectionalGain, false},
+        {ObjectiveKind::MaximizeFrontToBackRatio, false},
+        {ObjectiveKind::TargetCurrentMagnitude, false},
+        {ObjectiveKind::MaximizeRadiationEfficiency, false},
+    };
+    for (const auto& [kind, electrical] : kinds)
+        EXPECT_EQ(is_electrical_objective(kind), electrical) << objective_kind_name(kind);
 }
 
 }  // namespace

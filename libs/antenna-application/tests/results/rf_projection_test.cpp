@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::app {
@@ -83,16 +84,19 @@ TEST(RfProjection, SessionsWithoutRequestOrResultGiveEmptyViews) {
 }
 
 TEST(RfProjection, StatusFollowsTheSessionStateOfTheRequest) {
-    const SessionState states[] = {SessionState::Pending,   SessionState::Running, SessionState::Canceling,
-                                   SessionState::Completed, SessionState::Partial, SessionState::Failed,
-                                   SessionState::Canceled};
-    for (const auto state : states) {
+    const std::pair<SessionState, ResultStatus> states[] = {
+        {SessionState::Pending, ResultStatus::Preparing},    {SessionState::Running, ResultStatus::Running},
+        {SessionState::Canceling, ResultStatus::Canceling},  {SessionState::Completed, ResultStatus::Complete},
+        {SessionState::Partial, ResultStatus::Incomplete},   {SessionState::Failed, ResultStatus::Failed},
+        {SessionState::Canceled, ResultStatus::Canceled},
+    };
+    for (const auto& [state, status] : states) {
         solver::CalculationSession session;
         session.request = context_at();
         session.active_session_id = 4;
         session.state = state;
         const auto view = project_calculation_rf_result(session, CONTEXT_ID, REVISION);
-        EXPECT_EQ(static_cast<int>(view.status), static_cast<int>(state) + 1);
+        EXPECT_EQ(view.status, status) << static_cast<int>(state);
         EXPECT_EQ(view.session_id, std::optional<std::uint64_t>{4});
         EXPECT_EQ(view.request_provenance, provenance(AnalysisOperation::SingleFrequency));
         EXPECT_EQ(view.planned_points, 1u);

@@ -121,6 +121,22 @@ TEST(ViewportPicking, OrderOfCandidates) {
     }
 }
 
+TEST(ViewportPicking, EveryLineAndMarkerKindHasItsPickKind) {
+    struct Case {
+        ProjectedScene projected;
+        PickKind kind;
+    };
+    const Case cases[] = {
+        {{{line(A, {0, 0}, {100, 0}, 1, ViewportLineKind::DesignWire)}, {}}, PickKind::DesignWire},
+        {{{line(A, {0, 0}, {100, 0}, 1, ViewportLineKind::SolverSegment)}, {}}, PickKind::SolverSegment},
+        {{{}, {marker(A, {50, 0}, 1, ViewportMarkerKind::FeedPoint)}}, PickKind::FeedPoint},
+        {{{}, {marker(A, {50, 0}, 1, ViewportMarkerKind::LumpedLoad)}}, PickKind::LumpedLoad},
+        {{{}, {marker(A, {50, 0}, 1, ViewportMarkerKind::ElectricalJunction)}}, PickKind::ElectricalJunction},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pick_at_pointer(c.projected, 50, 0).kind, c.kind) << static_cast<int>(c.kind);
+}
+
 TEST(ViewportPicking, ZeroLengthLineIsPickedAtItsStart) {
     ProjectedScene projected;
     projected.lines = {line(A, {10, 10}, {10, 10}, 1), line(B, {30, 30}, {30, 30}, 1)};

@@ -23,6 +23,8 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,11 +40,12 @@ constexpr std::string_view LIMIT_EXCEEDED = "OpenNEC process output exceeded a c
 constexpr std::size_t EXCERPT_BYTES = 512;
 constexpr std::uint32_t NANOS_PER_SECOND = 1'000'000'000;
 
-const std::vector<std::string>& opennec_arguments() {
-    static const std::vector<std::string> arguments{"-f", "original", "-l", "lf", "-o", "output.out",
-                                                    "-e", "error.txt", "input.nec"};
-    return arguments;
-}
+// A constant, not a static vector: a worker detached at exit may still be
+// starting the engine while statics are destroyed.
+constexpr std::array<std::string_view, 9> OPENNEC_ARGUMENTS{"-f", "original", "-l", "lf", "-o", "output.out",
+                                                            "-e", "error.txt", "input.nec"};
+
+std::vector<std::string> opennec_arguments() { return {OPENNEC_ARGUMENTS.begin(), OPENNEC_ARGUMENTS.end()}; }
 
 // Leftover run directories are looked for once per root and process: by
 // the editor at start-up, else when a backend for that root is first made.
@@ -52,8 +55,10 @@ struct CleanedRoots {
 };
 
 CleanedRoots& cleaned_roots() {
-    static CleanedRoots cleaned;
-    return cleaned;
+    // Never destroyed: a backend may be made on any thread, also one still
+    // running while statics are destroyed at exit.
+    static CleanedRoots* const cleaned = new CleanedRoots;
+    return *cleaned;
 }
 
 void remove_abandoned_run_directories_once(const std::optional<std::filesystem::path>& root) {
@@ -81,16 +86,17 @@ bool reached(std::chrono::steady_clock::duration elapsed, const OpenNecDuration&
 }
 
 const BackendIdentity& opennec_identity() {
-    static const BackendIdentity identity = [] {
+    // Never destroyed, for the same reason as the cleaned roots.
+    static const BackendIdentity* const identity = [] {
         auto built = validate_backend_identity("opennec.onec", "OpenNEC", "2.2.0+193bbdae.openblas-0.3.33",
                                                domain::ResultNature::PhysicalCalculation);
         if (!built) {
             std::fputs("Orvex Antenna Editor: static OpenNEC identity\n", stderr);
             std::abort();
         }
-        return *std::move(built);
+        return new BackendIdentity(*std::move(built));
     }();
-    return identity;
+    return *identity;
 }
 
 Result<BackendCapabilities> opennec_capabilities() {

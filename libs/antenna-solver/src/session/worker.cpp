@@ -28,23 +28,40 @@ void name_current_thread(std::string_view name) noexcept {
 #endif
 }
 
+// What a worker body threw, for its failure message.
+std::string exception_text(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
 // Starts body(sender, flag) on a named thread. Nothing thrown on the thread
-// escapes it: the sender is dropped on the way out, so the owner sees the
-// channel disconnect without a finished message.
-template <class Message, class Body>
+// escapes it: what the body threw goes to the owner as the finished message
+// failed(<the exception's text>); should even that fail, the owner still
+// sees the channel disconnect when the sender is dropped on the way out.
+template <class Message, class Body, class Failed>
 Result<WorkerSlot<Message>> start_worker(std::string_view thread_name, std::size_t capacity,
-                                         std::string_view start_failure, Body body) {
+                                         std::string_view start_failure, Body body, Failed failed) {
     try {
         auto [sender, receiver] = make_channel<Message>(capacity);
         CancelFlag cancel;
         auto finished = std::make_shared<std::atomic<bool>>(false);
-        std::thread thread([thread_name, finished, cancel, sender = std::move(sender),
-                            body = std::move(body)]() mutable noexcept {
+        std::thread thread([thread_name, finished, cancel, sender = std::move(sender), body = std::move(body),
+                            failed = std::move(failed)]() mutable noexcept {
             name_current_thread(thread_name);
             try {
-                body(std::move(sender), cancel);
+                body(Sender<Message>(sender), cancel);  // this copy stays for the failure
             } catch (...) {
+                try {
+                    (void)sender.send(failed(exception_text(std::current_exception())));
+                } catch (...) {
+                }
             }
+            { auto done = std::move(sender); }  // the channel disconnects before the thread counts as finished
             finished->store(true);
         });
         return WorkerSlot<Message>(std::move(receiver), cancel, WorkerThread(std::move(thread), finished));
@@ -110,6 +127,10 @@ Result<CalculationWorkerSlot> spawn_calculation_worker(std::uint64_t session_id,
             Sender<CalculationWorkerMessage> sender, CancelFlag cancel) mutable {
             run_calculation_worker(std::move(sender), settings, std::move(backend), std::move(model), session_id,
                                    cancel, analysis_context_id);
+        },
+        [session_id](const std::string& cause) {
+            return CalculationWorkerMessage{
+                session_id, fail(DomainErrorCode::SolverExecutionFailed, "Calculation worker failed: " + cause)};
         });
 }
 
@@ -129,6 +150,10 @@ Result<SweepWorkerSlot> spawn_sweep_worker(std::uint64_t session_id, Calculation
          model = std::move(model), session_id](Sender<SweepWorkerMessage> sender, CancelFlag cancel) mutable {
             run_sweep_worker(std::move(sender), std::move(definition), std::move(context), std::move(backend),
                              std::move(model), session_id, cancel);
+        },
+        [session_id](const std::string& cause) -> SweepWorkerMessage {
+            return SweepFinished{session_id,
+                                 fail(DomainErrorCode::SolverExecutionFailed, "Sweep worker failed: " + cause)};
         });
 }
 

@@ -196,12 +196,17 @@ TEST_F(CalculationWorkerTest, OutcomeOfTheBackendOrOfCancellation) {
     }
 }
 
-TEST_F(CalculationWorkerTest, ThrowingBackendEndsOnlyTheWorker) {
+TEST_F(CalculationWorkerTest, ThrowingBackendEndsOnlyTheWorkerAndReportsWhy) {
     backend->act_at(1, Action::Throw);
     CalculationWorkerSlot slot = spawn();
     const auto messages = drain(slot);
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_FALSE(messages[0].outcome);
+    EXPECT_EQ(messages[1].session_id, 7u);
+    ASSERT_TRUE(messages[1].outcome);
+    ASSERT_FALSE(*messages[1].outcome);
+    EXPECT_EQ(messages[1].outcome->error(),
+              (DomainError{DomainErrorCode::SolverExecutionFailed, "Calculation worker failed: backend broke"}));
 }
 
 TEST_F(CalculationWorkerTest, RefusesBeforeStartingAThread) {
@@ -339,6 +344,18 @@ TEST_F(SweepWorkerTest, EndingsAtTheSecondPoint) {
         }
         EXPECT_EQ(backend->calls(), 2u) << what;
     }
+}
+
+TEST_F(SweepWorkerTest, ThrowingBackendEndsTheSweepWithTheCause) {
+    backend->act_at(2, Action::Throw);
+    SweepWorkerSlot slot = spawn();
+    const Trace trace = trace_of(drain(slot));
+    EXPECT_TRUE(trace.started_first);
+    EXPECT_EQ(trace.progress, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1, 3}}));
+    ASSERT_TRUE(trace.finished);
+    ASSERT_FALSE(*trace.finished);
+    EXPECT_EQ(trace.finished->error(),
+              (DomainError{DomainErrorCode::SolverExecutionFailed, "Sweep worker failed: backend broke"}));
 }
 
 TEST_F(SweepWorkerTest, RefusesAbsoluteGainWithoutPatternAtTheFirstPoint) {

@@ -5,9 +5,11 @@
 #include "orvex/app/pattern/pattern.hpp"
 #include "orvex/app/pattern/pattern_surface.hpp"
 #include "orvex/app/pattern/pattern_view_state.hpp"
+#include "orvex/app/plot/plot_frame.hpp"
 #include "orvex/app/text/text_lines.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/error.hpp"
+#include "orvex/editor/shell/editor_app.hpp"
 
 #include <imgui.h>
 
@@ -20,10 +22,13 @@
 namespace orvex::editor {
 
 // The bodies of the Pattern 2D, Pattern 3D and Currents tabs. They show the
-// measurements selected for comparison, not the live result.
-void show_pattern_2d_view(app::AnalysisRuntime& analysis, app::UiLanguage language);
-void show_pattern_3d_view(app::AnalysisRuntime& analysis, app::UiLanguage language);
-void show_currents_view(app::AnalysisRuntime& analysis, std::uint64_t document_revision, app::UiLanguage language);
+// measurements selected for comparison, not the live result. The charts keep
+// their pan and zoom in `plot_views`; the 3-D view keeps its surface in
+// `surface`, made when first needed.
+void show_pattern_2d_view(app::AnalysisRuntime& analysis, app::PlotViewMemory& plot_views, app::UiLanguage language);
+void show_pattern_3d_view(app::AnalysisRuntime& analysis, PatternSurfaceMemoryPtr& surface, app::UiLanguage language);
+void show_currents_view(app::AnalysisRuntime& analysis, app::PlotViewMemory& plot_views,
+                        std::uint64_t document_revision, app::UiLanguage language);
 
 // A chart's title as a control the keyboard can reach.
 void show_pattern_chart_title(app::TextId title, app::UiLanguage language);

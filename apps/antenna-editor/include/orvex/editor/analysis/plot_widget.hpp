@@ -12,9 +12,10 @@
 // The chart widget: a plot with a text identity, full width and a fixed
 // height. Items given between begin_plot and end_plot are laid out and drawn
 // by end_plot, which hands back the pointer in plot units and the click.
-// Pan and zoom are remembered per identity for the life of the ImGui context.
+// Pan and zoom are remembered per identity in the views given, which the
+// application object keeps.
 //
-//     if (plot::begin_plot(spec)) {
+//     if (plot::begin_plot(app.plot_views, spec)) {
 //         plot::line("Feed 1", points, {.width = 2.0F});
 //         plot::vertical_line("Selected", mhz);
 //         const plot::PlotResponse response = plot::end_plot();
@@ -41,7 +42,7 @@ struct PlotResponse {
 };
 
 // Starts a plot; true means items may follow and end_plot must be called.
-bool begin_plot(const app::PlotSpec& spec);
+bool begin_plot(app::PlotViewMemory& views, const app::PlotSpec& spec);
 void line(std::string_view name, std::span<const app::PlotPoint> points, const LineStyle& style = {});
 void horizontal_line(std::string_view name, double y, const LineStyle& style = {});
 void vertical_line(std::string_view name, double x, const LineStyle& style = {});

@@ -33,14 +33,18 @@ struct ChartResponse {
 void show_chart_title(std::string_view title, UiLanguage language);
 
 void show_reference_line_toggles(UiLanguage language, std::array<bool, 3>& reference_lines);
-ChartResponse draw_swr_chart(const std::array<bool, 3>& reference_lines, const app::SwrChartData& data,
-                             UiLanguage language, const std::optional<app::ResultCursor>& cursor);
-ChartResponse draw_impedance_chart(const app::ImpedanceChartData& data, app::PlotColour resistance,
-                                   app::PlotColour reactance, UiLanguage language,
+// Each chart keeps its pan and zoom in `views`.
+ChartResponse draw_swr_chart(app::PlotViewMemory& views, const std::array<bool, 3>& reference_lines,
+                             const app::SwrChartData& data, UiLanguage language,
+                             const std::optional<app::ResultCursor>& cursor);
+ChartResponse draw_impedance_chart(app::PlotViewMemory& views, const app::ImpedanceChartData& data,
+                                   app::PlotColour resistance, app::PlotColour reactance, UiLanguage language,
                                    const std::optional<app::ResultCursor>& cursor);
-ChartResponse draw_smith_chart(const app::SmithChartData& data, app::PlotColour grid, app::PlotColour selection,
-                               UiLanguage language, const std::optional<app::ResultCursor>& cursor);
+ChartResponse draw_smith_chart(app::PlotViewMemory& views, const app::SmithChartData& data, app::PlotColour grid,
+                               app::PlotColour selection, UiLanguage language,
+                               const std::optional<app::ResultCursor>& cursor);
 // Points (native sample index, plotted value) in sample order.
-void draw_current_chart(const std::vector<app::PlotPoint>& points, bool absolute_currents, UiLanguage language);
+void draw_current_chart(app::PlotViewMemory& views, const std::vector<app::PlotPoint>& points,
+                        bool absolute_currents, UiLanguage language);
 
 }  // namespace orvex::editor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
+#include "orvex/app/plot/plot_frame.hpp"
 #include "orvex/app/project/new_wizard_state.hpp"
 #include "orvex/app/project/project_session.hpp"
 #include "orvex/app/project/project_transition.hpp"
@@ -46,6 +47,14 @@ using app::ViewportUiState;
 
 // A project transition waiting for the Unsaved changes window.
 using PendingProjectAction = app::ProjectTransition;
+
+// The 3-D pattern view's surface and what painting it again takes; only
+// that view knows what is inside.
+struct PatternSurfaceMemory;
+struct PatternSurfaceMemoryDeleter {
+    void operator()(PatternSurfaceMemory* memory) const noexcept;
+};
+using PatternSurfaceMemoryPtr = std::unique_ptr<PatternSurfaceMemory, PatternSurfaceMemoryDeleter>;
 
 // The one application object of the editor window: the project and all the
 // interface remembers between frames. Lives on the main thread only.
@@ -102,6 +111,11 @@ struct EditorApp {
     // The program beside which the manual is looked for; the running one
     // when none was given.
     std::optional<std::filesystem::path> manual_program_path{};
+    // What the charts and the 3-D pattern keep between frames: each chart's
+    // pan and zoom by its identity, and the surface last built (made when the
+    // view first shows one).
+    app::PlotViewMemory plot_views{};
+    PatternSurfaceMemoryPtr pattern_surface{};
 };
 
 // Shows what a command did: each message becomes the status line in turn and

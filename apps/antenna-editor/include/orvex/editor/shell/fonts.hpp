@@ -25,7 +25,8 @@ inline constexpr float base_font_size = 16.0F;
 // The caller builds the atlas (or lets the renderer do it).
 std::expected<EditorFonts, std::string> load_editor_fonts(ImFontAtlas& atlas, float scale);
 
-// The faces of the current ImGui context, as load_editor_fonts added them.
-[[nodiscard]] const EditorFonts& current_fonts() noexcept;
+// The faces of the current ImGui context, as load_editor_fonts added them;
+// none when its atlas holds other faces.
+[[nodiscard]] EditorFonts current_fonts() noexcept;
 
 }  // namespace orvex::editor

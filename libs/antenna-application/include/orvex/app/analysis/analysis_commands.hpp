@@ -47,8 +47,10 @@ namespace orvex::app {
     const AnalysisRuntime& runtime);
 
 // Whether the chosen backend calculates Gamma and Omega networks (the
-// two-terminal-networks feature); no when it cannot be created.
-[[nodiscard]] bool chosen_backend_supports_matching_networks(const AnalysisRuntime& runtime);
+// two-terminal-networks feature); no when it cannot be created. The backend
+// is held in the runtime and built again only when the choice or the path
+// text has changed.
+[[nodiscard]] bool chosen_backend_supports_matching_networks(AnalysisRuntime& runtime);
 
 // The engine at an absolute path with the editor's fixed limits. Whether the
 // file exists is found out by the run.

@@ -87,6 +87,14 @@ private:
     std::vector<RetiredWorker> workers_;
 };
 
+// The backend of the Engineer commands as last built, with the choice and
+// path text it was built for; null when it could not be built.
+struct ChosenBackend {
+    BackendChoice choice = BackendChoice::FakeSolver;
+    std::string opennec_path_text;
+    std::shared_ptr<const solver::SolverBackend> backend;
+};
+
 struct AnalysisRuntime {
     AnalysisRuntime() = default;
     AnalysisRuntime(AnalysisRuntime&&) noexcept = default;
@@ -154,6 +162,10 @@ struct AnalysisRuntime {
 
     // Workers let go by a start or a reset, joined by the poll once they end.
     RetiredWorkers retired_workers;
+
+    // Built again only when the choice or the path text changes: the window
+    // asks every frame what the chosen backend supports.
+    std::optional<ChosenBackend> chosen_backend;
 };
 
 // The name of the variable that points the editor at another engine.

@@ -81,7 +81,8 @@ enum class ObjectiveKind : std::uint8_t {
 
 // "Minimize SWR", ... as used in messages.
 [[nodiscard]] std::string_view objective_kind_name(ObjectiveKind kind) noexcept;
-// Kinds 0 to 3 read the Feed impedance; the others need physical samples.
+// The SWR, reactance and resistance kinds read the Feed impedance; the others
+// need physical samples.
 [[nodiscard]] bool is_electrical_objective(ObjectiveKind kind) noexcept;
 
 // Radians.
