@@ -3,7 +3,6 @@
 #include "orvex/app/project/project_commands.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/editor/project/project_commands.hpp"
 #include "orvex/editor/shell/fonts.hpp"
 #include "orvex/editor/shell/panels.hpp"
 #include "orvex/editor/shell/widgets.hpp"
@@ -221,8 +220,7 @@ void show_new_antenna_wizard_step(EditorApp& app) {
     }
     app.wizard.reset();
     // Replaces any parked action when the project has unsaved work.
-    app::ProjectTransition start_new{app::ProjectTransition::New{std::move(*project)}};
-    show_outcome(app, run_or_park_transition(app, std::move(start_new)));
+    run_editor_command(app, {app::EditorCommand::StartNewProject{std::move(*project)}});
 }
 
 }  // namespace orvex::editor

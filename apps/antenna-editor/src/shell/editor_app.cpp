@@ -1,11 +1,9 @@
 #include "orvex/editor/shell/editor_app.hpp"
 
-#include "orvex/app/analysis/calculation_dispatch.hpp"
 #include "orvex/app/project/project_commands.hpp"
 #include "orvex/app/shell/startup_status.hpp"
 #include "orvex/app/text/number_text.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/domain/document/material.hpp"
 #include "orvex/editor/project/project_commands.hpp"
 #include "orvex/platform/languages.hpp"
 
@@ -37,7 +35,6 @@ std::optional<std::filesystem::path> user_suite_settings_file() {
 
 EditorApp create_editor_app(app::ProjectSession session,
                             const std::optional<std::filesystem::path>& suite_settings_file) {
-    app::AnalysisRuntime analysis = app::create_analysis_runtime(session.live_document);
     const std::size_t recovery_count = app::list_recovery_candidates(session).candidates.size();
     const auto now = std::chrono::steady_clock::now();
     suite::SettingsLoad suite_settings;
@@ -49,28 +46,11 @@ EditorApp create_editor_app(app::ProjectSession session,
     const io::EditorSettings& settings = session.editor_settings;
     const UiLanguage language = settings.language();
     const ThemePreference theme = settings.theme();
-    EditorApp app{
-        .session = std::move(session),
-        .viewport = {},
-        .analysis = std::move(analysis),
-        .property_edit_buffers = {},
-        .parameter_name_form = std::nullopt,
-        .focus_parameter_name = false,
-        .status_line = {},
-        .frame_messages = {},
-        .frame_number = 0,
-        .messages_frame = 0,
-        .pending_action = std::nullopt,
-        .wizard = std::nullopt,
-        .last_recovery_attempt = now,
-        .settings_watch = suite_settings.watch,
-        .applied_suite_settings = suite_settings.watch.applied,
-        .section_open_state = {},
-        .inspected_material = domain::new_builtin_copper().id,
-        .decimal_separator = '.',
-        .platform_decimal_separator = decimal_separator_of_user(),
-        .separator_language = language,
-    };
+    EditorApp app{app::create_editor_state(std::move(session), now)};
+    app.settings_watch = suite_settings.watch;
+    app.applied_suite_settings = suite_settings.watch.applied;
+    app.platform_decimal_separator = decimal_separator_of_user();
+    app.separator_language = language;
     app.decimal_separator = app::decimal_separator_for_interface(language, app.platform_decimal_separator);
     show_outcome(app, std::move(status));
     app.settings_draft_language = language;
@@ -97,18 +77,8 @@ void show_outcome(EditorApp& app, app::Outcome outcome) {
 
 app::Outcome open_startup_project(EditorApp& app, const std::filesystem::path& path) {
     app::TransitionReport opened = app::open_startup_project(app.session, path);
-    if (opened.project_replaced) reset_editor_state_after_transition(app);
+    if (opened.project_replaced) app::reset_editor_state_after_transition(app);
     return std::move(opened.outcome);
-}
-
-void reset_editor_state_after_transition(EditorApp& app) {
-    app.selection = EditorSelection{EditorSelection::Project{}};
-    clear_property_edits(app);
-    app.inspected_material = domain::new_builtin_copper().id;
-    app.last_recovery_attempt = std::chrono::steady_clock::now();
-    cancel_viewport_interaction(app.viewport);
-    app.viewport.fit_requested = true;
-    app::reset_analysis_for_new_context(app.analysis, app.session.live_document);
 }
 
 const domain::LiveDocument& live_document(const EditorApp& app) noexcept { return app.session.live_document; }
@@ -129,15 +99,10 @@ void follow_interface_separator(EditorApp& app) noexcept {
     app.decimal_separator = app::decimal_separator_for_interface(language, app.platform_decimal_separator);
 }
 
-void set_ui_mode(EditorApp& app, UiMode mode) {
-    if (app.ui_mode == mode) return;
-    app.ui_mode = mode;
-    clear_property_edits(app);
-    app.section_open_state.clear();
-    if (mode == UiMode::Basic) app.analysis.setup_window_open = false;
-    const app::TextId selected =
-        mode == UiMode::Basic ? app::TextId::BasicModeSelected : app::TextId::EngineerModeSelected;
-    show_outcome(app, app::Outcome::info(app::text(selected, interface_language(app))));
+void run_editor_command(EditorApp& app, app::EditorCommand command) {
+    show_outcome(app, app::run_command(app, std::move(command)));
 }
+
+void set_ui_mode(EditorApp& app, UiMode mode) { run_editor_command(app, {app::EditorCommand::SetUiMode{mode}}); }
 
 }  // namespace orvex::editor

@@ -268,21 +268,5 @@ TEST(PropertiesPanel, TheUkrainianInterfaceReadsItsCommaAndItsUnits) {
     EXPECT_EQ(h.app().decimal_separator, '.');
 }
 
-TEST(PropertiesPanel, DisplayUnitsFollowTheSuiteSettings) {
-    suite::ApplicationSettingsFile settings;
-    settings.length_unit = suite::SettingsLengthUnit::Automatic;
-    settings.frequency_unit = suite::SettingsFrequencyUnit::Automatic;
-    settings.angle_unit = suite::SettingsAngleUnit::Radians;
-    EXPECT_EQ(property_display_units(settings),
-              (domain::DisplayUnits{domain::LengthUnit::Meter, domain::FrequencyUnit::Hertz,
-                                    domain::AngleUnit::Radian}));
-    settings.length_unit = suite::SettingsLengthUnit::Foot;
-    settings.frequency_unit = suite::SettingsFrequencyUnit::Kilohertz;
-    settings.angle_unit = suite::SettingsAngleUnit::Degrees;
-    EXPECT_EQ(property_display_units(settings),
-              (domain::DisplayUnits{domain::LengthUnit::Foot, domain::FrequencyUnit::Kilohertz,
-                                    domain::AngleUnit::Degree}));
-}
-
 }  // namespace
 }  // namespace orvex::editor

@@ -1,32 +1,24 @@
 #pragma once
 
-#include "orvex/app/analysis/analysis_runtime.hpp"
-#include "orvex/app/project/new_wizard_state.hpp"
-#include "orvex/app/project/project_session.hpp"
-#include "orvex/app/project/project_transition.hpp"
+#include "orvex/app/editor/editor_commands.hpp"
+#include "orvex/app/editor/editor_state.hpp"
 #include "orvex/app/shell/outcome.hpp"
 #include "orvex/app/shell/selection.hpp"
 #include "orvex/app/shell/user_manual.hpp"
-#include "orvex/app/properties/property_panel_state.hpp"
-#include "orvex/app/viewport/viewport_state.hpp"
 #include "orvex/dialogs/file_dialog.hpp"
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/domain/values/object_id.hpp"
 #include "orvex/io/settings/editor_settings.hpp"
 #include "orvex/platform/url_launcher.hpp"
 #include "orvex/suite/settings.hpp"
 #include "orvex/suite/settings_watch.hpp"
 
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <variant>
+#include <utility>
 #include <vector>
 
 namespace orvex::editor {
@@ -34,11 +26,7 @@ namespace orvex::editor {
 using io::ThemePreference;
 using io::UiLanguage;
 
-// Basic is every run's start; the mode is never stored.
-enum class UiMode : std::uint8_t {
-    Basic = 0,
-    Engineer = 1,
-};
+using app::UiMode;
 
 using app::EditorSelection;
 using app::ViewportTool;
@@ -47,16 +35,12 @@ using app::ViewportUiState;
 // A project transition waiting for the Unsaved changes window.
 using PendingProjectAction = app::ProjectTransition;
 
-// The one application object of the editor window: the project and all the
-// interface remembers between frames. Lives on the main thread only.
-struct EditorApp {
-    app::ProjectSession session;
-    ViewportUiState viewport;
-    app::AnalysisRuntime analysis;
-    // The Properties texts being typed, one per field.
-    std::vector<app::PropertyEditBuffer> property_edit_buffers;
-    // The name field open under a bindable row; it goes with the texts above.
-    std::optional<app::ParameterNameForm> parameter_name_form{};
+// The one application object of the editor window: the editor state the
+// library's rules work on, and what only drawing needs besides. Lives on
+// the main thread only.
+struct EditorApp : app::EditorState {
+    explicit EditorApp(app::EditorState state) : app::EditorState(std::move(state)) {}
+
     bool focus_parameter_name = false;
     // The last message shown, and every message of the last frame that had
     // any; written only by show_outcome.
@@ -64,24 +48,13 @@ struct EditorApp {
     std::vector<app::Message> frame_messages;
     std::uint64_t frame_number = 0;
     std::uint64_t messages_frame = 0;
-    // The newest parked transition; parking another drops it.
-    std::optional<PendingProjectAction> pending_action;
-    // The open New Antenna wizard.
-    std::optional<app::NewAntennaWizardState> wizard;
-    std::chrono::steady_clock::time_point last_recovery_attempt;
-    // The suite settings file as last read or written, and the settings in use.
+    // The suite settings file as last read or written.
     suite::SharedSettingsWatch settings_watch;
-    suite::ApplicationSettingsFile applied_suite_settings;
-    std::unordered_set<std::uint64_t> section_open_state;
-    domain::ObjectId inspected_material;
-    // The separator of every number shown and typed; it follows the interface
-    // language (follow_interface_separator).
-    char decimal_separator = '.';
     // The separator of the platform's preferred language, and the interface
-    // language decimal_separator was last chosen for.
+    // language decimal_separator was last chosen for; the separator follows
+    // the interface language (follow_interface_separator).
     char platform_decimal_separator = '.';
     UiLanguage separator_language = UiLanguage::English;
-    UiMode ui_mode = UiMode::Basic;
     bool exit_confirmed = false;
     bool settings_window_open = false;
     UiLanguage settings_draft_language = UiLanguage::English;
@@ -90,7 +63,6 @@ struct EditorApp {
     // applies when the drag ends, so the window does not rescale under the
     // pointer.
     std::optional<float> settings_scale_drag{};
-    EditorSelection selection{EditorSelection::Project{}};
     // The file choosers; the native ones when none were given.
     std::shared_ptr<dialogs::FileDialogs> file_dialogs{};
     bool about_window_open = false;
@@ -125,10 +97,6 @@ void show_outcome(EditorApp& app, app::Outcome outcome);
 // Opens the command-line project (the untitled one was never edited).
 [[nodiscard]] app::Outcome open_startup_project(EditorApp& app, const std::filesystem::path& path);
 
-// Brings the interface in line with a project that has just replaced the
-// previous one.
-void reset_editor_state_after_transition(EditorApp& app);
-
 [[nodiscard]] const domain::LiveDocument& live_document(const EditorApp& app) noexcept;
 [[nodiscard]] const io::EditorSettings& editor_settings(const EditorApp& app) noexcept;
 [[nodiscard]] UiLanguage interface_language(const EditorApp& app) noexcept;
@@ -140,8 +108,11 @@ void clear_property_edits(EditorApp& app);
 // it was last chosen: ',' for Ukrainian, else the platform's.
 void follow_interface_separator(EditorApp& app) noexcept;
 
-// Switches the interface mode; clears the half-typed Properties texts and the
-// section memory and shows that it did. Nothing when unchanged.
+// Runs one command of the menus, the toolbar, the shortcuts or a window and
+// shows what it did.
+void run_editor_command(EditorApp& app, app::EditorCommand command);
+
+// Switches the interface mode and shows that it did.
 void set_ui_mode(EditorApp& app, UiMode mode);
 
 }  // namespace orvex::editor
