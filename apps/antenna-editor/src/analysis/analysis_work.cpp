@@ -3,7 +3,7 @@
 #include "orvex/app/shell/command_availability.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 namespace orvex::editor {
 

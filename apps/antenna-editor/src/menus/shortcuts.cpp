@@ -1,7 +1,7 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/editor/editor_commands.hpp"
 #include "orvex/app/shell/shortcut_decisions.hpp"
-#include "orvex/editor/shell/panels.hpp"
+#include "orvex/editor/menus/menus.hpp"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>

@@ -2,8 +2,8 @@
 #include "orvex/app/shell/command_availability.hpp"
 #include "orvex/app/shell/row_wrap.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/menus/menus.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

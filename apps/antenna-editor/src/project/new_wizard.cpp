@@ -3,10 +3,9 @@
 #include "orvex/app/project/project_commands.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/editor/shell/fonts.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/windows.hpp"
+#include "orvex/editor/ui/fonts.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/windows.hpp"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>

@@ -1,7 +1,7 @@
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/windows.hpp"
+#include "orvex/editor/project/unsaved_changes_window.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/windows.hpp"
 
 #include <imgui.h>
 

@@ -4,7 +4,7 @@
 #include "orvex/app/properties/property_panel_state.hpp"
 #include "orvex/app/properties/property_sections.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>

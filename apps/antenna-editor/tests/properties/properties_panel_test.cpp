@@ -6,8 +6,8 @@
 #include "orvex/domain/components/electrical.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
-#include "orvex/editor/shell/panels.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
+#include "orvex/editor/frame/central_area.hpp"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

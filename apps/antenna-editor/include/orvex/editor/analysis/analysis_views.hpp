@@ -5,8 +5,8 @@
 #include "orvex/app/analysis/result_export_command.hpp"
 #include "orvex/app/analysis/result_card.hpp"
 #include "orvex/app/analysis/rf_projection.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 
 #include <optional>
 #include <string_view>

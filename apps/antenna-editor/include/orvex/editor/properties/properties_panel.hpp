@@ -3,7 +3,7 @@
 #include "orvex/app/editor/editor_state.hpp"
 #include "orvex/app/properties/property_model.hpp"
 #include "orvex/domain/document/document.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
 
 #include <cstddef>
 #include <vector>
