@@ -1,10 +1,10 @@
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/frame/central_area.hpp"
-#include "orvex/editor/viewport/viewport_panel.hpp"
+#include "orvex/editor/ui/panel_layout.hpp"
 #include "orvex/editor/ui/widgets.hpp"
 #include "orvex/editor/ui/windows.hpp"
-#include "orvex/editor/ui/panel_layout.hpp"
+#include "orvex/editor/viewport/viewport_panel.hpp"
 
 #include <imgui.h>
 

@@ -2,23 +2,23 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/project/autosave.hpp"
-#include "orvex/app/shell/user_manual.hpp"
 #include "orvex/app/shell/theme_colours.hpp"
+#include "orvex/app/shell/user_manual.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/properties/properties_panel.hpp"
 #include "orvex/editor/frame/central_area.hpp"
 #include "orvex/editor/frame/info_windows.hpp"
+#include "orvex/editor/frame/settings_window.hpp"
+#include "orvex/editor/frame/startup.hpp"
 #include "orvex/editor/frame/status_bar.hpp"
 #include "orvex/editor/menus/menus.hpp"
 #include "orvex/editor/project/new_wizard.hpp"
 #include "orvex/editor/project/object_tree_panel.hpp"
 #include "orvex/editor/project/unsaved_changes_window.hpp"
-#include "orvex/editor/frame/settings_window.hpp"
-#include "orvex/editor/frame/startup.hpp"
-#include "orvex/editor/ui/windows.hpp"
+#include "orvex/editor/properties/properties_panel.hpp"
 #include "orvex/editor/ui/panel_layout.hpp"
+#include "orvex/editor/ui/windows.hpp"
 
 #include <GLFW/glfw3.h>
 

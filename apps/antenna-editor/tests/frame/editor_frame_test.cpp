@@ -2,8 +2,8 @@
 
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/document/material.hpp"
-#include "orvex/editor/frame/frame.hpp"
 #include "orvex/editor/frame/central_area.hpp"
+#include "orvex/editor/frame/frame.hpp"
 #include "orvex/editor/frame/startup.hpp"
 #include "orvex/io/recovery/recovery.hpp"
 

@@ -5,9 +5,9 @@
 #include "orvex/domain/components/conductor_labels.hpp"
 #include "orvex/domain/components/electrical.hpp"
 #include "orvex/domain/document/editing.hpp"
+#include "orvex/editor/frame/central_area.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"
 #include "orvex/editor/ui/editor_app.hpp"
-#include "orvex/editor/frame/central_area.hpp"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
 #include "orvex/app/analysis/measurement_rows.hpp"
-#include "orvex/app/analysis/result_export_command.hpp"
 #include "orvex/app/analysis/result_card.hpp"
+#include "orvex/app/analysis/result_export_command.hpp"
 #include "orvex/app/analysis/rf_projection.hpp"
 #include "orvex/editor/ui/editor_app.hpp"
 #include "orvex/editor/ui/window_shell.hpp"
