@@ -8,8 +8,8 @@
 
 #include "orvex/app/results/result_charts_model.hpp"
 #include "orvex/domain/values/object_id.hpp"
-#include "orvex/editor/analysis/result_charts.hpp"
-#include "orvex/editor/shell/fonts.hpp"
+#include "orvex/editor/analysis/result_charts_view.hpp"
+#include "orvex/editor/ui/fonts.hpp"
 
 // One frame of the SWR chart of a 10,001-point sweep, as the window draws it
 // 60 times a second: the chart plan, the plot layout with the pointer over

@@ -14,8 +14,8 @@
 #include "orvex/app/pattern/pattern_view_text.hpp"
 #include "orvex/app/viewport/viewport_camera.hpp"
 #include "orvex/editor/analysis/pattern_views.hpp"
-#include "orvex/editor/shell/fonts.hpp"
-#include "orvex/editor/shell/heap_tuning.hpp"
+#include "orvex/editor/frame/heap_tuning.hpp"
+#include "orvex/editor/ui/fonts.hpp"
 
 #include "bench_patterns.hpp"
 

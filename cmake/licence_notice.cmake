@@ -72,7 +72,7 @@ if(NOT clash EQUAL -1)
 endif()
 file(WRITE "${OUTPUT}.tmp"
      "// Generated from the Debian copyright files when the editor is built.\n"
-     "#include \"orvex/editor/shell/licence_notice.hpp\"\n\n"
+     "#include \"orvex/editor/frame/licence_notice.hpp\"\n\n"
      "namespace orvex::editor {\n\n"
      "std::string_view licence_notice() noexcept {\n"
      "    static constexpr char notice[] = R\"${delimiter}(${notice})${delimiter}\";\n"

@@ -1,6 +1,7 @@
 // The layering the README promises, checked on the sources and binaries
-// themselves: nothing below the window includes or links a GUI toolkit, and
-// no two modules of a library include each other, directly or round a loop.
+// themselves: nothing below the window includes or links a GUI toolkit, no
+// two modules of a library include each other, directly or round a loop, and
+// the role folders of the libraries and of the window form layers.
 
 #include <gtest/gtest.h>
 
@@ -185,12 +186,34 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// The window is left out: its panels all draw one application object, so its
-// files include that object's header and the frame includes every panel.
+// The window's modules all draw one application object, so its files include
+// that object's header and the frame includes every panel; its role folders
+// still form layers (floor, panels, roof), checked below.
+const Library window{"apps/antenna-editor", "editor"};
+
 std::vector<Library> every_library() {
     std::vector<Library> all = libraries_below_window;
     all.push_back(dialogs);
     return all;
+}
+
+// The role folders that reach back to themselves through the others.
+std::vector<std::string> folders_in_loops(const Library& library) {
+    const auto edges = ModuleGraph(library).folder_edges();
+    std::vector<std::string> looping;
+    for (const auto& [folder, targets] : edges) {
+        std::set<std::string> reached;
+        std::vector<std::string> stack(targets.begin(), targets.end());
+        while (!stack.empty()) {
+            const std::string next = stack.back();
+            stack.pop_back();
+            if (!reached.insert(next).second) continue;
+            if (const auto out = edges.find(next); out != edges.end())
+                stack.insert(stack.end(), out->second.begin(), out->second.end());
+        }
+        if (reached.contains(folder)) looping.push_back(folder);
+    }
+    return looping;
 }
 
 TEST(Architecture, NoIncludeCycleBetweenModulesOfALibrary) {
@@ -204,22 +227,19 @@ TEST(Architecture, NoIncludeCycleBetweenModulesOfALibrary) {
 // Read top-down, the role folders of a library are its layers: no folder
 // reaches back to itself through the others.
 TEST(Architecture, RoleFoldersOfALibraryFormLayers) {
-    for (const Library& library : every_library()) {
-        const auto edges = ModuleGraph(library).folder_edges();
-        for (const auto& [folder, targets] : edges) {
-            std::set<std::string> reached;
-            std::vector<std::string> stack(targets.begin(), targets.end());
-            while (!stack.empty()) {
-                const std::string next = stack.back();
-                stack.pop_back();
-                if (!reached.insert(next).second) continue;
-                if (const auto out = edges.find(next); out != edges.end())
-                    stack.insert(stack.end(), out->second.begin(), out->second.end());
-            }
-            EXPECT_FALSE(reached.contains(folder))
-                << library.folder << ": " << folder << "/ includes from a folder that includes from it";
-        }
-    }
+    for (const Library& library : every_library())
+        for (const std::string& folder : folders_in_loops(library))
+            ADD_FAILURE() << library.folder << ": " << folder << "/ includes from a folder that includes from it";
+}
+
+// The same for the window: the floor (ui/) knows no panel, the panels use the
+// floor and never reach back, the roof (frame/) calls the panels.
+TEST(Architecture, RoleFoldersOfTheWindowFormLayers) {
+    const ModuleGraph graph(window);
+    EXPECT_GT(graph.module_count(), 0U);
+    EXPECT_FALSE(graph.folder_edges().empty());
+    for (const std::string& folder : folders_in_loops(window))
+        ADD_FAILURE() << window.folder << ": " << folder << "/ includes from a folder that includes from it";
 }
 
 // The shared libraries a binary asks the loader for.

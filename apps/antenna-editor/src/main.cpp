@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/heap_tuning.hpp"
-#include "orvex/editor/shell/startup.hpp"
+#include "orvex/editor/frame/heap_tuning.hpp"
+#include "orvex/editor/frame/startup.hpp"
 
 int main(int argc, char** argv) {
     orvex::editor::keep_freed_memory_between_frames();

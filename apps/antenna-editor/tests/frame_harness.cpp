@@ -1,8 +1,8 @@
 #include "frame_harness.hpp"
 
 #include "orvex/app/project/project_session.hpp"
-#include "orvex/editor/shell/fonts.hpp"
-#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/frame/frame.hpp"
+#include "orvex/editor/ui/fonts.hpp"
 #include "orvex/io/recovery/recovery.hpp"
 
 #define GLFW_INCLUDE_NONE

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orvex/editor/shell/editor_app.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 #include "orvex/platform/temp_dir.hpp"
 
 #include <imgui.h>

@@ -6,8 +6,8 @@
 
 #include "frame_harness.hpp"
 
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/analysis/optimization_section.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 
@@ -47,16 +47,8 @@ void show_analysis_panel(EditorApp& app) {
         show_optimization_section(app);
         return;
     }
-    if (const app::RestoreRequest restore = show_result_views(app, analysis.selected_tab, view, labels)) {
-        app::Outcome restored =
-            app::restore_measurement_with_outcome(analysis.measurement_history, *restore,
-                                                 app.session.live_document, language);
-        // A restored model is another document: the optimization made for
-        // the old one goes at once.
-        const bool failed = !restored.messages.empty() && restored.messages.back().severity == app::MessageSeverity::Error;
-        show_outcome(app, std::move(restored));
-        if (!failed) app::discard_stale_optimization_preview(analysis, live_document(app).document().revision);
-    }
+    if (const app::RestoreRequest restore = show_result_views(app, analysis.selected_tab, view, labels))
+        run_editor_command(app, {app::EditorCommand::RestoreMeasurement{*restore}});
 }
 
 }  // namespace orvex::editor

@@ -3,7 +3,7 @@
 #include "orvex/app/shell/command_availability.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 namespace orvex::editor {
 
@@ -12,28 +12,12 @@ void poll_analysis_work(EditorApp& app, FrameContext& context) {
     if (app::is_analysis_work_running(app.analysis)) context.request_repaint(app::ANALYSIS_REPAINT_DELAY);
 }
 
-void calculate_for_mode(EditorApp& app) {
-    const domain::AntennaDocument& document = live_document(app).document();
-    show_outcome(app, app.ui_mode == UiMode::Basic ? app::start_physical_calculation(app.analysis, document)
-                                                   : app::start_single_calculation(app.analysis, document));
-}
+void calculate_for_mode(EditorApp& app) { run_editor_command(app, {app::EditorCommand::Calculate{}}); }
 
-void cancel_analysis(EditorApp& app) { show_outcome(app, app::cancel_analysis_work(app.analysis)); }
+void cancel_analysis(EditorApp& app) { run_editor_command(app, {app::EditorCommand::CancelWork{}}); }
 
 app::FrequencyTextUnit preferred_frequency_unit(const EditorApp& app) noexcept {
-    switch (app.applied_suite_settings.frequency_unit) {
-        case suite::SettingsFrequencyUnit::Hertz:
-            return domain::FrequencyUnit::Hertz;
-        case suite::SettingsFrequencyUnit::Kilohertz:
-            return domain::FrequencyUnit::Kilohertz;
-        case suite::SettingsFrequencyUnit::Megahertz:
-            return domain::FrequencyUnit::Megahertz;
-        case suite::SettingsFrequencyUnit::Gigahertz:
-            return domain::FrequencyUnit::Gigahertz;
-        case suite::SettingsFrequencyUnit::Automatic:
-            break;
-    }
-    return std::nullopt;
+    return app::preferred_frequency_unit(app.applied_suite_settings);
 }
 
 namespace {

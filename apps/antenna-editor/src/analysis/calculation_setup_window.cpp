@@ -1,9 +1,9 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/calculation_setup.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/project/project_commands.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/windows.hpp"
+#include "orvex/editor/ui/file_choosers.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/windows.hpp"
 
 #include <imgui.h>
 

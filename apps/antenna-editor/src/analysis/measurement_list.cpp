@@ -1,7 +1,7 @@
 #include "orvex/app/measurements/measurement_rows.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 

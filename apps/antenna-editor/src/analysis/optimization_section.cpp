@@ -1,9 +1,9 @@
 #include "orvex/editor/analysis/optimization_section.hpp"
 
 #include "orvex/app/analysis/optimization_controls.hpp"
+#include "orvex/app/editor/editor_state.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/properties/properties_panel.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 
@@ -43,7 +43,7 @@ void limit_field(std::string_view caption, const char* id, std::string& text, bo
     ui::label(unit);
 }
 
-domain::DisplayUnits shown_units(const EditorApp& app) { return property_display_units(app.applied_suite_settings); }
+domain::DisplayUnits shown_units(const EditorApp& app) { return app::property_display_units(app.applied_suite_settings); }
 
 void show_parameter_choice(EditorApp& app, UiLanguage language) {
     app::AnalysisRuntime& analysis = app.analysis;

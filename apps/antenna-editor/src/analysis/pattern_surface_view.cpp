@@ -3,8 +3,8 @@
 #include "orvex/app/pattern/pattern_surface.hpp"
 #include "orvex/app/pattern/pattern_view_text.hpp"
 #include "orvex/app/viewport/viewport_input.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "viewport/viewport_painter.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "ui/viewport_painter.hpp"
 
 #include <imgui.h>
 

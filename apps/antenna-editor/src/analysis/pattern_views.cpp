@@ -5,9 +5,9 @@
 #include "orvex/app/pattern/pattern_view_text.hpp"
 #include "orvex/app/text/text_lines.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"
-#include "orvex/editor/analysis/result_charts.hpp"
-#include "orvex/editor/shell/fonts.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/analysis/result_charts_view.hpp"
+#include "orvex/editor/ui/fonts.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 

@@ -1,6 +1,6 @@
 #include "orvex/editor/analysis/plot_widget.hpp"
 
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,7 +1,7 @@
 #include "orvex/app/measurements/result_export_command.hpp"
 #include "orvex/app/project/project_file_naming.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/project/project_commands.hpp"
+#include "orvex/editor/ui/file_choosers.hpp"
 #include "orvex/io/storage/atomic_file.hpp"
 
 #include <filesystem>

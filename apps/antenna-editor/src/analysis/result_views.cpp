@@ -3,9 +3,9 @@
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/text.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/analysis/result_charts.hpp"
 #include "orvex/editor/analysis/pattern_views.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/analysis/result_charts_view.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 

@@ -1,7 +1,7 @@
 #include "orvex/editor/menus/add_menu.hpp"
 
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 

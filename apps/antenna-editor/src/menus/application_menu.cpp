@@ -1,9 +1,8 @@
 #include "orvex/app/project/project_file_naming.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/project/project_commands.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/menus/menus.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 
@@ -19,9 +18,9 @@ using app::TextId;
 void show_ui_mode_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
     if (ui::menu_item(app::text(TextId::ModeBasic, language), {}, app.ui_mode == UiMode::Basic))
-        set_ui_mode(app, UiMode::Basic);
+        run_editor_command(app, {app::EditorCommand::SetUiMode{UiMode::Basic}});
     if (ui::menu_item(app::text(TextId::ModeEngineer, language), {}, app.ui_mode == UiMode::Engineer))
-        set_ui_mode(app, UiMode::Engineer);
+        run_editor_command(app, {app::EditorCommand::SetUiMode{UiMode::Engineer}});
 }
 
 void show_recent_projects_menu(EditorApp& app) {
@@ -39,10 +38,7 @@ void show_recent_projects_menu(EditorApp& app) {
         ImGui::PushID(static_cast<int>(index));
         const bool clicked = ui::menu_item(app::project_display_name(recent[index]));
         ImGui::PopID();
-        if (clicked) {
-            app::ProjectTransition open{app::ProjectTransition::Open{recent[index]}};
-            show_outcome(app, run_or_park_transition(app, std::move(open)));
-        }
+        if (clicked) run_editor_command(app, {app::EditorCommand::OpenRecent{recent[index]}});
     }
 }
 
@@ -69,24 +65,26 @@ void show_application_menu(EditorApp& app) {
         ui::end_menu();
     }
     ImGui::Separator();
-    if (ui::menu_item(label(TextId::CommandNew), label(TextId::ShortcutNew))) open_new_antenna_wizard(app);
+    if (ui::menu_item(label(TextId::CommandNew), label(TextId::ShortcutNew)))
+        run_editor_command(app, {app::EditorCommand::NewAntenna{}});
     if (ui::menu_item(label(TextId::MenuOpen), label(TextId::ShortcutOpen)))
-        show_outcome(app, choose_and_open_project(app));
+        run_editor_command(app, {app::EditorCommand::Open{}});
     if (ui::begin_menu(label(TextId::MenuRecentProjects), "menu_recent_projects")) {
         show_recent_projects_menu(app);
         ui::end_menu();
     }
     if (ui::menu_item(label(TextId::CommandSave), label(TextId::ShortcutSave)))
-        show_outcome(app, save_or_save_as(app, false));
+        run_editor_command(app, {app::EditorCommand::Save{}});
     if (ui::menu_item(label(TextId::MenuSaveAs), label(TextId::ShortcutSaveAs)))
-        show_outcome(app, save_or_save_as(app, true));
+        run_editor_command(app, {app::EditorCommand::SaveAs{}});
     if (app.ui_mode == UiMode::Engineer && ui::begin_menu(label(TextId::MenuExportResults), "menu_export_results")) {
         show_export_results_menu(app);
         ui::end_menu();
     }
     ImGui::Separator();
-    if (ui::menu_item(label(TextId::MenuRecoverNewestSnapshot))) show_outcome(app, recover_newest_snapshot(app));
-    if (ui::menu_item(label(TextId::MenuExit))) show_outcome(app, request_exit(app));
+    if (ui::menu_item(label(TextId::MenuRecoverNewestSnapshot)))
+        run_editor_command(app, {app::EditorCommand::RecoverNewestSnapshot{}});
+    if (ui::menu_item(label(TextId::MenuExit))) run_editor_command(app, {app::EditorCommand::Exit{}});
 }
 
 }  // namespace orvex::editor

@@ -1,7 +1,6 @@
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/project/project_commands.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/menus/menus.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <string>
 
@@ -28,9 +27,9 @@ void show_edit_menu(EditorApp& app) {
     const std::string redo =
         history_entry_label(app::text(app::TextId::CommandRedo, language), live.next_redo_description());
     if (ui::menu_item(undo, app::text(app::TextId::ShortcutUndo, language), false, live.undo_count() > 0))
-        show_outcome(app, undo_last_edit(app));
+        run_editor_command(app, {app::EditorCommand::Undo{}});
     if (ui::menu_item(redo, app::text(app::TextId::ShortcutRedo, language), false, live.redo_count() > 0))
-        show_outcome(app, redo_last_edit(app));
+        run_editor_command(app, {app::EditorCommand::Redo{}});
 }
 
 }  // namespace orvex::editor

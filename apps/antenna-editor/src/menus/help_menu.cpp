@@ -1,7 +1,7 @@
 #include "orvex/app/shell/user_manual.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/menus/menus.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 #include "orvex/platform/executable.hpp"
 
 namespace orvex::editor {

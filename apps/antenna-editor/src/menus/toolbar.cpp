@@ -2,10 +2,8 @@
 #include "orvex/app/shell/command_availability.hpp"
 #include "orvex/app/shell/row_wrap.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/project/project_commands.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/menus/menus.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -113,13 +111,6 @@ void group_separator(ToolbarPlacer& placer) {
     if (placer.next()) ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
 }
 
-// The same tool switch as the M key: a fresh Measure without pending points
-// or drags.
-void start_measure_tool(ViewportUiState& viewport) {
-    cancel_viewport_interaction(viewport);
-    viewport.tool = ViewportTool::Measure;
-}
-
 }  // namespace
 
 float toolbar_panel_height(const EditorApp& app, float panel_width) {
@@ -137,26 +128,29 @@ void show_toolbar(EditorApp& app) {
 
     // Each control reads its state after the buttons to its left have acted.
     placer.next();
-    if (toolbar_button(app::text(TextId::CommandNew, language), "new")) open_new_antenna_wizard(app);
+    if (toolbar_button(app::text(TextId::CommandNew, language), "new"))
+        run_editor_command(app, {app::EditorCommand::NewAntenna{}});
     placer.next();
     if (toolbar_button(app::text(TextId::ToolbarOpen, language), "open"))
-        show_outcome(app, choose_and_open_project(app));
+        run_editor_command(app, {app::EditorCommand::Open{}});
     placer.next();
     if (toolbar_button(app::text(TextId::CommandSave, language), "save"))
-        show_outcome(app, save_or_save_as(app, false));
+        run_editor_command(app, {app::EditorCommand::Save{}});
     group_separator(placer);
     placer.next();
     if (toolbar_button(app::text(TextId::CommandUndo, language), "undo", live_document(app).undo_count() > 0))
-        show_outcome(app, undo_last_edit(app));
+        run_editor_command(app, {app::EditorCommand::Undo{}});
     placer.next();
     if (toolbar_button(app::text(TextId::CommandRedo, language), "redo", live_document(app).redo_count() > 0))
-        show_outcome(app, redo_last_edit(app));
+        run_editor_command(app, {app::EditorCommand::Redo{}});
     group_separator(placer);
     placer.next();
-    if (toolbar_button(app::text(TextId::ToolbarFit, language), "fit")) app.viewport.fit_requested = true;
+    if (toolbar_button(app::text(TextId::ToolbarFit, language), "fit"))
+        run_editor_command(app, {app::EditorCommand::FitView{}});
     if (!basic) {
         placer.next();
-        if (toolbar_button(app::text(TextId::MenuMeasure, language), "measure")) start_measure_tool(app.viewport);
+        if (toolbar_button(app::text(TextId::MenuMeasure, language), "measure"))
+            run_editor_command(app, {app::EditorCommand::MeasureTool{}});
     }
     group_separator(placer);
 
@@ -165,13 +159,13 @@ void show_toolbar(EditorApp& app) {
     placer.next();
     if (toolbar_button(app::text(basic ? TextId::CalculateAntenna : TextId::Calculate, language), "calculate",
                        block == app::CalculateBlock::None))
-        calculate_for_mode(app);
+        run_editor_command(app, {app::EditorCommand::Calculate{}});
     hover_text_when_disabled(app::calculate_block_text(block, language));
 
     placer.next();
     if (toolbar_button(app::text(TextId::CommandCancel, language), "cancel",
                        app::is_analysis_work_running(app.analysis)))
-        cancel_analysis(app);
+        run_editor_command(app, {app::EditorCommand::CancelWork{}});
 
     // The mode name at the right end of the row.
     placer.next();

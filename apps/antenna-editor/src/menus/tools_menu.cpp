@@ -1,6 +1,6 @@
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/menus/menus.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -24,10 +24,8 @@ void reset_workspace_layout() {
 
 void show_tools_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
-    if (app.ui_mode == UiMode::Engineer && ui::menu_item(app::text(app::TextId::MenuMeasure, language))) {
-        cancel_viewport_interaction(app.viewport);
-        app.viewport.tool = ViewportTool::Measure;
-    }
+    if (app.ui_mode == UiMode::Engineer && ui::menu_item(app::text(app::TextId::MenuMeasure, language)))
+        run_editor_command(app, {app::EditorCommand::MeasureTool{}});
     if (ui::menu_item(app::text(app::TextId::MenuSettings, language))) {
         app.settings_draft_language = editor_settings(app).language();
         app.settings_draft_theme = editor_settings(app).theme();

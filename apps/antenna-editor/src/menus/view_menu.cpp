@@ -1,7 +1,7 @@
 #include "orvex/app/text/texts.hpp"
 #include "orvex/app/viewport/camera_views.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/menus/menus.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 

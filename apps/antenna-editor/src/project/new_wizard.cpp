@@ -3,11 +3,9 @@
 #include "orvex/app/project/project_commands_model.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/editor/project/project_commands.hpp"
-#include "orvex/editor/shell/fonts.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/windows.hpp"
+#include "orvex/editor/ui/fonts.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/windows.hpp"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -221,8 +219,7 @@ void show_new_antenna_wizard_step(EditorApp& app) {
     }
     app.wizard.reset();
     // Replaces any parked action when the project has unsaved work.
-    app::ProjectTransition start_new{app::ProjectTransition::New{std::move(*project)}};
-    show_outcome(app, run_or_park_transition(app, std::move(start_new)));
+    run_editor_command(app, {app::EditorCommand::StartNewProject{std::move(*project)}});
 }
 
 }  // namespace orvex::editor

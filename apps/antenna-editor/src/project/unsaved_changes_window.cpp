@@ -1,18 +1,20 @@
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/project/project_commands.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/windows.hpp"
+#include "orvex/editor/project/unsaved_changes_window.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/windows.hpp"
 
 #include <imgui.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace orvex::editor {
 
 namespace {
 
-app::Outcome show_unsaved_changes_buttons(EditorApp& app) {
+// The command of the button clicked, if any.
+std::optional<app::EditorCommand> show_unsaved_changes_buttons(const EditorApp& app) {
     const UiLanguage language = interface_language(app);
     // The whole row is drawn before a click acts, so it never flickers.
     const bool save = ui::button(app::text(app::TextId::CommandSave, language));
@@ -20,13 +22,13 @@ app::Outcome show_unsaved_changes_buttons(EditorApp& app) {
     const bool discard = ui::button(app::text(app::TextId::Discard, language));
     ImGui::SameLine();
     const bool cancel = ui::button(app::text(app::TextId::CommandCancel, language));
-    if (save) return save_and_continue(app);
-    if (discard) return discard_and_continue(app);
-    if (cancel) return cancel_parked_transition(app);
-    return app::Outcome::none();
+    if (save) return app::EditorCommand{app::EditorCommand::SaveAndContinue{}};
+    if (discard) return app::EditorCommand{app::EditorCommand::DiscardAndContinue{}};
+    if (cancel) return app::EditorCommand{app::EditorCommand::CancelParkedTransition{}};
+    return std::nullopt;
 }
 
-app::Outcome show_unsaved_changes_prompt(EditorApp& app) {
+std::optional<app::EditorCommand> show_unsaved_changes_prompt(const EditorApp& app) {
     ui::label(app::text(app::TextId::UnsavedChangesQuestion, interface_language(app)));
     return show_unsaved_changes_buttons(app);
 }
@@ -49,7 +51,10 @@ void show_unsaved_changes_window(EditorApp& app) {
         .focus_when_appearing = true,
     };
     ui::show_window_of(app.pending_action, look,
-                       [&app](PendingProjectAction&) { show_outcome(app, show_unsaved_changes_prompt(app)); });
+                       [&app](PendingProjectAction&) {
+                           if (auto command = show_unsaved_changes_prompt(app))
+                               run_editor_command(app, std::move(*command));
+                       });
 }
 
 }  // namespace orvex::editor

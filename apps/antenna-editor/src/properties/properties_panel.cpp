@@ -4,7 +4,7 @@
 #include "orvex/app/properties/property_panel_state.hpp"
 #include "orvex/app/properties/property_sections.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/shell/widgets.hpp"
+#include "orvex/editor/ui/widgets.hpp"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -348,29 +348,6 @@ struct TypedField {
 };
 
 }  // namespace
-
-domain::DisplayUnits property_display_units(const suite::ApplicationSettingsFile& settings) noexcept {
-    domain::DisplayUnits units;
-    switch (settings.length_unit) {
-        case suite::SettingsLengthUnit::Automatic:
-        case suite::SettingsLengthUnit::Meter: units.length = domain::LengthUnit::Meter; break;
-        case suite::SettingsLengthUnit::Millimeter: units.length = domain::LengthUnit::Millimeter; break;
-        case suite::SettingsLengthUnit::Centimeter: units.length = domain::LengthUnit::Centimeter; break;
-        case suite::SettingsLengthUnit::Kilometer: units.length = domain::LengthUnit::Kilometer; break;
-        case suite::SettingsLengthUnit::Inch: units.length = domain::LengthUnit::Inch; break;
-        case suite::SettingsLengthUnit::Foot: units.length = domain::LengthUnit::Foot; break;
-    }
-    switch (settings.frequency_unit) {
-        case suite::SettingsFrequencyUnit::Automatic:
-        case suite::SettingsFrequencyUnit::Hertz: units.frequency = domain::FrequencyUnit::Hertz; break;
-        case suite::SettingsFrequencyUnit::Kilohertz: units.frequency = domain::FrequencyUnit::Kilohertz; break;
-        case suite::SettingsFrequencyUnit::Megahertz: units.frequency = domain::FrequencyUnit::Megahertz; break;
-        case suite::SettingsFrequencyUnit::Gigahertz: units.frequency = domain::FrequencyUnit::Gigahertz; break;
-    }
-    units.angle = settings.angle_unit == suite::SettingsAngleUnit::Radians ? domain::AngleUnit::Radian
-                                                                           : domain::AngleUnit::Degree;
-    return units;
-}
 
 app::PropertySelection property_selection_of(const EditorSelection& selection) {
     if (std::holds_alternative<EditorSelection::Environment>(selection.value))

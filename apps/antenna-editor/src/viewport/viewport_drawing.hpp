@@ -4,7 +4,7 @@
 #include "orvex/app/viewport/viewport_picking.hpp"
 #include "orvex/app/viewport/viewport_preview.hpp"
 #include "orvex/domain/values/object_id.hpp"
-#include "viewport/viewport_painter.hpp"
+#include "ui/viewport_painter.hpp"
 
 #include <array>
 #include <optional>

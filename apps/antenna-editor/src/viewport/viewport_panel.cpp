@@ -4,12 +4,12 @@
 #include "orvex/app/viewport/viewport_scene.hpp"
 #include "orvex/app/viewport/viewport_tools_model.hpp"
 #include "orvex/domain/generation/generation.hpp"
-#include "orvex/editor/shell/panels.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/viewport/viewport_tools.hpp"
-#include "viewport/orientation_cube_view.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/viewport/viewport_panel.hpp"
+#include "orvex/editor/viewport/viewport_tools_panel.hpp"
+#include "ui/viewport_painter.hpp"
+#include "viewport/orientation_cube_panel.hpp"
 #include "viewport/viewport_drawing.hpp"
-#include "viewport/viewport_painter.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

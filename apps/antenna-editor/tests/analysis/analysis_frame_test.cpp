@@ -10,7 +10,7 @@
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/frame/frame.hpp"
 #include "orvex/testing/engine_runs.hpp"
 
 #include <gtest/gtest.h>

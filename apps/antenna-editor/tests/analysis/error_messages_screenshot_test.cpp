@@ -11,9 +11,9 @@
 #include "orvex/app/properties/property_commit.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
 #include "orvex/app/shell/user_manual.hpp"
+#include "orvex/editor/frame/frame.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"
-#include "orvex/editor/shell/frame.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 #include "orvex/platform/temp_dir.hpp"
 #include "orvex/testing/stub_url_launcher.hpp"
 

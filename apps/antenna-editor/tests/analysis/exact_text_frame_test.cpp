@@ -3,7 +3,7 @@
 #include "frame_harness.hpp"
 
 #include "orvex/editor/analysis/pattern_views.hpp"
-#include "orvex/editor/shell/fonts.hpp"
+#include "orvex/editor/ui/fonts.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>

@@ -5,7 +5,7 @@
 #include "frame_harness.hpp"
 
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/frame/frame.hpp"
 
 #include <gtest/gtest.h>
 

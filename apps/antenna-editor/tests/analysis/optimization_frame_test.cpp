@@ -9,7 +9,7 @@
 #include "orvex/app/text/number_text.hpp"
 #include "orvex/domain/document/binding_application.hpp"
 #include "orvex/domain/parameters/parameter.hpp"
-#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/frame/frame.hpp"
 #include "orvex/testing/engine_runs.hpp"
 
 #include <GLFW/glfw3.h>

@@ -10,10 +10,10 @@
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/document/binding_application.hpp"
 #include "orvex/domain/document/editing.hpp"
+#include "orvex/editor/frame/frame.hpp"
+#include "orvex/editor/frame/startup.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"
-#include "orvex/editor/shell/frame.hpp"
-#include "orvex/editor/shell/startup.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 #include "orvex/platform/temp_dir.hpp"
 
 #include "analysis_scenes.hpp"

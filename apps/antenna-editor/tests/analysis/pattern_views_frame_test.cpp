@@ -10,7 +10,7 @@
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/analysis/plot_widget.hpp"
-#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/frame/frame.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>

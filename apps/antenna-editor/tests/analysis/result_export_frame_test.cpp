@@ -6,7 +6,7 @@
 #include "scripted_file_dialogs.hpp"
 
 #include "orvex/app/results/result_card_model.hpp"
-#include "orvex/editor/shell/frame.hpp"
+#include "orvex/editor/frame/frame.hpp"
 
 #include <gtest/gtest.h>
 

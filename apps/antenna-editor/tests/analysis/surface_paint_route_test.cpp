@@ -5,7 +5,7 @@
 #include "orvex/app/pattern/pattern_view_state.hpp"
 #include "orvex/app/viewport/viewport_camera.hpp"
 #include "orvex/editor/analysis/pattern_views.hpp"
-#include "orvex/editor/shell/fonts.hpp"
+#include "orvex/editor/ui/fonts.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -12,9 +12,9 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/shell/frame.hpp"
-#include "orvex/editor/shell/startup.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/frame/frame.hpp"
+#include "orvex/editor/frame/startup.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 #include "orvex/platform/temp_dir.hpp"
 
 #include "analysis_scenes.hpp"

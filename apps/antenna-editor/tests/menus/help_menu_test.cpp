@@ -3,7 +3,7 @@
 
 #include "command_fixture.hpp"
 
-#include "orvex/editor/shell/licence_notice.hpp"
+#include "orvex/editor/frame/licence_notice.hpp"
 #include "orvex/testing/stub_url_launcher.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // under a virtual display, in both languages. Runs only when
 // ORVEX_HELP_SCREENSHOT_DIR names the folder for the PNGs.
 
-#include "orvex/editor/shell/frame.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/frame/frame.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 #include "orvex/platform/temp_dir.hpp"
 
 #include "frame_harness.hpp"

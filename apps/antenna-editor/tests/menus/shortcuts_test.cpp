@@ -6,7 +6,7 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/editor/shell/panels.hpp"
+#include "orvex/editor/menus/menus.hpp"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

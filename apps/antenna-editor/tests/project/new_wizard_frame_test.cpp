@@ -4,7 +4,7 @@
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/editor/project/project_commands.hpp"
+#include "orvex/editor/ui/file_choosers.hpp"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "frame_harness.hpp"
 
 #include "orvex/domain/document/editing.hpp"
-#include "orvex/editor/shell/frame.hpp"
-#include "orvex/editor/shell/widgets.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/frame/frame.hpp"
+#include "orvex/editor/ui/widgets.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 #include "orvex/platform/temp_dir.hpp"
 
 #include <GLFW/glfw3.h>

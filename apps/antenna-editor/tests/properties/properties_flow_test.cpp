@@ -10,8 +10,8 @@
 #include "orvex/domain/components/conductor_labels.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/generation/generation.hpp"
-#include "orvex/editor/project/project_commands.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
+#include "orvex/editor/ui/file_choosers.hpp"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

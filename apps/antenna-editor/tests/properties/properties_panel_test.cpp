@@ -5,9 +5,9 @@
 #include "orvex/domain/components/conductor_labels.hpp"
 #include "orvex/domain/components/electrical.hpp"
 #include "orvex/domain/document/editing.hpp"
+#include "orvex/editor/frame/central_area.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
-#include "orvex/editor/shell/panels.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -266,22 +266,6 @@ TEST(PropertiesPanel, TheUkrainianInterfaceReadsItsCommaAndItsUnits) {
                                               .value()));
     h.frame();
     EXPECT_EQ(h.app().decimal_separator, '.');
-}
-
-TEST(PropertiesPanel, DisplayUnitsFollowTheSuiteSettings) {
-    suite::ApplicationSettingsFile settings;
-    settings.length_unit = suite::SettingsLengthUnit::Automatic;
-    settings.frequency_unit = suite::SettingsFrequencyUnit::Automatic;
-    settings.angle_unit = suite::SettingsAngleUnit::Radians;
-    EXPECT_EQ(property_display_units(settings),
-              (domain::DisplayUnits{domain::LengthUnit::Meter, domain::FrequencyUnit::Hertz,
-                                    domain::AngleUnit::Radian}));
-    settings.length_unit = suite::SettingsLengthUnit::Foot;
-    settings.frequency_unit = suite::SettingsFrequencyUnit::Kilohertz;
-    settings.angle_unit = suite::SettingsAngleUnit::Degrees;
-    EXPECT_EQ(property_display_units(settings),
-              (domain::DisplayUnits{domain::LengthUnit::Foot, domain::FrequencyUnit::Kilohertz,
-                                    domain::AngleUnit::Degree}));
 }
 
 }  // namespace

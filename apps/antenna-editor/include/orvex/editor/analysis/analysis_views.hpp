@@ -2,11 +2,11 @@
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
 #include "orvex/app/measurements/measurement_rows.hpp"
-#include "orvex/app/measurements/result_export_command.hpp"
 #include "orvex/app/results/result_card_model.hpp"
+#include "orvex/app/measurements/result_export_command.hpp"
 #include "orvex/app/results/rf_projection.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
-#include "orvex/editor/shell/window_shell.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
+#include "orvex/editor/ui/window_shell.hpp"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
 
 namespace orvex::editor {
 

@@ -9,7 +9,7 @@
 #include "orvex/app/text/text_lines.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/domain/values/error.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
 
 #include <imgui.h>
 

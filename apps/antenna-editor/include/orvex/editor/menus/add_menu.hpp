@@ -4,7 +4,7 @@
 #include "orvex/app/project/template_antennas.hpp"
 #include "orvex/domain/components/attachment.hpp"
 #include "orvex/domain/values/error.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
 
 namespace orvex::editor {
 

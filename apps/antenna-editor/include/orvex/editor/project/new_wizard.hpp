@@ -1,13 +1,16 @@
 #pragma once
 
 #include "orvex/app/project/new_project_wizard.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
 
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace orvex::editor {
+
+// The New Antenna window while the wizard is open, and what its outcome asks.
+void show_new_antenna_wizard_step(EditorApp& app);
 
 // The "New Antenna" window around the wizard's steps; its close button
 // cancels like the Cancel button.

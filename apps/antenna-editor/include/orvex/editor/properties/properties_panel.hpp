@@ -1,9 +1,9 @@
 #pragma once
 
+#include "orvex/app/editor/editor_state.hpp"
 #include "orvex/app/properties/property_model.hpp"
 #include "orvex/domain/document/document.hpp"
-#include "orvex/editor/shell/editor_app.hpp"
-#include "orvex/suite/settings.hpp"
+#include "orvex/editor/ui/editor_app.hpp"
 
 #include <cstddef>
 #include <vector>
@@ -20,9 +20,7 @@ struct PropertiesFrame {
     bool matching_networks_supported = false;
 };
 
-// The document units the preferred suite units give: automatic length is
-// metres, automatic frequency hertz.
-[[nodiscard]] domain::DisplayUnits property_display_units(const suite::ApplicationSettingsFile& settings) noexcept;
+using app::property_display_units;
 
 [[nodiscard]] app::PropertySelection property_selection_of(const EditorSelection& selection);
 
