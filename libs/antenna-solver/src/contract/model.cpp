@@ -3,6 +3,7 @@
 #include "orvex/domain/components/component.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -537,6 +538,12 @@ SolverFeature ground_feature(domain::GroundMode mode) noexcept {
     return SolverFeature::FreeSpace;
 }
 
+namespace {
+double coordinate(const domain::Point3& p, int axis) noexcept {
+    return axis == 0 ? p.x() : axis == 1 ? p.y() : p.z();
+}
+}  // namespace
+
 std::optional<std::pair<std::uint32_t, std::uint32_t>> find_touching_separate_nodes(
     const std::vector<SolverNode>& nodes, const std::vector<SolverSegment>& segments) {
     struct Place {
@@ -555,15 +562,31 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> find_touching_separate_no
         places.push_back({&node, SEGMENT_END_JOIN_FRACTION * longest});
         widest = std::max(widest, places.back().tolerance);
     }
-    // Along x, then by ordinal, so the pair reported does not depend on the sort.
-    std::ranges::sort(places, [](const Place& a, const Place& b) {
-        if (a.node->position.x() != b.node->position.x())
-            return a.node->position.x() < b.node->position.x();
+    // Swept along the axis the nodes spread furthest on, so a long straight
+    // wire does not put every node in one window; then by ordinal, so the pair
+    // reported does not depend on the sort.
+    if (places.empty())
+        return std::nullopt;
+    std::array<double, 3> low{}, high{};
+    for (int k = 0; k < 3; ++k)
+        low[k] = high[k] = coordinate(places.front().node->position, k);
+    for (const Place& place : places)
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], coordinate(place.node->position, k));
+            high[k] = std::max(high[k], coordinate(place.node->position, k));
+        }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (high[k] - low[k] > high[axis] - low[axis])
+            axis = k;
+    const auto along = [axis](const Place& p) { return coordinate(p.node->position, axis); };
+    std::ranges::sort(places, [&along](const Place& a, const Place& b) {
+        if (along(a) != along(b))
+            return along(a) < along(b);
         return a.node->ordinal < b.node->ordinal;
     });
     for (std::size_t i = 0; i < places.size(); ++i)
-        for (std::size_t j = i + 1;
-             j < places.size() && places[j].node->position.x() - places[i].node->position.x() <= widest; ++j) {
+        for (std::size_t j = i + 1; j < places.size() && along(places[j]) - along(places[i]) <= widest; ++j) {
             const domain::Point3& a = places[i].node->position;
             const domain::Point3& b = places[j].node->position;
             const double apart = std::fabs(a.x() - b.x()) + std::fabs(a.y() - b.y()) + std::fabs(a.z() - b.z());
