@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/measurements/measurement_history.hpp"
+#include "orvex/app/measurements/measurement_rows.hpp"
 #include "orvex/app/project/project_commands_model.hpp"
 #include "orvex/app/text/texts.hpp"
 
@@ -97,11 +98,9 @@ Outcome calculate_for_mode(EditorState& state) {
 Outcome restore_measurement_record(EditorState& state, const domain::ObjectId& record) {
     const domain::Result<domain::EditOutcome> restored =
         restore_measurement(state.analysis.measurement_history, record, state.session.live_document);
-    const io::UiLanguage language = language_of(state);
-    if (!restored) return Outcome::error(text(TextId::MeasurementRestoreFailed, language, {restored.error().detail}));
-    discard_stale_optimization_preview(state.analysis, state.session.live_document.document().revision);
-    if (restored->is_unchanged()) return Outcome::info(text(TextId::MeasurementRestoreUnchanged, language));
-    return Outcome::info(text(TextId::MeasurementRestored, language));
+    // Only a restore that happened can leave the optimization's preview stale.
+    if (restored) discard_stale_optimization_preview(state.analysis, state.session.live_document.document().revision);
+    return measurement_restore_outcome(restored, language_of(state));
 }
 
 void start_measure_tool(ViewportUiState& viewport) {

@@ -44,12 +44,15 @@ std::string measurement_history_alternative(const MeasurementHistory& history, i
                 {domain::decimal_text(history.records.size()), domain::decimal_text(history.selection.size())});
 }
 
-Outcome restore_measurement_with_outcome(const MeasurementHistory& history, const domain::ObjectId& record_id,
-                                            domain::LiveDocument& live, io::UiLanguage language) {
-    const domain::Result<domain::EditOutcome> restored = restore_measurement(history, record_id, live);
+Outcome measurement_restore_outcome(const domain::Result<domain::EditOutcome>& restored, io::UiLanguage language) {
     if (!restored) return Outcome::error(text(TextId::MeasurementRestoreFailed, language, {restored.error().detail}));
     if (restored->is_unchanged()) return Outcome::info(text(TextId::MeasurementRestoreUnchanged, language));
     return Outcome::info(text(TextId::MeasurementRestored, language));
+}
+
+Outcome restore_measurement_with_outcome(const MeasurementHistory& history, const domain::ObjectId& record_id,
+                                            domain::LiveDocument& live, io::UiLanguage language) {
+    return measurement_restore_outcome(restore_measurement(history, record_id, live), language);
 }
 
 }  // namespace orvex::app

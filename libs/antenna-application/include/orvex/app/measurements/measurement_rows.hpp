@@ -36,6 +36,10 @@ void toggle_measurement_selection(std::vector<domain::ObjectId>& selection, cons
 // "Measurement history text alternative: ..." with the counts.
 [[nodiscard]] std::string measurement_history_alternative(const MeasurementHistory& history, io::UiLanguage language);
 
+// What a restore's result tells the user: the failure, that nothing changed
+// (no Undo step exists then), or the restore.
+[[nodiscard]] Outcome measurement_restore_outcome(const domain::Result<domain::EditOutcome>& restored,
+                                                  io::UiLanguage language);
 // Restores the record's document as one undoable edit. A restore that
 // changed nothing says so: no Undo step exists then.
 [[nodiscard]] Outcome restore_measurement_with_outcome(const MeasurementHistory& history,
