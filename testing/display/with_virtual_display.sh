@@ -3,7 +3,9 @@
 # Runs COMMAND on a virtual display of its own and stops the display after it,
 # exiting with COMMAND's status. Xvfb chooses a free display number itself and
 # reports it through -displayfd, so tests running side by side never race for
-# a number.
+# a number. An X server resets itself when its last client leaves, and a
+# window that connects during the reset finds no server: -noreset keeps it
+# whole between the windows a test opens one after another.
 set -euo pipefail
 
 if [ "$#" -eq 0 ]; then
@@ -26,7 +28,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 
 # Xvfb writes the number once it accepts clients; end of file means it died.

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Runs the native smoke test of the editor under a virtual display and checks
-# that it exits 0 with exactly its marker line on standard output.
+# Runs the native smoke test of the editor on a virtual display of its own and
+# checks that it exits 0 with exactly its marker line on standard output.
 editor="$1"
-out="$(xvfb-run -a -s '-screen 0 1280x800x24' "$editor" --native-smoke)"
+display_runner="$2"
+out="$("$display_runner" "$editor" --native-smoke)"
 status=$?
 expected="ORVEX_ANTENNA_EDITOR_NATIVE_SMOKE_OK version=0.163.0 modes=Basic,Engineer"
 if [ "$status" -ne 0 ]; then
