@@ -131,6 +131,9 @@ void apply_editor_theme(ImGuiStyle& style, bool dark_theme) {
     }
     const EditorPalette& palette = dark_theme ? dark : light;
     const auto colour = [&style](ImGuiCol slot, ImU32 value) { style.Colors[slot] = ImGui::ColorConvertU32ToFloat4(value); };
+    colour(ImGuiCol_Text, rgb(app::theme_text_colour(dark_theme)));
+    colour(ImGuiCol_TextDisabled, rgb(app::theme_weak_text_colour(dark_theme)));
+    colour(ImGuiCol_PopupBg, rgb(app::theme_popup_colour(dark_theme)));
     colour(ImGuiCol_WindowBg, palette.noninteractive.fill);
     colour(ImGuiCol_ChildBg, palette.noninteractive.fill);
     colour(ImGuiCol_MenuBarBg, palette.noninteractive.fill);

@@ -40,7 +40,7 @@ domain::Status paint_orientation_cube(WorkspacePainter& painter, const app::Cube
     };
     draw_axis_tripod(painter, to_imgui(layout.origin_corner),
                      TripodDirections{screen(layout.x_axis), screen(layout.y_axis), screen(layout.z_axis)}, 20.0F,
-                     language);
+                     app::workspace_ink(dark), language);
     return {};
 }
 

@@ -24,10 +24,10 @@ void draw_move_anchor(WorkspacePainter& painter, ImVec2 p) {
     }
 }
 
-void draw_wire_end(WorkspacePainter& painter, ImVec2 p, std::string_view letter) {
+void draw_wire_end(WorkspacePainter& painter, ImVec2 p, std::string_view letter, const app::WorkspaceInk& ink) {
     painter.rect_outline(ImVec2(p.x - 6.0F, p.y - 6.0F), ImVec2(p.x + 6.0F, p.y + 6.0F), colour::selection_blue, 1.0F,
                          2.0F);
-    painter.text_centred(WorkspaceFont::Monospace, 9.0F, p, colour::selection_blue, letter);
+    painter.text_centred(WorkspaceFont::Monospace, 9.0F, p, ink.wire_end_letter, letter);
 }
 
 void draw_dipole_handle(WorkspacePainter& painter, const app::ScreenHandle& handle) {
@@ -45,15 +45,15 @@ void draw_dipole_handle(WorkspacePainter& painter, const app::ScreenHandle& hand
     painter.closed_outline(diamond, colour::selection_blue, 1.0F);
 }
 
-void draw_dipole_preview(WorkspacePainter& painter, const app::DipolePreview& preview) {
+void draw_dipole_preview(WorkspacePainter& painter, const app::DipolePreview& preview, const app::WorkspaceInk& ink) {
     const ImVec2 centre = painter.at(preview.center.x, preview.center.y);
     const ImVec2 spot = painter.at(preview.handle.x, preview.handle.y);
-    painter.line(centre, painter.at(preview.left_end.x, preview.left_end.y), colour::hover_green, preview_width);
-    painter.line(centre, painter.at(preview.right_end.x, preview.right_end.y), colour::hover_green, preview_width);
-    painter.disc(spot, 5.0F, colour::hover_green);
+    painter.line(centre, painter.at(preview.left_end.x, preview.left_end.y), ink.hover, preview_width);
+    painter.line(centre, painter.at(preview.right_end.x, preview.right_end.y), ink.hover, preview_width);
+    painter.disc(spot, 5.0F, ink.hover);
     if (preview.label)
         painter.text_left_bottom(WorkspaceFont::Proportional, 12.0F, ImVec2(spot.x + 10.0F, spot.y - 10.0F),
-                                 colour::hover_green, *preview.label);
+                                 ink.hover, *preview.label);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void draw_dipole_preview(WorkspacePainter& painter, const app::DipolePreview& pr
 void draw_scene(WorkspacePainter& painter, const app::ProjectedScene& projected,
                 const std::optional<domain::ObjectId>& hovered, const std::optional<app::ScreenPoint>& move_anchor,
                 const std::optional<domain::ObjectId>& selected, std::span<const app::ScreenHandle> dipole_handles,
-                app::UiLanguage language) {
+                const app::WorkspaceInk& ink, app::UiLanguage language) {
     for (const app::ProjectedLine& line : projected.lines) {
         Rgba8 stroke = line.kind == app::ViewportLineKind::SolverSegment ? colour::solver_violet : colour::design_blue;
         float width = 2.0F;
@@ -69,7 +69,7 @@ void draw_scene(WorkspacePainter& painter, const app::ProjectedScene& projected,
             stroke = colour::selection_blue;
             width = 4.0F;
         } else if (hovered && *hovered == line.owner) {
-            stroke = colour::hover_green;
+            stroke = ink.hover;
         }
         painter.line(painter.at(line.start.x, line.start.y), painter.at(line.end.x, line.end.y), stroke, width);
     }
@@ -102,19 +102,20 @@ void draw_scene(WorkspacePainter& painter, const app::ProjectedScene& projected,
             draw_move_anchor(painter, painter.at(move_anchor->x, move_anchor->y));
             if (owned == 1 && only->kind == app::ViewportLineKind::DesignWire) {
                 draw_wire_end(painter, painter.at(only->start.x, only->start.y),
-                              app::text(app::TextId::WireStartMark, language));
+                              app::text(app::TextId::WireStartMark, language), ink);
                 draw_wire_end(painter, painter.at(only->end.x, only->end.y),
-                              app::text(app::TextId::WireEndMark, language));
+                              app::text(app::TextId::WireEndMark, language), ink);
             }
         }
     }
     for (const app::ScreenHandle& handle : dipole_handles) draw_dipole_handle(painter, handle);
 }
 
-void draw_feed_point_preview(WorkspacePainter& painter, const app::FeedPointPreview& preview) {
+void draw_feed_point_preview(WorkspacePainter& painter, const app::FeedPointPreview& preview,
+                             const app::WorkspaceInk& ink) {
     const ImVec2 p = painter.at(preview.point.x, preview.point.y);
     painter.disc(p, 4.0F, colour::feed_orange);
-    painter.ring(p, 10.0F, colour::hover_green, 3.0F);
+    painter.ring(p, 10.0F, ink.hover, 3.0F);
     if (!preview.label) return;
     const ImVec2 min = painter.min();
     const ImVec2 max = painter.max();
@@ -127,28 +128,29 @@ void draw_feed_point_preview(WorkspacePainter& painter, const app::FeedPointPrev
     painter.text_centred(WorkspaceFont::Proportional, 12.0F, centre, colour::white, *preview.label);
 }
 
-void draw_interaction_preview(WorkspacePainter& painter, const app::InteractionPreview& preview) {
-    if (preview.dipole) draw_dipole_preview(painter, *preview.dipole);
+void draw_interaction_preview(WorkspacePainter& painter, const app::InteractionPreview& preview,
+                              const app::WorkspaceInk& ink) {
+    if (preview.dipole) draw_dipole_preview(painter, *preview.dipole, ink);
     if (preview.stroke)
         painter.line(painter.at(preview.stroke->from.x, preview.stroke->from.y),
-                     painter.at(preview.stroke->to.x, preview.stroke->to.y), colour::hover_green, preview_width);
+                     painter.at(preview.stroke->to.x, preview.stroke->to.y), ink.hover, preview_width);
     if (!preview.ring) return;
     const ImVec2 p = painter.at(preview.ring->x, preview.ring->y);
-    painter.ring(p, 7.0F, colour::hover_green, 2.0F);
+    painter.ring(p, 7.0F, ink.hover, 2.0F);
     if (!preview.snap_label.empty())
-        painter.text_left_bottom(WorkspaceFont::Proportional, 12.0F, ImVec2(p.x + 10.0F, p.y - 10.0F),
-                                 colour::hover_green, preview.snap_label);
+        painter.text_left_bottom(WorkspaceFont::Proportional, 12.0F, ImVec2(p.x + 10.0F, p.y - 10.0F), ink.hover,
+                                 preview.snap_label);
 }
 
-void draw_measurement_overlay(WorkspacePainter& painter, const app::MeasurementOverlay& overlay) {
+void draw_measurement_overlay(WorkspacePainter& painter, const app::MeasurementOverlay& overlay,
+                              const app::WorkspaceInk& ink) {
     const ImVec2 end = painter.at(overlay.end.x, overlay.end.y);
-    painter.line(painter.at(overlay.start.x, overlay.start.y), end, colour::white, 2.0F);
-    painter.text_left_bottom(WorkspaceFont::Monospace, 12.0F, end, colour::white, overlay.label);
+    painter.line(painter.at(overlay.start.x, overlay.start.y), end, ink.measurement, 2.0F);
+    painter.text_left_bottom(WorkspaceFont::Monospace, 12.0F, end, ink.measurement, overlay.label);
 }
 
 void draw_axis_tripod(WorkspacePainter& painter, ImVec2 origin, const TripodDirections& directions, float arm,
-                      app::UiLanguage language) {
-    static constexpr Rgba8 axis_colours[3] = {colour::axis_x_red, colour::axis_y_green, colour::axis_z_blue};
+                      const app::WorkspaceInk& ink, app::UiLanguage language) {
     static constexpr app::TextId letters[3] = {app::TextId::AxisXLetter, app::TextId::AxisYLetter,
                                                app::TextId::AxisZLetter};
     for (int i = 0; i < 3; ++i) {
@@ -159,14 +161,14 @@ void draw_axis_tripod(WorkspacePainter& painter, ImVec2 origin, const TripodDire
             const ImVec2 u = length > 0.0F ? ImVec2(d.x / length, d.y / length) : d;
             const ImVec2 end(origin.x + arm * u.x, origin.y + arm * u.y);
             painter.line(origin, end, colour::axis_halo, 3.0F);
-            painter.line(origin, end, axis_colours[i], 1.6F);
+            painter.line(origin, end, ink.axes[i], 1.6F);
             label_point = end;
         } else {
-            painter.ring(origin, 4.0F, axis_colours[i], 1.6F);
+            painter.ring(origin, 4.0F, ink.axes[i], 1.6F);
             label_point = ImVec2(origin.x + 7.0F * static_cast<float>(i + 1), origin.y + 7.0F);
         }
         painter.text_left_bottom(WorkspaceFont::Monospace, 11.0F, ImVec2(label_point.x + 3.0F, label_point.y - 3.0F),
-                                 axis_colours[i], app::text(letters[i], language));
+                                 ink.axes[i], app::text(letters[i], language));
     }
 }
 

@@ -125,11 +125,13 @@ void paint_workspace(EditorApp& app, const CanvasResponse& canvas, const app::Vi
                      const std::optional<ObjectId>& selected, UiLanguage language) {
     const app::ViewportDrawing& drawing = *frame.drawing;
     WorkspacePainter painter(canvas.min, canvas.max);
-    draw_scene(painter, drawing.projected, drawing.hovered, drawing.move_anchor, selected, drawing.dipole_handles,
+    const bool dark = style_is_dark();
+    const app::WorkspaceInk ink = app::workspace_ink(dark);
+    draw_scene(painter, drawing.projected, drawing.hovered, drawing.move_anchor, selected, drawing.dipole_handles, ink,
                language);
-    if (drawing.feed_point) draw_feed_point_preview(painter, *drawing.feed_point);
-    if (drawing.interaction) draw_interaction_preview(painter, *drawing.interaction);
-    if (drawing.measurement) draw_measurement_overlay(painter, *drawing.measurement);
+    if (drawing.feed_point) draw_feed_point_preview(painter, *drawing.feed_point, ink);
+    if (drawing.interaction) draw_interaction_preview(painter, *drawing.interaction, ink);
+    if (drawing.measurement) draw_measurement_overlay(painter, *drawing.measurement, ink);
     if (drawing.world_axes) {
         const app::WorldAxes& axes = *drawing.world_axes;
         TripodDirections directions;
@@ -137,12 +139,11 @@ void paint_workspace(EditorApp& app, const CanvasResponse& canvas, const app::Vi
             const app::ProjectedDirection& d = axes.directions[i];
             directions[i] = ImVec2(static_cast<float>(d.dx), static_cast<float>(d.dy));
         }
-        draw_axis_tripod(painter, painter.at(axes.origin.x, axes.origin.y), directions, world_axis_arm, language);
+        draw_axis_tripod(painter, painter.at(axes.origin.x, axes.origin.y), directions, world_axis_arm, ink, language);
     }
     if (frame.cube) {
         if (auto painted =
-                paint_orientation_cube(painter, *frame.cube, frame.cube_hit, frame.cube_tabs_active, style_is_dark(),
-                                       language);
+                paint_orientation_cube(painter, *frame.cube, frame.cube_hit, frame.cube_tabs_active, dark, language);
             !painted)
             show_outcome(app, app::Outcome::error(app::text(TextId::CubePaintingFailed, language,
                                                             {painted.error().detail})));

@@ -14,6 +14,12 @@ double linear_channel(ThemeRgb colour, int shift) noexcept {
 
 }  // namespace
 
+ThemeRgb theme_text_colour(bool dark) noexcept { return dark ? 0xFFFFFF : 0x000000; }
+
+ThemeRgb theme_weak_text_colour(bool dark) noexcept { return dark ? 0xBCC3CE : 0x48505B; }
+
+ThemeRgb theme_popup_colour(bool dark) noexcept { return dark ? 0x141414 : 0xFFFFFF; }
+
 ThemeRgb theme_warning_colour(bool dark) noexcept { return dark ? 0xFFFF00 : 0x7A5000; }
 
 ThemeRgb theme_error_colour(bool dark) noexcept { return dark ? 0xFF6B6B : 0xBF1A1A; }

@@ -39,6 +39,13 @@ inline constexpr ThemePalette dark_theme_palette{
     return dark ? dark_theme_palette : light_theme_palette;
 }
 
+// The interface's text and its weaker form (disabled items, and the notes,
+// axis ticks and grid labels drawn in it), and the fill of menus and
+// tooltips. The toolkit's own greys for the weaker text read at 2.5:1.
+[[nodiscard]] ThemeRgb theme_text_colour(bool dark) noexcept;
+[[nodiscard]] ThemeRgb theme_weak_text_colour(bool dark) noexcept;
+[[nodiscard]] ThemeRgb theme_popup_colour(bool dark) noexcept;
+
 // Warnings: pure yellow on the dark theme; on the light one a dark amber,
 // since yellow on light grey cannot be read.
 [[nodiscard]] ThemeRgb theme_warning_colour(bool dark) noexcept;

@@ -35,6 +35,20 @@ inline constexpr Rgba8 axis_y_green{40, 155, 70, 255};
 inline constexpr Rgba8 axis_z_blue{45, 95, 220, 255};
 }  // namespace workspace_colour
 
+// What the workspace draws its labels and live previews in, per theme. The
+// named colours were chosen for a dark workspace; on the light theme's
+// light grey, hover green reads at 1.25:1 and white not at all, so there
+// darker forms of the same hues take their place. Every label reads at 4.5:1
+// on the workspace and on the orientation cube's faces.
+struct WorkspaceInk {
+    Rgba8 hover;             // hovered lines, tool and drag previews, snap labels
+    Rgba8 measurement;       // the measured stroke and its length
+    Rgba8 wire_end_letter;   // "S" and "E" in their selection-blue squares
+    Rgba8 axes[3];           // the tripod's X, Y and Z arms and letters
+};
+
+[[nodiscard]] WorkspaceInk workspace_ink(bool dark) noexcept;
+
 // The same colour with straight alpha, as an immediate-mode renderer blends
 // it: each colour byte divided by alpha, rounded, at most 255. Fully
 // transparent is (0, 0, 0, 0).
