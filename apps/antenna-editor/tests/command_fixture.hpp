@@ -71,8 +71,8 @@ inline void start_long_sweep(FrameHarness& h) {
     analysis.sweep_start_text = "10 MHz";
     analysis.sweep_stop_text = "20 MHz";
     analysis.sweep_points_text = "10001";
-    show_outcome(h.app(),
-                 app::start_sweep_with_chosen_backend(analysis, h.app().session.live_document.document(), '.'));
+    show_outcome(h.app(), app::start_sweep_with_chosen_backend(analysis, h.app().session.live_document.document(),
+                                                               app::command_text_units(h.app())));
     ASSERT_TRUE(app::is_analysis_work_running(analysis)) << h.app().status_line;
     h.frame();
 }

@@ -71,14 +71,15 @@ void show_calculation_controls(EditorApp& app, const app::CalculationSetupView& 
     app::AnalysisRuntime& analysis = app.analysis;
     const app::CalculationSetupTexts& texts = view.texts;
     const domain::AntennaDocument& document = live_document(app).document();
+    const app::TextUnits units = app::command_text_units(app);
     if (view.show_calculate_single) {
         if (ui::button(texts.calculate_single, view.calculate_single_enabled))
-            show_outcome(app, app::start_single_calculation(analysis, document));
+            show_outcome(app, app::start_single_calculation(analysis, document, units));
         ImGui::SameLine();
     }
     if (ui::button(texts.start_sweep, view.start_sweep_enabled, view.start_sweep_tooltip)) {
-        show_outcome(app, view.basic ? app::start_physical_sweep(analysis, document, app.decimal_separator)
-                                     : app::start_sweep_with_chosen_backend(analysis, document, app.decimal_separator));
+        show_outcome(app, view.basic ? app::start_physical_sweep(analysis, document, units)
+                                     : app::start_sweep_with_chosen_backend(analysis, document, units));
     }
     ImGui::SameLine();
     // Judged after the start buttons: a sweep started now can be cancelled now.

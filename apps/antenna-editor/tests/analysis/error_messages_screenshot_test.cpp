@@ -1,8 +1,9 @@
-// Pictures of three messages in the real window under a virtual display, in
+// Pictures of four messages in the real window under a virtual display, in
 // English and Ukrainian, at 1280 × 800 and 900 × 600: a calculation refused
 // because two templates touch (with the check's findings in the messages
-// area), the wizard's Yagi with a Gamma match after its calculation, and a
-// user manual the desktop could not show. Runs only when
+// area), one refused because a template lies on the wizard's Yagi, the
+// wizard's Yagi with a Gamma match after its calculation, and a user manual
+// the desktop could not show. Runs only when
 // ORVEX_ERRORS_SHOT_DIR names the folder for the PNG files.
 
 #include "orvex/app/analysis/analysis_commands.hpp"
@@ -80,7 +81,22 @@ void touching_templates(EditorApp& app) {
     show_outcome(app, app::run_feed_point_command(live, &dipole, interface_language(app)));
     show_outcome(app, app::run_simple_template_command(live, app::SimpleTemplateKind::InvertedV));
     app.selection = EditorSelection{EditorSelection::Project{}};
-    show_outcome(app, app::start_physical_calculation(app.analysis, live.document()));
+    show_outcome(app, app::start_physical_calculation(app.analysis, live.document(), app::command_text_units(app)));
+}
+
+// The wizard's Yagi with a Half-Wave Dipole added on top of its driven
+// element; the calculation is refused, naming both and where.
+void overlapping_antennas(EditorApp& app) {
+    const app::WizardFrequencyChoice frequency{app::WizardFrequencyChoice::Single{14.2e6}};
+    const auto settings = app::validate_wizard_settings(app::WizardTemplate::Yagi, 3, frequency, 10.0);
+    ASSERT_TRUE(settings);
+    auto project = app::build_wizard_project(*settings);
+    ASSERT_TRUE(project);
+    domain::LiveDocument& live = app.session.live_document;
+    ASSERT_TRUE(domain::replace_live_document(live, std::move(project->document), true));
+    show_outcome(app, app::run_simple_template_command(live, app::SimpleTemplateKind::HalfWaveDipole));
+    app.selection = EditorSelection{EditorSelection::Project{}};
+    show_outcome(app, app::start_physical_calculation(app.analysis, live.document(), app::command_text_units(app)));
 }
 
 // The wizard's three-element Yagi, given a Gamma match in Properties, then
@@ -103,7 +119,8 @@ void gamma_wizard_yagi(EditorApp& app) {
     show_outcome(app, app::dispatch_property_commit(
                           context, app::PropertyCommit{app::PropertyField{app::PropertyField::YagiMatchingKind{yagi}},
                                                        "gamma"}));
-    show_outcome(app, app::start_physical_calculation(app.analysis, live_document(app).document()));
+    show_outcome(app, app::start_physical_calculation(app.analysis, live_document(app).document(),
+                                                      app::command_text_units(app)));
     app.section_open_state.clear();
     open_section(app, "Matching System");
     app.viewport.fit_requested = true;
@@ -166,6 +183,10 @@ void shoot_in_both_languages_and_sizes(const Scene& scene) {
 
 TEST(ErrorMessagesScreenshot, TouchingTemplatesAreRefusedWithTheirFindings) {
     shoot_in_both_languages_and_sizes({"touching-templates", touching_templates, idle, {}});
+}
+
+TEST(ErrorMessagesScreenshot, OverlappingAntennasAreRefusedNamingBothAndWhere) {
+    shoot_in_both_languages_and_sizes({"overlapping-antennas", overlapping_antennas, idle, {}});
 }
 
 TEST(ErrorMessagesScreenshot, TheWizardsYagiWithAGammaMatchCalculated) {

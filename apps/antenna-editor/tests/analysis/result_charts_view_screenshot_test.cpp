@@ -60,7 +60,8 @@ void shoot_charts(UiLanguage language, const std::filesystem::path& folder) {
         if (!started) {
             started = true;
             const app::Outcome outcome =
-                app::start_sweep_with_chosen_backend(app.analysis, live_document(app).document(), '.');
+                app::start_sweep_with_chosen_backend(app.analysis, live_document(app).document(),
+                                                     app::command_text_units(app));
             EXPECT_FALSE(outcome.messages.empty());
             return;
         }

@@ -104,7 +104,8 @@ void shoot(const Scene& scene, UiLanguage language, const std::filesystem::path&
         if (!started) {
             started = true;
             if (scene.work == Work::Sweep)
-                (void)app::start_sweep_with_chosen_backend(app.analysis, live_document(app).document(), '.');
+                (void)app::start_sweep_with_chosen_backend(app.analysis, live_document(app).document(),
+                                                           app::command_text_units(app));
             else
                 calculate_for_mode(app);
             return;

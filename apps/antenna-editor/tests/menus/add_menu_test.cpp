@@ -8,6 +8,7 @@
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/menus/add_menu.hpp"
+#include "orvex/editor/ui/file_choosers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,76 @@ TEST(AddMenu, FeedPointNeedsAComponentAndStraightWireNeedsEngineerMode) {
     EXPECT_TRUE(engineer.app().session.live_document.document().components.empty());
 }
 
+// A new user's day: the wizard's Yagi, then a Half-Wave Dipole from the Add
+// menu (it lands on the driven element), then Calculate. The refusal names
+// both antennas and where they overlap, in the status line and in every
+// message of the check, in the length unit the user reads.
+TEST(AddMenu, AntennasOnTopOfEachOtherAreNamedWithWhereTheyOverlap) {
+    FrameHarness h;
+    open_new_antenna_wizard(h.app());
+    h.frames(2);
+    h.click_item("Yagi");
+    h.click_item("Next");
+    h.frame();
+    h.click_item("Next");
+    h.frame();
+    h.click_item("Create Antenna");
+    h.frame();
+    ASSERT_EQ(h.app().session.live_document.document().components.size(), 1u);
+    click_add_entry(h, {"Antenna Templates", "Simple", "Half-Wave Dipole"});
+    ASSERT_EQ(h.app().session.live_document.document().components.size(), 2u);
+
+    // The messages of a refused Calculate with the points written by `at`.
+    const auto refusal = [](const auto& at) {
+        const std::string pair = "Yagi · C1 and Half-Wave Dipole 1 · C2 at ";
+        const std::string overlap = "Error: Conductive paths overlap over a positive length (" + pair;
+        const std::string correction = "). Separate the conductors or remove the duplicate path.";
+        return std::vector<std::string>{
+            "Warning: Disconnected conductor endpoints are suspiciously close (" + pair + at("0.00", "0.00", "10.00") +
+                "). Create an explicit Junction if they should connect.",
+            overlap + at("-2.51", "0.00", "10.00") + correction,
+            overlap + at("2.51", "0.00", "10.00") + correction,
+            "Physical antenna calculation was not started: Disconnected conductor endpoints are suspiciously close "
+            "(" + pair + at("0.00", "0.00", "10.00") + "); Conductive paths overlap over a positive length; "
+            "Conductive paths overlap over a positive length"};
+    };
+    const auto shown = [&h] {
+        std::vector<std::string> messages;
+        for (const app::Message& message : h.app().frame_messages) messages.push_back(message.text);
+        return messages;
+    };
+
+    // The suite's length unit at first: millimetres.
+    h.click_menu("Simulation", "Calculate Antenna");
+    h.frame();
+    EXPECT_FALSE(app::is_analysis_work_running(h.app().analysis));
+    const std::vector<std::string> in_millimetres = refusal([](std::string x, std::string y, std::string z) {
+        const auto mm = [](std::string m) {
+            return m == "0.00" ? m : m == "10.00" ? "10000.00" : m == "2.51" ? "2507.07" : "-2507.07";
+        };
+        return "(" + mm(x) + ", " + mm(y) + ", " + mm(z) + ") mm";
+    });
+    EXPECT_EQ(shown(), in_millimetres);
+    EXPECT_EQ(h.app().status_line, in_millimetres.back());
+    for (const std::string& message : in_millimetres)
+        EXPECT_TRUE(h.item_in("antenna_messages", message).has_value()) << message;
+
+    // In metres, and with the decimal comma of the Ukrainian interface.
+    h.app().applied_suite_settings.length_unit = suite::SettingsLengthUnit::Meter;
+    h.click_menu("Simulation", "Calculate Antenna");
+    h.frame();
+    EXPECT_EQ(shown(), refusal([](std::string x, std::string y, std::string z) {
+                  return "(" + x + ", " + y + ", " + z + ") m";
+              }));
+    h.app().decimal_separator = ',';
+    h.click_menu("Simulation", "Calculate Antenna");
+    h.frame();
+    EXPECT_EQ(shown(), refusal([](std::string x, std::string y, std::string z) {
+                  for (std::string* c : {&x, &y, &z}) c->replace(c->find('.'), 1, ",");
+                  return "(" + x + "; " + y + "; " + z + ") m";
+              }));
+}
+
 // Two templates that meet at one point: the engine would join them, so the
 // calculation is refused before it starts, naming both and the point, with
 // the check's problem and correction listed in the messages.
@@ -139,17 +210,16 @@ TEST(AddMenu, TemplatesThatTouchAreNamedWithTheirPointWhenCalculating) {
 
     h.click_menu("Simulation", "Calculate Antenna");
     h.frame();
-    const std::string touching = "'Half-Wave Dipole 1' and 'Inverted V 1' touch at (0, 0, 10) m without an "
-                                 "Electrical Junction";
-    EXPECT_EQ(h.app().status_line, "Physical antenna calculation was not started: Disconnected conductor endpoints "
-                                   "are suspiciously close; " + touching);
+    const std::string both = " (Half-Wave Dipole 1 · C1 and Inverted V 1 · C2 at (0.00, 0.00, 10000.00) mm)";
+    const std::string close = "Disconnected conductor endpoints are suspiciously close";
+    const std::string touching = "Separate conductors touch without an Electrical Junction";
+    EXPECT_EQ(h.app().status_line, "Physical antenna calculation was not started: " + close + both + "; " + touching);
     EXPECT_FALSE(app::is_analysis_work_running(h.app().analysis));
     std::vector<std::string> messages;
     for (const app::Message& message : h.app().frame_messages) messages.push_back(message.text);
     EXPECT_EQ(messages, (std::vector<std::string>{
-                            "Warning: Disconnected conductor endpoints are suspiciously close. Create an explicit "
-                            "Junction if they should connect.",
-                            "Error: " + touching + ". Move one of them in Properties so that they no longer touch, "
+                            "Warning: " + close + both + ". Create an explicit Junction if they should connect.",
+                            "Error: " + touching + both + ". Move one of them in Properties so that they no longer touch, "
                                 "or join them with an Electrical Junction if they are meant to be one conductor.",
                             h.app().status_line}));
     // The messages area lists them, the refusal last.

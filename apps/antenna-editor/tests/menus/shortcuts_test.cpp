@@ -151,8 +151,8 @@ TEST(Shortcuts, F5WaitsWhileWorkRunsAndEscapeCancelsIt) {
     h.app().analysis.sweep_points_text = "10001";
     h.app().analysis.sweep_start_text = "10 MHz";
     h.app().analysis.sweep_stop_text = "20 MHz";
-    show_outcome(h.app(), app::start_sweep_with_chosen_backend(h.app().analysis,
-                                                               h.app().session.live_document.document(), '.'));
+    show_outcome(h.app(), app::start_sweep_with_chosen_backend(h.app().analysis, h.app().session.live_document.document(),
+                                                               app::command_text_units(h.app())));
     ASSERT_TRUE(app::is_analysis_work_running(h.app().analysis));
     // The shortcuts step alone: the worker poll later in a frame may report
     // progress over the status.

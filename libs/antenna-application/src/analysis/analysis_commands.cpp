@@ -1,6 +1,7 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 
 #include "orvex/app/analysis/calculation_dispatch.hpp"
+#include "orvex/app/analysis/finding_text.hpp"
 #include "orvex/app/text/number_text.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/solver/backends/fake_solver.hpp"
@@ -31,30 +32,21 @@ Outcome not_started(TextId id, const DomainError& error) {
     return Outcome::error(fill_text(english(id), {error.detail}));
 }
 
-// "Error: <problem> (<detail>). <correction>." The texts of the check are
-// English, like the commands' own.
-std::string finding_text(const domain::ValidationDiagnostic& finding) {
-    const bool error = finding.severity == domain::DiagnosticSeverity::Error;
-    const std::string_view severity = english(error ? TextId::FindingError : TextId::DiagnosticWarning);
-    const std::string_view correction = finding.correction ? std::string_view{*finding.correction} : std::string_view{};
-    if (finding.detail)
-        return fill_text(english(TextId::ModelFindingWithDetail),
-                         {severity, finding.problem, *finding.detail, correction});
-    return fill_text(english(TextId::ModelFinding), {severity, finding.problem, correction});
-}
-
-// A refused start: what the model check found, each problem with its
-// correction, then the refusal itself in the status line.
-Outcome refused_start(const AnalysisRuntime& runtime, TextId id, const DomainError& error) {
+// A refused start: what the model check found, each problem with what it is
+// about, where, and its correction, then the refusal itself in the status
+// line, its first finding placed too.
+Outcome refused_start(const AnalysisRuntime& runtime, TextId id, const DomainError& error,
+                      const domain::AntennaDocument& document, const TextUnits& units) {
     Outcome outcome;
     for (const domain::ValidationDiagnostic& finding : runtime.model_findings) {
         if (finding.severity == domain::DiagnosticSeverity::Information)
             continue;
         outcome.then(Outcome::message(finding.severity == domain::DiagnosticSeverity::Error ? MessageSeverity::Error
                                                                                             : MessageSeverity::Warning,
-                                      finding_text(finding)));
+                                      finding_message_text(finding, document, units)));
     }
-    outcome.then(not_started(id, error));
+    outcome.then(Outcome::error(
+        fill_text(english(id), {refusal_detail_text(error.detail, runtime.model_findings, document, units)})));
     return outcome;
 }
 
@@ -131,25 +123,27 @@ Result<solver::SweepDefinition> build_sweep_request(const AnalysisRuntime& runti
     return solver::plan_frequency_sweep(start, stop, count);
 }
 
-Outcome start_single_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document) {
+Outcome start_single_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                 const TextUnits& units) {
     const Result<SharedBackend> backend = make_chosen_backend(runtime);
     if (!backend)
         return not_started(TextId::CalculationNotStarted, backend.error());
     if (const domain::Status started = start_with(runtime, document, *backend); !started)
-        return refused_start(runtime, TextId::CalculationNotStarted, started.error());
+        return refused_start(runtime, TextId::CalculationNotStarted, started.error(), document, units);
     runtime.selected_tab = AnalysisTab::Summary;
     return Outcome::info(
         fill_text(english(TextId::SingleCalculationStarted), {backend_choice_name(runtime.backend_choice)}));
 }
 
-Outcome start_physical_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document) {
+Outcome start_physical_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                   const TextUnits& units) {
     if (!runtime.packaged_opennec_path)
         return engine_unavailable(runtime);
     const Result<SharedBackend> backend = make_opennec_backend(runtime.packaged_opennec_path->native());
     if (!backend)
         return not_started(TextId::PhysicalCalculationNotStarted, backend.error());
     if (const domain::Status started = start_with(runtime, document, *backend); !started)
-        return refused_start(runtime, TextId::PhysicalCalculationNotStarted, started.error());
+        return refused_start(runtime, TextId::PhysicalCalculationNotStarted, started.error(), document, units);
     runtime.selected_tab = AnalysisTab::Summary;
     return Outcome::info(english(TextId::PhysicalCalculationStarted));
 }
@@ -159,9 +153,9 @@ namespace {
 // The shared road of both sweep commands: the definition first, then the
 // backend, then the start; every refusal is one error with its prefix.
 template <class MakeBackend>
-Outcome start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator,
+Outcome start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& document, const TextUnits& units,
                        TextId not_started_text, MakeBackend make_backend, std::string started_text) {
-    Result<solver::SweepDefinition> definition = build_sweep_request(runtime, separator);
+    Result<solver::SweepDefinition> definition = build_sweep_request(runtime, units.separator);
     if (!definition)
         return not_started(not_started_text, definition.error());
     const Result<SharedBackend> backend = make_backend();
@@ -170,7 +164,7 @@ Outcome start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& 
     if (const domain::Status started =
             start_frequency_sweep(runtime, document, *backend, std::move(*definition), RunFlags{});
         !started)
-        return refused_start(runtime, not_started_text, started.error());
+        return refused_start(runtime, not_started_text, started.error(), document, units);
     runtime.selected_tab = AnalysisTab::Summary;
     return Outcome::info(started_text);
 }
@@ -178,17 +172,18 @@ Outcome start_sweep_on(AnalysisRuntime& runtime, const domain::AntennaDocument& 
 }  // namespace
 
 Outcome start_sweep_with_chosen_backend(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                        char separator) {
-    return start_sweep_on(runtime, document, separator, TextId::SweepNotStarted,
+                                        const TextUnits& units) {
+    return start_sweep_on(runtime, document, units, TextId::SweepNotStarted,
                           [&] { return make_chosen_backend(runtime); },
                           fill_text(english(TextId::SweepStarted), {backend_choice_name(runtime.backend_choice)}));
 }
 
-Outcome start_physical_sweep(AnalysisRuntime& runtime, const domain::AntennaDocument& document, char separator) {
+Outcome start_physical_sweep(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                             const TextUnits& units) {
     if (!runtime.packaged_opennec_path)
         return engine_unavailable(runtime);
     return start_sweep_on(
-        runtime, document, separator, TextId::PhysicalSweepNotStarted,
+        runtime, document, units, TextId::PhysicalSweepNotStarted,
         [&] { return make_opennec_backend(runtime.packaged_opennec_path->native()); },
         std::string(english(TextId::PhysicalSweepStarted)));
 }

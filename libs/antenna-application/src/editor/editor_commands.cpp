@@ -91,8 +91,9 @@ Outcome set_ui_mode(EditorState& state, UiMode mode) {
 
 Outcome calculate_for_mode(EditorState& state) {
     const domain::AntennaDocument& document = state.session.live_document.document();
-    return state.ui_mode == UiMode::Basic ? start_physical_calculation(state.analysis, document)
-                                          : start_single_calculation(state.analysis, document);
+    const TextUnits units = command_text_units(state);
+    return state.ui_mode == UiMode::Basic ? start_physical_calculation(state.analysis, document, units)
+                                          : start_single_calculation(state.analysis, document, units);
 }
 
 Outcome restore_measurement_record(EditorState& state, const domain::ObjectId& record) {

@@ -74,4 +74,8 @@ FrequencyTextUnit preferred_frequency_unit(const suite::ApplicationSettingsFile&
     return std::nullopt;
 }
 
+TextUnits command_text_units(const EditorState& state) noexcept {
+    return TextUnits{property_display_units(state.applied_suite_settings).length, state.decimal_separator};
+}
+
 }  // namespace orvex::app

@@ -63,16 +63,6 @@ bool node_starts_open(ObjectTreeNodeKind kind) noexcept {
     return kind == Kind::ProjectRoot || kind == Kind::SectionHeading;
 }
 
-std::string designated_label(std::string_view name, const domain::ObjectId& id,
-                             const ObjectDisplayNames& designators) {
-    std::string label(name);
-    if (const std::string* designator = designators.find(id)) {
-        label += " \xC2\xB7 ";  // middle dot
-        label += *designator;
-    }
-    return label;
-}
-
 ObjectTreeNode make_component_tree_node(const domain::SemanticComponent& component,
                                         const ObjectDisplayNames& designators) {
     ObjectTreeNode node = object_node(component.name(), component.id(), Kind::Component, designators);

@@ -81,4 +81,14 @@ std::string_view ObjectDisplayNames::reference(const domain::ObjectId& id) const
     return name ? std::string_view{*name} : pattern(TextId::NoDisplayName);
 }
 
+std::string designated_label(std::string_view name, const domain::ObjectId& id,
+                             const ObjectDisplayNames& designators) {
+    std::string label(name);
+    if (const std::string* designator = designators.find(id)) {
+        label += " \xC2\xB7 ";  // middle dot
+        label += *designator;
+    }
+    return label;
+}
+
 }  // namespace orvex::app

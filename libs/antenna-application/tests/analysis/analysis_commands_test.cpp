@@ -122,11 +122,11 @@ TEST(RunCommands, EngineerOpenNecNeedsAnAbsolutePath) {
     runtime.backend_choice = BackendChoice::OpenNec;
     for (const char* path : {"", "onec", "  solver/onec "}) {
         runtime.opennec_path_text = path;
-        const Outcome single = start_single_calculation(runtime, half_wave_dipole());
+        const Outcome single = start_single_calculation(runtime, half_wave_dipole(), TextUnits{});
         EXPECT_TRUE(refused(single));
         EXPECT_EQ(single.last_text(),
                   "Calculation was not started: OpenNEC paths must be absolute and limits must be positive");
-        const Outcome sweep = start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.');
+        const Outcome sweep = start_sweep_with_chosen_backend(runtime, half_wave_dipole(), TextUnits{});
         EXPECT_TRUE(refused(sweep));
         EXPECT_EQ(sweep.last_text(),
                   "Sweep was not started: OpenNEC paths must be absolute and limits must be positive");
@@ -196,14 +196,14 @@ TEST(RunCommands, MatchingNetworksAnswerFollowsChangesOnOneRuntime) {
 
 TEST(RunCommands, BasicWithoutPackagedEngineRefusesAndKeepsRunningWork) {
     AnalysisRuntime runtime = fake_runtime();
-    ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.')));
+    ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), TextUnits{})));
     const std::string expected =
         "Physical OpenNEC is unavailable. Rebuild or reinstall the complete Quensa package, or use Engineer mode to "
         "inspect calculation setup. Reason: The packaged engine \"/x/onec\", which is not a regular file.";
-    const Outcome calculation = start_physical_calculation(runtime, half_wave_dipole());
+    const Outcome calculation = start_physical_calculation(runtime, half_wave_dipole(), TextUnits{});
     EXPECT_TRUE(refused(calculation));
     EXPECT_EQ(calculation.last_text(), expected);
-    const Outcome sweep = start_physical_sweep(runtime, half_wave_dipole(), '.');
+    const Outcome sweep = start_physical_sweep(runtime, half_wave_dipole(), TextUnits{});
     EXPECT_TRUE(refused(sweep));
     EXPECT_EQ(sweep.last_text(), expected);
     EXPECT_TRUE(runtime.sweep_worker.has_value());
@@ -214,7 +214,7 @@ TEST(RunCommands, BasicWithoutPackagedEngineRefusesAndKeepsRunningWork) {
 TEST(RunCommands, FakeSingleCalculationFromStartToPublishedResult) {
     AnalysisRuntime runtime = fake_runtime();
     runtime.selected_tab = AnalysisTab::Power;
-    const Outcome started = start_single_calculation(runtime, half_wave_dipole());
+    const Outcome started = start_single_calculation(runtime, half_wave_dipole(), TextUnits{});
     ASSERT_FALSE(refused(started)) << started.last_text();
     EXPECT_EQ(texts_of(started),
               std::vector<std::string>{"Single-frequency calculation started with Fake Solver (NON-PHYSICAL)."});
@@ -234,7 +234,7 @@ TEST(RunCommands, FakeSweepReportsProgressOfAllPoints) {
     AnalysisRuntime runtime = fake_runtime();
     runtime.sweep_start_text = "13.2 MHz";
     runtime.sweep_stop_text = "15.2 MHz";
-    const Outcome started = start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.');
+    const Outcome started = start_sweep_with_chosen_backend(runtime, half_wave_dipole(), TextUnits{});
     ASSERT_FALSE(refused(started)) << started.last_text();
     EXPECT_EQ(started.last_text(), "Frequency sweep started with Fake Solver (NON-PHYSICAL).");
     EXPECT_EQ(runtime.sweep_progress, (ProgressCounts{0, 51}));
@@ -297,10 +297,10 @@ TEST(BackgroundPoll, OnePollKeepsEveryEventInOrder) {
     for (const auto& c : cases) {
         AnalysisRuntime runtime = fake_runtime();
         if (c.points == nullptr) {
-            ASSERT_FALSE(refused(start_single_calculation(runtime, half_wave_dipole())));
+            ASSERT_FALSE(refused(start_single_calculation(runtime, half_wave_dipole(), TextUnits{})));
         } else {
             runtime.sweep_points_text = c.points;
-            ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.')));
+            ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), TextUnits{})));
         }
         wait_for_worker_end(runtime);
         const Outcome polled = poll_background_work(runtime, 0);
@@ -316,7 +316,7 @@ TEST(RunCommands, CancelWorkStopsASweep) {
     runtime.sweep_points_text = "10001";
     runtime.sweep_start_text = "10 MHz";
     runtime.sweep_stop_text = "20 MHz";
-    ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), '.')));
+    ASSERT_FALSE(refused(start_sweep_with_chosen_backend(runtime, half_wave_dipole(), TextUnits{})));
     EXPECT_TRUE(is_analysis_work_running(runtime));
     EXPECT_EQ(cancel_analysis_work(runtime),
               Outcome::info("Cancellation requested; late output cannot replace the current context."));

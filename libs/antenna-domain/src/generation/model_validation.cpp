@@ -159,14 +159,18 @@ void check_nodes(const AntennaDocument& document, const GeneratedGeometry& geome
         const GeneratedNode& node = geometry.nodes[i];
         const Point3& p = node.position;
         const double largest = std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(p.z())});
-        if (largest > COORDINATE_LIMIT_M)
+        if (largest > COORDINATE_LIMIT_M) {
             push_geometry_diagnostic(out, CHECK_COORDINATE_SCALE, "Generated coordinate exceeds the supported scale",
                                      first_source_id(node), static_cast<std::uint32_t>(i),
                                      "Move or resize the model within 1000000 m");
-        if (has_ground && p.z() < -BELOW_GROUND_TOLERANCE_M)
+            out.back().point = p;
+        }
+        if (has_ground && p.z() < -BELOW_GROUND_TOLERANCE_M) {
             push_geometry_diagnostic(out, CHECK_BELOW_GROUND, "A conductor node lies below ground",
                                      first_source_id(node), static_cast<std::uint32_t>(i),
                                      "Move the conductor to Z>=0 or select Free Space");
+            out.back().point = p;
+        }
     }
 }
 
@@ -227,6 +231,8 @@ void check_close_endpoints(const GeneratedGeometry& geometry, std::vector<Valida
                     DiagnosticLocation::generated_node(static_cast<std::uint32_t>(a)),
                     first_source_id(geometry.nodes[a]), "Disconnected conductor endpoints are suspiciously close",
                     std::nullopt, "Create an explicit Junction if they should connect"));
+                out.back().point = geometry.nodes[a].position;
+                out.back().partner = first_source_id(geometry.nodes[b]);
             }
         }
     }
@@ -268,32 +274,36 @@ double distance_from_line(const Vec& offset, const Vec& direction, double along)
     return length(off_line);
 }
 
-// Whether wire B runs along the line of wire A and shares more than a touch
-// with it.
-bool overlaps(const WireLine& a, const WireLine& b) noexcept {
+// Where along wire A the middle of the stretch it shares with wire B lies,
+// when B runs along the line of A and shares more than a touch with it.
+std::optional<double> overlap_middle(const WireLine& a, const WireLine& b) noexcept {
     const Vec turn = cross(a.direction, b.direction);
     const double sine = length(turn);
     if (!finite(turn) || !std::isfinite(sine) || sine > PARALLEL_TOLERANCE)
-        return false;
+        return std::nullopt;
 
     const Vec to_start = difference(b.start, a.start);
     const double hs = dot(to_start, a.direction);
     if (!finite(to_start) || !std::isfinite(hs))
-        return false;
+        return std::nullopt;
     const double start_off = distance_from_line(to_start, a.direction, hs);
     if (!std::isfinite(start_off) || start_off > COLLINEAR_DISTANCE_M)
-        return false;
+        return std::nullopt;
 
     const Vec to_end = difference(b.end, a.start);
     const double he = dot(to_end, a.direction);
     if (!finite(to_end) || !std::isfinite(he))
-        return false;
+        return std::nullopt;
     const double end_off = distance_from_line(to_end, a.direction, he);
     if (!std::isfinite(end_off) || end_off > COLLINEAR_DISTANCE_M)
-        return false;
+        return std::nullopt;
 
-    const double overlap = std::min(std::max(hs, he), a.length) - std::max(std::min(hs, he), 0.0);
-    return std::isfinite(overlap) && overlap > OVERLAP_LENGTH_M;
+    const double begins = std::max(std::min(hs, he), 0.0);
+    const double ends = std::min(std::max(hs, he), a.length);
+    const double overlap = ends - begins;
+    if (!std::isfinite(overlap) || !(overlap > OVERLAP_LENGTH_M))
+        return std::nullopt;
+    return begins + overlap / 2.0;
 }
 
 void check_overlapping_wires(const GeneratedGeometry& geometry, std::vector<ValidationDiagnostic>& out) {
@@ -305,13 +315,20 @@ void check_overlapping_wires(const GeneratedGeometry& geometry, std::vector<Vali
         if (!lines[a].usable)
             continue;
         for (std::size_t b = a + 1; b < lines.size(); ++b) {
-            if (!lines[b].usable || !overlaps(lines[a], lines[b]))
+            if (!lines[b].usable)
+                continue;
+            const std::optional<double> middle = overlap_middle(lines[a], lines[b]);
+            if (!middle)
                 continue;
             out.push_back(make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::Geometry, CHECK_OVERLAPPING_WIRES,
                                           DiagnosticLocation::generated_wire(static_cast<std::uint32_t>(a)),
                                           geometry.wires[a].source.source_id(),
                                           "Conductive paths overlap over a positive length", std::nullopt,
                                           "Separate the conductors or remove the duplicate path"));
+            if (const Result<Point3> at =
+                    interpolate_between_points(lines[a].start, lines[a].end, *middle / lines[a].length))
+                out.back().point = *at;
+            out.back().partner = geometry.wires[b].source.source_id();
         }
     }
 }

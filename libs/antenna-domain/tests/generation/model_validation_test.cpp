@@ -23,7 +23,12 @@ void PrintTo(const ValidationDiagnostic& d, std::ostream* os) {
         << static_cast<int>(d.scope) << ", location " << static_cast<int>(d.location.kind) << "/" << d.location.index
         << ", subject " << (d.subject ? d.subject->to_string() : "none") << ", \"" << d.problem << "\", detail "
         << (d.detail ? "\"" + *d.detail + "\"" : "none") << ", correction "
-        << (d.correction ? "\"" + *d.correction + "\"" : "none") << "}";
+        << (d.correction ? "\"" + *d.correction + "\"" : "none") << ", point ";
+    if (d.point)
+        *os << "(" << d.point->x() << ", " << d.point->y() << ", " << d.point->z() << ")";
+    else
+        *os << "none";
+    *os << ", partner " << (d.partner ? d.partner->to_string() : "none") << "}";
 }
 
 namespace {
@@ -99,28 +104,31 @@ ValidationDiagnostic other_revision() {
     return {"Generated geometry belongs to another document revision", std::nullopt,
             "Regenerate geometry from the current document", NOWHERE, std::nullopt, ERROR_SEVERITY, GEOMETRY, 11};
 }
-ValidationDiagnostic below_ground(std::uint32_t node, std::optional<ObjectId> subject) {
+ValidationDiagnostic below_ground(std::uint32_t node, std::optional<ObjectId> subject, Point3 at) {
     return {"A conductor node lies below ground", std::nullopt, "Move the conductor to Z>=0 or select Free Space",
-            DiagnosticLocation::generated_node(node), subject, ERROR_SEVERITY, GEOMETRY, 12};
+            DiagnosticLocation::generated_node(node), subject, ERROR_SEVERITY, GEOMETRY, 12, at};
 }
-ValidationDiagnostic beyond_scale(std::uint32_t node, std::optional<ObjectId> subject) {
+ValidationDiagnostic beyond_scale(std::uint32_t node, std::optional<ObjectId> subject, Point3 at) {
     return {"Generated coordinate exceeds the supported scale", std::nullopt,
             "Move or resize the model within 1000000 m", DiagnosticLocation::generated_node(node), subject, ERROR_SEVERITY,
-            GEOMETRY, 13};
+            GEOMETRY, 13, at};
 }
 ValidationDiagnostic pair_limit() {
     return {"Connectivity validation pair limit exceeded", std::nullopt, "Reduce generated geometry before validation",
             NOWHERE, std::nullopt, ERROR_SEVERITY, GEOMETRY, 14};
 }
-ValidationDiagnostic close_endpoints(std::uint32_t node, std::optional<ObjectId> subject) {
+// Located at the first node of the pair, naming the second node's source.
+ValidationDiagnostic close_endpoints(std::uint32_t node, ObjectId subject, Point3 at, ObjectId partner) {
     return {"Disconnected conductor endpoints are suspiciously close", std::nullopt,
             "Create an explicit Junction if they should connect", DiagnosticLocation::generated_node(node), subject,
-            WARNING_SEVERITY, GEOMETRY, 15};
+            WARNING_SEVERITY, GEOMETRY, 15, at, partner};
 }
-ValidationDiagnostic overlapping(std::uint32_t wire, ObjectId subject) {
+// Located at the first wire of the pair, at the middle of the stretch the two
+// share, naming the second wire's source.
+ValidationDiagnostic overlapping(std::uint32_t wire, ObjectId subject, Point3 at, ObjectId partner) {
     return {"Conductive paths overlap over a positive length", std::nullopt,
             "Separate the conductors or remove the duplicate path", DiagnosticLocation::generated_wire(wire), subject,
-            ERROR_SEVERITY, GEOMETRY, 16};
+            ERROR_SEVERITY, GEOMETRY, 16, at, partner};
 }
 
 // ---------------------------------------------------------------------------
@@ -333,9 +341,9 @@ TEST(ModelValidation, CoordinatesBeyondAMillionMetresAreReported) {
     };
     const Case cases[] = {
         {pt(1'000'000, -1'000'000, 1'000'000), {no_findings()}},
-        {pt(1'000'000.001, 0, 0), {beyond_scale(0, WIRE)}},
-        {pt(0, -1'000'000.001, 0), {beyond_scale(0, WIRE)}},
-        {pt(0, 0, 2e6), {beyond_scale(0, WIRE)}},
+        {pt(1'000'000.001, 0, 0), {beyond_scale(0, WIRE, pt(1'000'000.001, 0, 0))}},
+        {pt(0, -1'000'000.001, 0), {beyond_scale(0, WIRE, pt(0, -1'000'000.001, 0))}},
+        {pt(0, 0, 2e6), {beyond_scale(0, WIRE, pt(0, 0, 2e6))}},
     };
     for (const Case& c : cases) {
         const GeneratedGeometry g = hand_built({{c.point}, {}});
@@ -346,7 +354,7 @@ TEST(ModelValidation, CoordinatesBeyondAMillionMetresAreReported) {
     // A node without sources (never made by the builder) has no subject.
     GeneratedGeometry g = hand_built({{pt(0, 0, 0), pt(5e6, 0, 0)}, {}, {SECOND_WIRE}});
     g.nodes[1].sources.clear();
-    EXPECT_EQ(validate_generated_model(clean_document(), g).diagnostics, Findings{beyond_scale(1, std::nullopt)});
+    EXPECT_EQ(validate_generated_model(clean_document(), g).diagnostics, Findings{beyond_scale(1, std::nullopt, pt(5e6, 0, 0))});
 }
 
 TEST(ModelValidation, NodesBelowGroundAreReportedOnlyOverGround) {
@@ -361,13 +369,13 @@ TEST(ModelValidation, NodesBelowGroundAreReportedOnlyOverGround) {
     const GroundSettings real = new_real_ground_settings(13.0, new_conductivity(0.005).value()).value();
     const Case cases[] = {
         {"perfect ground, 0.5 nm below", perfect, -0.5e-9, {no_findings()}},
-        {"perfect ground, 2 nm below", perfect, -2e-9, {below_ground(1, SECOND_WIRE)}},
+        {"perfect ground, 2 nm below", perfect, -2e-9, {below_ground(1, SECOND_WIRE, pt(10, 0, -2e-9))}},
         {"perfect ground, -0", perfect, -0.0, {no_findings()}},
-        {"real ground, 2 nm below", real, -2e-9, {below_ground(1, SECOND_WIRE)}},
+        {"real ground, 2 nm below", real, -2e-9, {below_ground(1, SECOND_WIRE, pt(10, 0, -2e-9))}},
         {"free space, 2 nm below", free_space, -2e-9, {no_findings()}},
         {"free space, far below", free_space, -1000, {no_findings()}},
         {"perfect ground, below and beyond scale", perfect, -2e6,
-         {beyond_scale(1, SECOND_WIRE), below_ground(1, SECOND_WIRE)}},
+         {beyond_scale(1, SECOND_WIRE, pt(10, 0, -2e6)), below_ground(1, SECOND_WIRE, pt(10, 0, -2e6))}},
     };
     for (const Case& c : cases) {
         AntennaDocument d = clean_document();
@@ -398,8 +406,8 @@ TEST(ModelValidation, CloseDisconnectedNodesAreWarnedAbout) {
     capacitor_elsewhere.capacitors.push_back(GeneratedCapacitor{0, 0, 2, 1e-12, source_of(WIRE, "Gamma")});
 
     const Case cases[] = {
-        {"ends 0.5 mm apart", two_wires(0.0005), {close_endpoints(1, WIRE)}},
-        {"ends exactly 1 mm apart", two_wires(0.001), {close_endpoints(1, WIRE)}},
+        {"ends 0.5 mm apart", two_wires(0.0005), {close_endpoints(1, WIRE, pt(0, 0, 0), SECOND_WIRE)}},
+        {"ends exactly 1 mm apart", two_wires(0.001), {close_endpoints(1, WIRE, pt(0, 0, 0), SECOND_WIRE)}},
         {"ends 2 mm apart", two_wires(0.002), {no_findings()}},
         {"ends joined by a shared node",
          hand_built({{pt(-1, 0, 0), pt(0, 0, 0), pt(1, 0, 0)}, {{0, 1}, {1, 2}}}),
@@ -411,14 +419,16 @@ TEST(ModelValidation, CloseDisconnectedNodesAreWarnedAbout) {
         {"the two ends of a capacitor", std::move(through_capacitor), {no_findings()}},
         {"the two ends of a feed port", std::move(through_feed_port), {no_findings()}},
         {"a capacitor elsewhere does not excuse a close pair", std::move(capacitor_elsewhere),
-         {close_endpoints(1, WIRE)}},
+         {close_endpoints(1, WIRE, pt(0, 0, 0), SECOND_WIRE)}},
         {"one node in several warnings, lower index first",
          hand_built({{pt(0, 0, 0), pt(0.0004, 0, 0), pt(0.0008, 0, 0)}, {}, {WIRE, SECOND_WIRE, WIRE}}),
-         {close_endpoints(0, WIRE), close_endpoints(0, WIRE), close_endpoints(1, SECOND_WIRE)}},
-        {"coincident isolated nodes", hand_built({{pt(3, 3, 3), pt(3, 3, 3)}, {}}), {close_endpoints(0, WIRE)}},
+         {close_endpoints(0, WIRE, pt(0, 0, 0), SECOND_WIRE), close_endpoints(0, WIRE, pt(0, 0, 0), WIRE),
+          close_endpoints(1, SECOND_WIRE, pt(0.0004, 0, 0), WIRE)}},
+        {"coincident isolated nodes", hand_built({{pt(3, 3, 3), pt(3, 3, 3)}, {}}),
+         {close_endpoints(0, WIRE, pt(3, 3, 3), WIRE)}},
         {"differences too large to compute are skipped",
          hand_built({{pt(-1.5e308, 0, 0), pt(1.5e308, 0, 0)}, {}}),
-         {beyond_scale(0, WIRE), beyond_scale(1, WIRE)}},
+         {beyond_scale(0, WIRE, pt(-1.5e308, 0, 0)), beyond_scale(1, WIRE, pt(1.5e308, 0, 0))}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(validate_generated_model(clean_document(), c.geometry).diagnostics, c.expected) << c.name;
@@ -478,9 +488,9 @@ TEST(ModelValidation, WiresOverlappingAlongOneLineAreReported) {
 
     const Case cases[] = {
         {"identical wires", hand_built({{pt(0, 0, 0), pt(1, 0, 0)}, {{0, 1}, {0, 1}}, {}, {SECOND_WIRE, WIRE}}),
-         {overlapping(0, SECOND_WIRE)}},
+         {overlapping(0, SECOND_WIRE, pt(0.5, 0, 0), WIRE)}},
         {"the same path run backwards", hand_built({{pt(0, 0, 0), pt(1, 0, 0)}, {{0, 1}, {1, 0}}}),
-         {overlapping(0, WIRE)}},
+         {overlapping(0, WIRE, pt(0.5, 0, 0), WIRE)}},
         {"collinear wires touching at a shared node",
          hand_built({{pt(0, 0, 0), pt(1, 0, 0), pt(2, 0, 0)}, {{0, 1}, {1, 2}}}),
          {no_findings()}},
@@ -489,13 +499,13 @@ TEST(ModelValidation, WiresOverlappingAlongOneLineAreReported) {
          {no_findings()}},
         {"a short wire on the middle of a longer one listed first",
          hand_built({{pt(0, 0, 0), pt(3, 0, 0), pt(1, 0, 0), pt(2, 0, 0)}, {{0, 1}, {2, 3}}, {}, {WIRE, SECOND_WIRE}}),
-         {overlapping(0, WIRE)}},
+         {overlapping(0, WIRE, pt(1.5, 0, 0), SECOND_WIRE)}},
         {"a short wire on the middle of a longer one listed second",
          hand_built({{pt(0, 0, 0), pt(3, 0, 0), pt(1, 0, 0), pt(2, 0, 0)}, {{2, 3}, {0, 1}}, {}, {SECOND_WIRE, WIRE}}),
-         {overlapping(0, SECOND_WIRE)}},
+         {overlapping(0, SECOND_WIRE, pt(1.5, 0, 0), WIRE)}},
         {"parallel lines 0.5 um apart overlapping by 1 m",
          hand_built({{pt(0, 0, 0), pt(2, 0, 0), pt(1, 0.5e-6, 0), pt(3, 0.5e-6, 0)}, {{0, 1}, {2, 3}}}),
-         {overlapping(0, WIRE)}},
+         {overlapping(0, WIRE, pt(1.5, 0, 0), WIRE)}},
         {"parallel lines 2 um apart",
          hand_built({{pt(0, 0, 0), pt(2, 0, 0), pt(1, 2e-6, 0), pt(3, 2e-6, 0)}, {{0, 1}, {2, 3}}}),
          {no_findings()}},
@@ -508,7 +518,7 @@ TEST(ModelValidation, WiresOverlappingAlongOneLineAreReported) {
         {"a wire whose node carries another index is skipped", std::move(misnumbered), {no_findings()}},
         {"lengths too large to compute are skipped",
          hand_built({{pt(-1.5e308, 0, 0), pt(1.5e308, 0, 0)}, {{0, 1}, {0, 1}}}),
-         {beyond_scale(0, WIRE), beyond_scale(1, WIRE)}},
+         {beyond_scale(0, WIRE, pt(-1.5e308, 0, 0)), beyond_scale(1, WIRE, pt(1.5e308, 0, 0))}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(validate_generated_model(clean_document(), c.geometry).diagnostics, c.expected) << c.name;
@@ -532,7 +542,7 @@ TEST(ModelValidation, ThePairLimitReplacesTheConnectivityAndOverlapChecks) {
     EXPECT_EQ(validate_generated_model(clean_document(), geometry(1415, 1415)).diagnostics, Findings{pair_limit()});
     // One wire fewer: 1,000,405 + 998,991 pairs, within the limit.
     EXPECT_EQ(validate_generated_model(clean_document(), geometry(1415, 1414)).diagnostics,
-              (Findings{close_endpoints(0, WIRE), overlapping(0, WIRE)}));
+              (Findings{close_endpoints(0, WIRE, pt(0, 0, 0), WIRE), overlapping(0, WIRE, pt(0.5, 0, 0), WIRE)}));
 }
 
 TEST(ModelValidation, FindingsFollowTheCheckOrder) {
@@ -565,12 +575,12 @@ TEST(ModelValidation, FindingsFollowTheCheckOrder) {
         permittivity_invalid(),
         conductivity_invalid(),
         other_revision(),
-        beyond_scale(0, WIRE),
-        below_ground(0, WIRE),
-        beyond_scale(1, SECOND_WIRE),
-        below_ground(2, WIRE),
-        close_endpoints(3, SECOND_WIRE),
-        overlapping(0, WIRE),
+        beyond_scale(0, WIRE, pt(0, 0, -2e6)),
+        below_ground(0, WIRE, pt(0, 0, -2e6)),
+        beyond_scale(1, SECOND_WIRE, pt(2e6, 0, 0)),
+        below_ground(2, WIRE, pt(0, 0, -1)),
+        close_endpoints(3, SECOND_WIRE, pt(0, 0, 0), WIRE),
+        overlapping(0, WIRE, pt(0.0005 + (5.0 - 0.0005) * 0.5, 0, 0), WIRE),
     };
     const ValidationReport report = validate_generated_model(d, g);
     EXPECT_EQ(report.diagnostics, expected);

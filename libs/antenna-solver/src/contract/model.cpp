@@ -36,6 +36,7 @@ constexpr const char* LOAD_CORRECTION = "Regenerate geometry or choose a valid L
 constexpr const char* CONNECTIVITY_PROBLEM = "Solver Model connectivity is invalid";
 constexpr const char* CONNECTIVITY_CORRECTION = "Regenerate geometry or repair the semantic topology";
 constexpr const char* BACKEND_CORRECTION = "Select a compatible backend or revise the unsupported model feature";
+constexpr const char* TOUCHING_PROBLEM = "Separate conductors touch without an Electrical Junction";
 constexpr const char* TOUCHING_CORRECTION =
     "Move one of them in Properties so that they no longer touch, or join them with an Electrical Junction if they "
     "are meant to be one conductor";
@@ -56,24 +57,6 @@ std::string positional_decimal(double value) {
     if (ec != std::errc{})
         return {};
     return std::string(buffer, end);
-}
-
-// A coordinate to the micrometre, without trailing zeros ("10.5", "0", "-2.25").
-std::string coordinate_text(double value) {
-    char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (ec != std::errc{})
-        return {};
-    std::string text(buffer, end);
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text == "-0" ? "0" : text;
-}
-
-std::string point_text(const domain::Point3& p) {
-    return "(" + coordinate_text(p.x()) + ", " + coordinate_text(p.y()) + ", " + coordinate_text(p.z()) + ") m";
 }
 
 ValidationDiagnostic short_segment_finding(const SegmentationWarning& warning) {
@@ -435,11 +418,6 @@ private:
         return true;
     }
 
-    std::string component_name(const ObjectId& id) const {
-        const auto found = components_.find(id);
-        return found == components_.end() ? id.to_string() : found->second->name();
-    }
-
     // Conductors that touch where the model keeps them apart: a physical
     // engine would join them, and calculate another antenna than the user's.
     bool conductors_stay_apart() {
@@ -453,18 +431,17 @@ private:
         const SolverNode& second = nodes[touching->second];
         const ObjectId& first_owner = segments_[first.segments.front()].component_id;
         const ObjectId& second_owner = segments_[second.segments.front()].component_id;
-        const std::string where = point_text(first.position);
-        std::string problem =
-            first_owner == second_owner
-                ? "Two separate conductors of '" + component_name(first_owner) + "' touch at " + where
-                : "'" + component_name(first_owner) + "' and '" + component_name(second_owner) + "' touch at " + where +
-                      " without an Electrical Junction";
         const DiagnosticLocation location = first.generated_node
                                                 ? DiagnosticLocation::generated_node(*first.generated_node)
                                                 : DiagnosticLocation::none();
-        return fail_with(domain::make_diagnostic(DiagnosticSeverity::Error, DiagnosticScope::SolverModel,
-                                                 MODEL_CHECK_TOUCHING_CONDUCTORS, location, first_owner,
-                                                 std::move(problem), std::nullopt, TOUCHING_CORRECTION));
+        // Who touches and where go with the finding, for the reader to name
+        // in the user's words and units.
+        ValidationDiagnostic finding = domain::make_diagnostic(
+            DiagnosticSeverity::Error, DiagnosticScope::SolverModel, MODEL_CHECK_TOUCHING_CONDUCTORS, location,
+            first_owner, TOUCHING_PROBLEM, std::nullopt, TOUCHING_CORRECTION);
+        finding.point = first.position;
+        finding.partner = second_owner;
+        return fail_with(std::move(finding));
     }
 
     std::vector<ComponentSegmentation> component_segmentation() const {

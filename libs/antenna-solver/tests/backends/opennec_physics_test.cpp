@@ -267,8 +267,12 @@ TEST_F(EngineRoad, NodesTheEngineWouldJoinAreRefusedAndSharedFeedsCalculate) {
     const ValidationDiagnostic& touching = apart.findings.back();
     EXPECT_EQ(touching.check_code, MODEL_CHECK_TOUCHING_CONDUCTORS);
     EXPECT_EQ(touching.severity, DiagnosticSeverity::Error);
-    EXPECT_EQ(touching.problem, "'Dipole' and 'Dipole' touch at (5, 0, 10) m without an Electrical Junction");
+    EXPECT_EQ(touching.problem, "Separate conductors touch without an Electrical Junction");
     EXPECT_EQ(touching.subject, DIPOLE);
+    EXPECT_EQ(touching.partner, OTHER_DIPOLE);
+    ASSERT_TRUE(touching.point.has_value());
+    EXPECT_NEAR(touching.point->x(), 5.0, 1e-9);
+    EXPECT_NEAR(touching.point->z(), 10.0, 1e-9);
 
     const auto shared = calculate(document_of({dipole(DIPOLE, 0, 10, 0.002, 5)},
                                               {feed_at(DIPOLE, "Center"), feed_at(DIPOLE, "Center", SECOND_FEED)}),

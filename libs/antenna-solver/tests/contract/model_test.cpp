@@ -580,8 +580,8 @@ TEST(BuildSolverModel, WarningsOfValidationComeBackFollowedBySegmentationWarning
 }
 
 // Conductors a physical engine would join where the model keeps them apart
-// are refused with both components and the point; joined ends, ends far
-// enough apart and a non-physical backend are not.
+// are refused, the finding carrying both components and the point; joined
+// ends, ends far enough apart and a non-physical backend are not.
 TEST(BuildSolverModel, TouchingSeparateConductorsAreNamedWithTheirPoint) {
     // A wire standing on the dipole's right end; the engine joins ends within
     // a five-hundredth of the dipole's 2.5 m segments.
@@ -602,10 +602,9 @@ TEST(BuildSolverModel, TouchingSeparateConductorsAreNamedWithTheirPoint) {
         std::optional<std::string_view> problem;
     };
     const Case cases[] = {
-        {"touching", dipole_and_wire(0, false), true,
-         "'Dipole' and 'Mast' touch at (5, 0, 10) m without an Electrical Junction"},
+        {"touching", dipole_and_wire(0, false), true, "Separate conductors touch without an Electrical Junction"},
         {"within the engine's join distance", dipole_and_wire(0.0005, false), true,
-         "'Dipole' and 'Mast' touch at (5, 0, 10) m without an Electrical Junction"},
+         "Separate conductors touch without an Electrical Junction"},
         {"joined", dipole_and_wire(0, true), true, std::nullopt},
         {"far enough apart", dipole_and_wire(0.01, false), true, std::nullopt},
         {"non-physical backend", dipole_and_wire(0, false), false, std::nullopt},
@@ -628,6 +627,10 @@ TEST(BuildSolverModel, TouchingSeparateConductorsAreNamedWithTheirPoint) {
         EXPECT_EQ(touching.severity, DiagnosticSeverity::Error) << c.what;
         EXPECT_EQ(touching.check_code, MODEL_CHECK_TOUCHING_CONDUCTORS) << c.what;
         EXPECT_EQ(touching.subject, DIPOLE) << c.what;
+        EXPECT_EQ(touching.partner, WIRE) << c.what;
+        ASSERT_TRUE(touching.point.has_value()) << c.what;
+        EXPECT_NEAR(touching.point->x(), 5.0, 1e-9) << c.what;
+        EXPECT_NEAR(touching.point->z(), 10.0, 1e-9) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
+#include "orvex/app/analysis/finding_text.hpp"
 #include "orvex/app/shell/outcome.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/values/error.hpp"
@@ -16,8 +17,9 @@ namespace orvex::app {
 // The commands that start work: Basic mode only ever runs the packaged
 // engine, Engineer mode the backend chosen in the set-up window. Each builds
 // its backend, reads the sweep texts, hands over to the dispatch and says
-// what came of it in one message: an error when nothing was started. None
-// waits for a worker. The messages are English in either interface language.
+// what came of it in one message: an error when nothing was started, after
+// the model check's findings. None waits for a worker. The messages are
+// English in either interface language; their numbers follow `units`.
 // ---------------------------------------------------------------------------
 
 // "OpenNEC (physical)" or "Fake Solver (NON-PHYSICAL)".
@@ -25,18 +27,20 @@ namespace orvex::app {
 
 // Engineer: a single calculation at the active frequency with the chosen
 // backend, asking for every optional result the backend offers.
-[[nodiscard]] Outcome start_single_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document);
+[[nodiscard]] Outcome start_single_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                               const TextUnits& units);
 
 // Basic: the same with the packaged engine only.
-[[nodiscard]] Outcome start_physical_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document);
+[[nodiscard]] Outcome start_physical_calculation(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
+                                                 const TextUnits& units);
 
 // Engineer: a sweep of the typed range with the chosen backend.
 [[nodiscard]] Outcome start_sweep_with_chosen_backend(AnalysisRuntime& runtime,
-                                                      const domain::AntennaDocument& document, char separator);
+                                                      const domain::AntennaDocument& document, const TextUnits& units);
 
 // Basic: the same with the packaged engine only.
 [[nodiscard]] Outcome start_physical_sweep(AnalysisRuntime& runtime, const domain::AntennaDocument& document,
-                                           char separator);
+                                           const TextUnits& units);
 
 // The typed Start, Stop and Points, checked in that order.
 [[nodiscard]] domain::Result<solver::SweepDefinition> build_sweep_request(const AnalysisRuntime& runtime,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
+#include "orvex/app/analysis/finding_text.hpp"
 #include "orvex/app/project/new_wizard_state.hpp"
 #include "orvex/app/project/project_session.hpp"
 #include "orvex/app/project/project_transition.hpp"
@@ -63,6 +64,9 @@ void reset_editor_state_after_transition(EditorState& state);
 // The document units the preferred suite units give: automatic length is
 // metres, automatic frequency hertz.
 [[nodiscard]] domain::DisplayUnits property_display_units(const suite::ApplicationSettingsFile& settings) noexcept;
+
+// The separator and length unit the run commands read and show numbers in.
+[[nodiscard]] TextUnits command_text_units(const EditorState& state) noexcept;
 
 // The unit of the analysis area's frequency texts; automatic leaves the
 // choice to the text.

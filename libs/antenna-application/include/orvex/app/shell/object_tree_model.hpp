@@ -50,10 +50,6 @@ struct ObjectTreeNode {
 // The root and the section headings start open; everything else closed.
 [[nodiscard]] bool node_starts_open(ObjectTreeNodeKind kind) noexcept;
 
-// "name · C1"; the name alone when the identity has no designator.
-[[nodiscard]] std::string designated_label(std::string_view name, const domain::ObjectId& id,
-                                           const ObjectDisplayNames& designators);
-
 // One component, with a child per element of a Loop Array or a Yagi.
 [[nodiscard]] ObjectTreeNode make_component_tree_node(const domain::SemanticComponent& component,
                                                       const ObjectDisplayNames& designators);

@@ -42,4 +42,8 @@ private:
     std::unordered_map<domain::ObjectId, std::size_t> first_index_;
 };
 
+// "name · C1"; the name alone when the identity has no designator.
+[[nodiscard]] std::string designated_label(std::string_view name, const domain::ObjectId& id,
+                                           const ObjectDisplayNames& designators);
+
 }  // namespace orvex::app

@@ -64,6 +64,11 @@ struct ValidationDiagnostic {
     DiagnosticSeverity severity = DiagnosticSeverity::Error;
     DiagnosticScope scope = DiagnosticScope::Semantic;
     std::uint8_t check_code = 0;
+    // Where the finding lies in the world, in metres: its node, or the
+    // middle of an overlap. A pair's other member by its source ID: the
+    // first member is the subject.
+    std::optional<Point3> point{};
+    std::optional<ObjectId> partner{};
     friend bool operator==(const ValidationDiagnostic&, const ValidationDiagnostic&) = default;
 };
 

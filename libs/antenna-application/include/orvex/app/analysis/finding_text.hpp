@@ -1,0 +1,45 @@
+#pragma once
+
+#include "orvex/domain/document/document.hpp"
+#include "orvex/domain/generation/model_validation.hpp"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvex::app {
+
+// ---------------------------------------------------------------------------
+// The findings of the model check as the user reads them when a start is
+// refused: each problem with what it is about, where, and the correction.
+// English, as the run commands' texts are; numbers with the separator and
+// lengths in the unit the user reads.
+// ---------------------------------------------------------------------------
+
+// How the run commands read and show numbers: the decimal separator of the
+// interface and the length unit the user reads.
+struct TextUnits {
+    domain::LengthUnit length = domain::LengthUnit::Meter;
+    char separator = '.';
+};
+
+// The objects a finding names, by name and reference, and the point where it
+// lies: "Half-Wave Dipole 1 · C2 and Yagi 1 · C1 at (0.00, 0.00, 10.00) m".
+// An object the document no longer holds is left out; empty when nothing is
+// left.
+[[nodiscard]] std::string finding_place_text(const domain::ValidationDiagnostic& finding,
+                                             const domain::AntennaDocument& document, const TextUnits& units);
+
+// "Error: <problem> (<detail>; <place>). <correction>.", the parenthesis
+// only with a detail or a place.
+[[nodiscard]] std::string finding_message_text(const domain::ValidationDiagnostic& finding,
+                                               const domain::AntennaDocument& document, const TextUnits& units);
+
+// A refused build's detail (the findings' problems joined with "; ") with
+// the first finding's place after its problem, so that the status line
+// names what to look at.
+[[nodiscard]] std::string refusal_detail_text(std::string_view detail,
+                                              std::span<const domain::ValidationDiagnostic> findings,
+                                              const domain::AntennaDocument& document, const TextUnits& units);
+
+}  // namespace orvex::app
