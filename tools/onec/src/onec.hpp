@@ -43,16 +43,40 @@ inline constexpr std::size_t NEC2C_CARD_LIMIT = 132;
 // shortest exact form still do not fit.
 inline constexpr int MOST_ROUNDED_DIGITS = 9;
 
-// The card with its reals written with significant_digits digits (0: their
-// shortest exact form); a comment card is cut to what nec2c reads.
-std::string rewrite_card(std::string_view card, int significant_digits);
-// Rewrites one card so that nec2c reads it whole; cards that fit are returned unchanged.
+// What nec2c makes of a line of a deck (see deck.cpp for how it reads one).
+enum class CardKind { unread, comment, geometry, program };
+
+// A number nec2c reads from a card: the field from its first digit, sign (or
+// point, for a real) to the next space, tab or comma, as the adapter reads
+// it whole; none when it does not (nec2c would read something else of it).
+struct CardField {
+    std::string_view text;
+    bool integer = false;
+    std::optional<double> value;
+    std::size_t token = 0;  // the card's token the field ends
+};
+
+struct DeckCard {
+    std::size_t line = 0;      // from 1
+    CardKind kind = CardKind::unread;
+    std::string_view text;     // the line without its end
+    std::string name;          // its first two characters as nec2c compares them, '?' for one unprintable
+    std::vector<std::string_view> tokens;  // what follows the name, between separators
+    std::vector<CardField> fields;         // integers first; a missing one reads as 0
+};
+
+// The deck's lines as nec2c reads them; the cards view the deck's text.
+std::vector<DeckCard> read_deck(std::string_view deck);
+
+// Rewrites one card, a line read as a deck's first, so that nec2c reads it
+// whole; cards that fit are returned unchanged.
 Outcome<std::string> fit_card(std::string_view card);
 // The deck nec2c is given: LF line ends, every card fitting. All reals of the
 // deck are written with one precision, the finest at which every card fits,
-// so that a point shared by two cards stays one point. A field that nec2c
-// would take for a number but that is none the adapter reads (1e+400) refuses
-// the deck, naming the line and the card.
+// so that a point shared by two cards stays one point. A number nec2c would
+// read as other than the adapter does (1e+400, which it takes for infinity),
+// or that nec2c cannot compute with (see deck.cpp), refuses the deck, naming
+// the line and the card.
 Outcome<std::string> prepare_nec2c_deck(std::string_view deck);
 
 // A real as std::from_chars reads it (general format): none unless the

@@ -69,8 +69,11 @@ struct ProgramRun {
 };
 
 // Runs a program in a directory; nec2c_override, when given, is put in ORVEX_NEC2C_EXECUTABLE.
+// With a time limit the program (and nec2c, which inherits the alarm) ends
+// with SIGALRM once it has run that many seconds.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments, const fs::path& directory,
-                       const std::optional<std::string>& nec2c_override = std::nullopt) {
+                       const std::optional<std::string>& nec2c_override = std::nullopt,
+                       unsigned time_limit_seconds = 0) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (!std::string_view(*entry).starts_with("ORVEX_NEC2C_EXECUTABLE=")) environment.emplace_back(*entry);
@@ -95,6 +98,7 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
         ::dup2(null_fd, STDIN_FILENO);
         ::dup2(null_fd, STDOUT_FILENO);
         if (::chdir(directory_text.c_str()) != 0) ::_exit(126);
+        if (time_limit_seconds != 0) ::alarm(time_limit_seconds);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -430,6 +434,73 @@ TEST_F(OnecRun, FailuresBeforeNec2cLeaveOneLine) {
     }
 }
 
+// nec2c skips whatever stands before a number and ends a line at CR: a
+// number it reads as infinity, or one it cannot compute with, would hang it
+// or have it run on nonsense. Each such deck stops before nec2c starts.
+TEST_F(OnecRun, DecksNec2cCannotComputeNeverReachIt) {
+    const fs::path stand_in = write_script("nec2c-stand-in", "#!/bin/sh\ntouch \"$0.ran\"\n");
+    const auto deck = [](std::string_view wires, std::string_view frequency = "FR 0 1 0 0 14.2 0",
+                         std::string_view excitation = "EX 0 1 3 0 1 0") {
+        return "CM case\nCE\n" + std::string(wires) + "\nGE 0\n" + std::string(frequency) + "\n" +
+               std::string(excitation) + "\nXQ\nEN\n";
+    };
+    const auto wire_ending = [](std::string_view z2) { return "GW 1 5 -5 0 10 5 0 " + std::string(z2) + " 0.001"; };
+    const std::string wire = "GW 1 5 -5 0 10 5 0 10 0.001";
+    const std::string infinite_wire = "input deck line 3: cannot read the number 1e400 on the GW card";
+    const std::string no_frequency = "input deck line 5: the FR card gives no frequency (nec2c would take 0 MHz)";
+    struct Case { std::string deck; std::string message; };
+    const Case cases[] = {
+        {deck(wire_ending("x1e400")), infinite_wire},
+        {deck(wire_ending("E1e+400")), "input deck line 3: cannot read the number 1e+400 on the GW card"},
+        {deck(wire_ending("\"1e400")), infinite_wire},
+        {deck(wire_ending("#1e400")), infinite_wire},
+        {deck(wire_ending("=1e400")), infinite_wire},
+        {deck(wire_ending("_1e400")), infinite_wire},
+        {deck(wire_ending("\xC2\xA0" "1e400")), infinite_wire},       // a no-break space
+        {deck(wire_ending("\xE2\x88\x92" "1e400")), infinite_wire},   // a minus sign
+        {deck("gw 1 5 -5 0 10 5 0 1e400 0.001"), infinite_wire},
+        {deck(wire, "FR 0 1 0 0 x1e400 0"), "input deck line 5: cannot read the number 1e400 on the FR card"},
+        {deck(wire, "FR 0 1 0 0 14.2 0", "EX 0 1 3 0 x1e400 0"),
+         "input deck line 6: cannot read the number 1e400 on the EX card"},
+        // The rest of a comment after CR is a card.
+        {"CM a\nCE b\r" + wire_ending("1e400") + "\nGE 0\nFR 0 1 0 0 14.2 0\nEX 0 1 3 0 1 0\nXQ\nEN\n", infinite_wire},
+        {"CM a\rCE\r" + wire_ending("1e400") + "\rGE 0\rFR 0 1 0 0 14.2 0\rEX 0 1 3 0 1 0\rXQ\rEN\r", infinite_wire},
+        // Readable, but past what the model and nec2c compute.
+        {deck("GW 1 5 -1e308 0 10 1e308 0 10 0.001"),
+         "input deck line 3: the length -1e308 on the GW card is beyond the 1000000 m the model supports"},
+        {deck(wire_ending("1000000.1")),
+         "input deck line 3: the length 1000000.1 on the GW card is beyond the 1000000 m the model supports"},
+        {deck(wire + "\nGS 0 0 1e300"),
+         "input deck line 4: the scale 1e300 on the GS card takes the structure beyond the 1000000 m the model "
+         "supports"},
+        {deck("GW 1 1000000 -5 0 10 5 0 10 0.001"),
+         "input deck line 3: the GW card takes the structure past the 46340 segments nec2c can solve"},
+        {deck("GW 1 30000 -5 0 10 5 0 10 0.001\nGW 2 20000 -5 0 20 5 0 20 0.001"),
+         "input deck line 4: the GW card takes the structure past the 46340 segments nec2c can solve"},
+        // nec2c skips nan and inf as it skips words: it would run at 0 MHz.
+        {deck(wire, "FR 0 1 0 0 nan"), no_frequency},
+        {deck(wire, "FR 0 1 0 0 inf"), no_frequency},
+        {deck(wire, "FR 0 1 0 0 -inf"), "input deck line 5: cannot read the number -inf on the FR card"},
+        {deck(wire, "FR 0 1 0 0 0"), "input deck line 5: the frequency 0 MHz on the FR card is not above 0 MHz"},
+        {deck(wire, "FR 0 3 0 0 14.2 -10"),
+         "input deck line 5: the sweep on the FR card reaches -5.8 MHz, not above 0 MHz"},
+        {deck(wire, "FR 1 3 0 0 14.2 1e300"),
+         "input deck line 5: the sweep on the FR card goes past the largest frequency nec2c can compute"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(run_dir_);
+        fs::create_directory(run_dir_);
+        write_text(run_dir_ / "input.nec", c.deck);
+        const ProgramRun run = run_program(ONEC, EDITOR_COMMAND, run_dir_, stand_in.string(), 60);
+        EXPECT_EQ(run.exit_code, 1) << c.message;
+        EXPECT_EQ(read_text(run_dir_ / "error.txt"), c.message + "\n");
+        EXPECT_EQ(run.error_output, "onec: " + c.message + "\n");
+        EXPECT_FALSE(fs::exists(root_ / "nec2c-stand-in.ran")) << c.message;
+        EXPECT_EQ(leftovers(), std::set<std::string>{}) << c.message;
+        fs::remove(root_ / "nec2c-stand-in.ran");
+    }
+}
+
 // Once nec2c runs, its exit status, its messages and its listing are the
 // run's, as nec2c left them: the editor's runner explains a failure.
 TEST_F(OnecRun, Nec2csEndIsTheRunsEnd) {
@@ -741,6 +812,225 @@ TEST(PrepareDeck, EndsLinesWithLfAndNamesTheRefusedLine) {
     const auto refused = prepare_nec2c_deck(deck);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "input deck line 3: the card does not fit the 132 characters nec2c reads");
+}
+
+// A directory of its own, removed with whatever is left in it.
+struct ScratchDirectory {
+    ScratchDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "onec-scratch-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    ~ScratchDirectory() {
+        if (!path.empty()) fs::remove_all(path);
+    }
+    fs::path path;
+};
+
+// nec2c's own echo of what it read: each program card as a row of its name,
+// 4 integers and 6 reals; each GW card as a row of the structure table.
+struct Nec2cReading {
+    std::vector<std::vector<std::string>> program_rows;
+    std::vector<std::vector<std::string>> wire_rows;  // 7 reals, segments, first, last, tag
+};
+
+Nec2cReading read_by_nec2c(const fs::path& directory, std::string_view deck) {
+    write_text(directory / "read.nec", deck);
+    run_program("/usr/bin/nec2c", {"-iread.nec", "-oread.out"}, directory, std::nullopt, 60);
+    Nec2cReading reading;
+    bool structure = false;
+    for (const std::string& line : lines_of(read_text(directory / "read.out"))) {
+        std::istringstream words(line);
+        std::vector<std::string> row;
+        for (std::string word; words >> word;) row.push_back(word);
+        if (line.find("STRUCTURE SPECIFICATION") != std::string::npos) structure = true;
+        if (line.find("SEGMENTATION DATA") != std::string::npos) structure = false;
+        const bool numbered = !row.empty() && row[0].find_first_not_of("0123456789") == std::string::npos;
+        if (line.starts_with("  DATA CARD No:") && row.size() == 15)
+            reading.program_rows.emplace_back(row.begin() + 4, row.end());
+        else if (structure && numbered && row.size() == 12)
+            reading.wire_rows.emplace_back(row.begin() + 1, row.end());
+    }
+    return reading;
+}
+
+double echoed(const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc{} && end == text.data() + text.size()) << text;
+    return value;
+}
+
+double field_or_zero(const DeckCard& card, std::size_t index) {
+    return index < card.fields.size() ? card.fields[index].value.value() : 0.0;
+}
+
+// What the adapter reads of each card is what nec2c reads, as nec2c itself
+// reports it: skipped characters, line ends, lines it skips, missing and
+// surplus fields.
+TEST(ReadDeck, ReadsEveryFieldAsNec2cDoes) {
+    const ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path& directory = scratch.path;
+    const std::string decks[] = {
+        "CE\nGW 1 1 0 0 0 0 0 1 0.001\nGE 0\n"
+        "PT 1 2 3 4 5.5 6 7 8 9 10 11 12\n"
+        "PT\t-1,,2 x3 =4 .5 _6e1 \"7 #8\n"
+        "PT .5 -1\n"
+        "pt 1 word 2 nan 3 4 inf 5\n"
+        "PT 0 0 0 0 \xC2\xA0" "7 \xE2\x88\x92" "8\n" +
+            std::string("PT 1 2 3 4 5\0 6\n", 16) +
+            "PT1 2\n"
+            "PT 1 2 3 4 +5 -.5e1 5.\n"
+            "PT 1 2\rPT 3 4\n"
+            " PT 9 9\n#PT 8 8\n\n"
+            "PT 5 6\r\neN\n",
+        "CM a\rCM b\nCE\r\n"
+        "GW x7,,1\t-1 0 .5 1 0 x.5 =0.001 99\n"
+        "gw 8 1 -1 0 1.5 1 0 1.5 0.002\n"
+        "GW 9 1 -1 0 2 1 0 2 0.001\rGW 10 1 -1 0 3 1 0 3\t0.001\n"
+        " GW 11 1 -1 0 4 1 0 4 0.001\n"
+        "GW 12 1 -1 0 5 1 0 5 0.001\nGE 0\nEN\n",
+    };
+    for (const std::string& deck : decks) {
+        const Nec2cReading nec2c = read_by_nec2c(directory, deck);
+        std::size_t programs = 0;
+        std::size_t wires = 0;
+        for (const DeckCard& card : read_deck(deck)) {
+            if (card.kind == CardKind::program) {
+                ASSERT_LT(programs, nec2c.program_rows.size()) << card.text;
+                const auto& row = nec2c.program_rows[programs++];
+                EXPECT_EQ(card.name, row[0]) << card.text;
+                for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(field_or_zero(card, i), echoed(row[1 + i])) << card.text;
+                for (std::size_t i = 4; i < 10; ++i) {
+                    const double value = field_or_zero(card, i);
+                    EXPECT_LE(std::fabs(echoed(row[1 + i]) - value), 5e-6 * std::fabs(value)) << card.text;
+                }
+            } else if (card.kind == CardKind::geometry && card.name == "GW") {
+                ASSERT_LT(wires, nec2c.wire_rows.size()) << card.text;
+                const auto& row = nec2c.wire_rows[wires++];
+                for (std::size_t i = 0; i < 7; ++i)
+                    EXPECT_LE(std::fabs(echoed(row[i]) - field_or_zero(card, 2 + i)), 5e-6) << card.text;
+                EXPECT_EQ(echoed(row[7]), field_or_zero(card, 1)) << card.text;
+                EXPECT_EQ(echoed(row[10]), field_or_zero(card, 0)) << card.text;
+            }
+        }
+        EXPECT_EQ(programs, nec2c.program_rows.size()) << deck;
+        EXPECT_EQ(wires, nec2c.wire_rows.size()) << deck;
+    }
+}
+
+// Lines nec2c ends at CR get LF; lines it skips or never reads stay as they
+// are, and so does what a rewritten card holds that nec2c does not read.
+TEST(PrepareDeck, GivesNec2cTheCardsItWouldRead) {
+    const std::string with_crs =
+        "CM a\rCE b\rGW 1 5 -5 0 10 5 0 10 0.001\rGE 0\rFR 0 1 0 0 14.2 0\rEX 0 1 3 0 1 0\rXQ\rEN\r";
+    std::string with_lfs = with_crs;
+    std::replace(with_lfs.begin(), with_lfs.end(), '\r', '\n');
+    const std::string unread = "CE\n GW 1 5 0 0 0 0 0 1e400 0.001\n#GW 1e400\n\nGW 1 5 -5 0 10 5 0 10 0.001\nGE 0\n"
+                               "FR 0 1 0 0 14.2 0\nEX 0 1 3 0 1 0 0 0 0 0 1e400\nXQ\nEN\nFR 0 1 0 0 1e400\n";
+    const std::string long_wire = "GW 1 5 x-5.00000000000000000e+00 0.00000000000000000e+00 1.00000000000000000e+01 "
+                                  "5.00000000000000000e+00 0.00000000000000000e+00 1.00000000000000000e+01 "
+                                  "1.00000000000000002e-03 word 1e400";
+    struct Case { std::string deck; std::string prepared; };
+    const Case cases[] = {
+        {with_crs, with_lfs},
+        {unread, unread},
+        {"CE\n" + long_wire + "\nGE 0\nEN\n", "CE\nGW 1 5 x-5 0 10 5 0 10 0.001 word 1e400\nGE 0\nEN\n"},
+    };
+    for (const Case& c : cases) {
+        const auto prepared = prepare_nec2c_deck(c.deck);
+        ASSERT_TRUE(prepared) << prepared.error();
+        EXPECT_EQ(*prepared, c.prepared);
+    }
+    // nec2c makes the same of the deck with CRs as of the one prepared from it.
+    const ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path& directory = scratch.path;
+    write_text(directory / "crs.nec", with_crs);
+    write_text(directory / "lfs.nec", with_lfs);
+    ASSERT_EQ(run_program("/usr/bin/nec2c", {"-icrs.nec", "-ocrs.out"}, directory, std::nullopt, 60).exit_code, 0);
+    ASSERT_EQ(run_program("/usr/bin/nec2c", {"-ilfs.nec", "-olfs.out"}, directory, std::nullopt, 60).exit_code, 0);
+    const auto from_crs = lines_of(read_text(directory / "crs.out"));
+    const auto from_lfs = lines_of(read_text(directory / "lfs.out"));
+    ASSERT_EQ(from_crs.size(), from_lfs.size());
+    EXPECT_GT(from_crs.size(), 50u);
+    for (std::size_t i = 0; i < from_crs.size(); ++i)
+        if (from_crs[i].find("msec") == std::string::npos) {
+            EXPECT_EQ(from_crs[i], from_lfs[i]);
+        }
+}
+
+// What nec2c's geometry cards make of the structure, and its sweeps.
+TEST(PrepareDeck, RefusesWhatNec2cCannotCompute) {
+    const auto deck = [](std::string_view cards) { return "CE\n" + std::string(cards) + "\nEN\n"; };
+    const std::string wire = "-5 0 10 5 0 10 0.001";
+    const auto wires = [&](int segments) { return "GW 1 " + std::to_string(segments) + " " + wire; };
+    const auto past_limit = [](int line, std::string_view name) {
+        return "input deck line " + std::to_string(line) + ": the " + std::string(name) +
+               " card takes the structure past the 46340 segments nec2c can solve";
+    };
+    const auto beyond = [](int line, std::string_view length, std::string_view name) {
+        return "input deck line " + std::to_string(line) + ": the length " + std::string(length) + " on the " +
+               std::string(name) + " card is beyond the 1000000 m the model supports";
+    };
+    const auto sweep = [](std::string_view frequency) {
+        return "CE\nGW 1 5 -5 0 10 5 0 10 0.001\nGE 0\n" + std::string(frequency) + "\nEN\n";
+    };
+    const auto reaches = [](std::string_view mhz) {
+        return "input deck line 4: the sweep on the FR card reaches " + std::string(mhz) + " MHz, not above 0 MHz";
+    };
+    struct Case { std::string deck; std::optional<std::string> refusal; };
+    const Case cases[] = {
+        {deck(wires(46340)), std::nullopt},
+        {deck(wires(46341)), past_limit(2, "GW")},
+        {deck(wires(6000) + "\nGX 0 110"), std::nullopt},
+        {deck(wires(6000) + "\nGX 0 111"), past_limit(3, "GX")},
+        {deck(wires(1000) + "\nGR 0 50"), past_limit(3, "GR")},
+        {deck(wires(20000) + "\nGM 0 0 0 0 0 0 0 1 1"), std::nullopt},
+        {deck(wires(20000) + "\nGM 0 2 0 0 0 0 0 1 1"), past_limit(3, "GM")},
+        {deck("GA 1 50000 10 0 90 0.001"), past_limit(2, "GA")},
+        {deck("GH 1 50000 1 10 1 1 1 1 0.001"), past_limit(2, "GH")},
+        {deck("SM 200 200 0 0 0 1 0 0\nSC 0 0 1 1 0"), past_limit(2, "SM")},
+        // A patch counts as two segments; the SC card with an SP card makes no patch of its own.
+        {deck(wires(46337) + "\nSP 0 1 0 0 20 1 0 20\nSC 0 1 1 1 20"), std::nullopt},
+        {deck(wires(46337) + "\nSP 0 1 0 0 20 1 0 20\nSC 0 1 1 1 20\nSC 0 1 2 2 20"), past_limit(5, "SC")},
+        // Each job builds its own structure; after an NX without comments nec2c reads the deck anew.
+        {"CE\n" + wires(30000) + "\nGE 0\nNX\nCE\n" + wires(30000) + "\nGE 0\nNX\n" + wires(1000000) + "\nEN\n",
+         std::nullopt},
+        {deck("GW 1 5 -1000000 0 10 1000000 0 10 0.001"), std::nullopt},
+        {deck("SP 0 0 0 0 30 0 0 1e13"), std::nullopt},  // an angle, an angle and an area after the centre
+        {deck("GW 1 5 -5 0 10 5 0 10 1000001"), beyond(2, "1000001", "GW")},
+        {deck("GA 1 5 2e6 0 90 0.001"), beyond(2, "2e6", "GA")},
+        {deck("GH 1 5 1 -2e6 1 1 1 1 0.001"), beyond(2, "-2e6", "GH")},
+        {deck("GW 1 5 -5 0 10 5 0 10 0\nGC 0 0 1 0.001 2e6"), beyond(3, "2e6", "GC")},
+        {deck("GW 1 5 " + wire + "\nGM 0 1 0 0 0 0 2e6 0 1"), beyond(3, "2e6", "GM")},
+        {deck("SP 0 1 0 0 20 1 0 20\nSC 0 1 1 2e6 20"), beyond(3, "2e6", "SC")},
+        {deck("GW 1 5 " + wire + "\nGS 0 0 100000"), std::nullopt},
+        {deck("GW 1 5 " + wire + "\nGS 0 0 100001"),
+         "input deck line 3: the scale 100001 on the GS card takes the structure beyond the 1000000 m the model "
+         "supports"},
+        {deck("GW 1 4294967301 " + wire), "input deck line 2: cannot read the whole number 4294967301 on the GW card"},
+        {deck("GW 1 5.0 " + wire), "input deck line 2: cannot read the whole number 5.0 on the GW card"},
+        {sweep("FR 0 -5 0 0 14.2 -100"), std::nullopt},
+        {sweep("FR 2 3 0 0 14.2 -10"), reaches("-5.8")},
+        {sweep("FR 0 2 0 0 14.2 -14.2"), reaches("0")},
+        {sweep("FR 1 3 0 0 14.2 -1"), reaches("-14.2")},
+        {sweep("FR 1 3 0 0 14.2 1e-200"), reaches("0")},
+        {sweep("FR 1 3 0 0 14.2 2"), std::nullopt},
+        {sweep("FR 0 1"), "input deck line 4: the FR card gives no frequency (nec2c would take 0 MHz)"},
+        {sweep("FR 0 1 0 0 -14.2"), "input deck line 4: the frequency -14.2 MHz on the FR card is not above 0 MHz"},
+    };
+    for (const Case& c : cases) {
+        const auto prepared = prepare_nec2c_deck(c.deck);
+        if (c.refusal) {
+            ASSERT_FALSE(prepared) << c.deck;
+            EXPECT_EQ(prepared.error(), *c.refusal);
+        } else {
+            EXPECT_TRUE(prepared) << c.deck << prepared.error();
+        }
+    }
 }
 
 }  // namespace
