@@ -33,8 +33,125 @@ std::string random_suffix() {
     return suffix;
 }
 
-int open_directory(const std::filesystem::path& path) {
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+int open_directory(const std::filesystem::path& path) { return ::open(path.c_str(), FOLDER_FLAGS); }
+
+std::unexpected<std::error_code> last_error() {
+    return std::unexpected(std::error_code(errno, std::system_category()));
+}
+
+bool is_dot_or_dot_dot(std::string_view name) { return name == "." || name == ".."; }
+
+// Gives the owner of an open folder back reading, writing and searching it,
+// which emptying it needs.
+bool let_owner_in(int fd) {
+    struct stat status{};
+    if (::fstat(fd, &status) != 0)
+        return false;
+    return (status.st_mode & S_IRWXU) == S_IRWXU || ::fchmod(fd, (status.st_mode & 07777) | S_IRWXU) == 0;
+}
+
+// Opens the folder `name` in `parent`, never through a link. One its owner
+// may not read gets the owner's rights back first; fchmodat without
+// following links changes the folder itself, never a link's target.
+int open_folder_letting_owner_in(int parent, const char* name) {
+    int fd = ::openat(parent, name, FOLDER_FLAGS);
+    if (fd < 0 && errno == EACCES && ::fchmodat(parent, name, S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0)
+        fd = ::openat(parent, name, FOLDER_FLAGS);
+    return fd;
+}
+
+// Empties the open folder `top`, all the way down. Subfolders are entered
+// by descriptor relative to their parent and left through "..", which must
+// be the folder entered from: no link is followed, no path grows long, a
+// few descriptors do however deep the tree goes, and nothing outside `top`
+// is touched even if something moves folders meanwhile. Returns whether
+// everything went; it gives up at the first entry that will not.
+bool empty_folder(int top) {
+    struct Above {
+        dev_t device;
+        ino_t inode;
+        std::uint64_t removed;  // entries removed before going down from it
+    };
+    std::vector<Above> above;  // the folders the current one was entered from, nearest last
+    std::uint64_t removed = 0;
+    if (!let_owner_in(top))
+        return false;
+    int current = ::openat(top, ".", FOLDER_FLAGS);
+    if (current < 0)
+        return false;
+    for (;;) {
+        DIR* const listing = ::fdopendir(current);
+        if (listing == nullptr) {
+            ::close(current);
+            return false;
+        }
+        int below = -1;
+        bool failed = false;
+        for (;;) {
+            errno = 0;
+            const dirent* const entry = ::readdir(listing);
+            if (entry == nullptr) {
+                failed = errno != 0;
+                break;
+            }
+            if (is_dot_or_dot_dot(entry->d_name))
+                continue;
+            if (entry->d_type != DT_DIR) {
+                if (::unlinkat(current, entry->d_name, 0) == 0 || errno == ENOENT) {
+                    ++removed;
+                    continue;
+                }
+                if (errno != EISDIR) {
+                    failed = true;
+                    break;
+                }
+            }
+            if (::unlinkat(current, entry->d_name, AT_REMOVEDIR) == 0 || errno == ENOENT) {
+                ++removed;
+                continue;
+            }
+            if (errno != ENOTEMPTY && errno != EEXIST) {
+                failed = true;
+                break;
+            }
+            below = open_folder_letting_owner_in(current, entry->d_name);
+            struct stat here{};
+            if (below >= 0 && (!let_owner_in(below) || ::fstat(current, &here) != 0)) {
+                ::close(below);
+                below = -1;
+            }
+            if (below < 0)
+                failed = true;
+            else
+                above.push_back({here.st_dev, here.st_ino, removed});
+            break;
+        }
+        if (below >= 0) {
+            ::closedir(listing);
+            current = below;
+            continue;
+        }
+        if (failed || above.empty()) {
+            ::closedir(listing);
+            return !failed;
+        }
+        // Back up; the folder just emptied goes when its parent is read
+        // again. Nothing removed down there means something fills it anew.
+        const int parent = ::openat(current, "..", FOLDER_FLAGS);
+        ::closedir(listing);
+        const Above from = above.back();
+        above.pop_back();
+        struct stat there{};
+        if (parent < 0 || ::fstat(parent, &there) != 0 || there.st_dev != from.device || there.st_ino != from.inode ||
+            removed == from.removed) {
+            if (parent >= 0)
+                ::close(parent);
+            return false;
+        }
+        current = parent;
+    }
 }
 
 // The last descriptors of removed directories, closed on a thread of their
@@ -122,16 +239,11 @@ void TempDir::remove() noexcept {
     // that block would be freed while rmdir holds the parent folder, which
     // every other job needs to make or remove its own directory; on a disk
     // that discards freed blocks at once that takes milliseconds, and jobs
-    // running side by side would queue there.
-    std::error_code ignored;
-    std::filesystem::directory_iterator entries(path_, ignored);
-    for (; !ignored && entries != std::filesystem::directory_iterator(); entries.increment(ignored)) {
-        std::error_code entry_ignored;
-        std::filesystem::remove_all(entries->path(), entry_ignored);
-    }
-    // Something may have come in meanwhile (a program the job left behind).
-    if (::rmdir(path_.c_str()) != 0 && errno != ENOENT)
-        std::filesystem::remove_all(path_, ignored);
+    // running side by side would queue there. A second round takes what may
+    // have come in meanwhile (a program the job left behind).
+    for (int round = 0; round < 2 && directory_fd_ >= 0; ++round)
+        if (empty_folder(directory_fd_) && (::rmdir(path_.c_str()) == 0 || errno == ENOENT))
+            break;
     lock_.release();
     if (directory_fd_ >= 0)
         late_closer().close(directory_fd_);
@@ -168,24 +280,35 @@ std::expected<TempDir, std::error_code> create_temp_dir(const std::filesystem::p
     return std::unexpected(std::make_error_code(std::errc::file_exists));
 }
 
+std::expected<TreeAllowance, std::error_code> allow_file(const std::filesystem::path& root, std::string name,
+                                                         std::uint64_t bytes) {
+    struct stat status{};
+    if (::lstat((root / name).c_str(), &status) != 0)
+        return last_error();
+    if (!S_ISREG(status.st_mode))
+        return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+    return TreeAllowance{std::move(name), static_cast<std::uint64_t>(status.st_dev),
+                         static_cast<std::uint64_t>(status.st_ino), bytes};
+}
+
 std::expected<TreeSize, std::error_code> measure_tree(const std::filesystem::path& root, std::uint64_t most_entries,
-                                                      std::initializer_list<std::string_view> left_out) {
-    const auto error = [] { return std::unexpected(std::error_code(errno, std::system_category())); };
+                                                      std::span<const TreeAllowance> allowances) {
     TreeSize size;
     std::vector<std::string> folders{root.string()};
     bool at_root = true;
     while (!folders.empty()) {
         const std::string folder = std::move(folders.back());
         folders.pop_back();
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::open(folder.c_str(), FOLDER_FLAGS);
         if (fd < 0) {
-            if (errno == ENOENT && !at_root)
+            // Gone, or no folder any more: what is there now counts next time.
+            if (!at_root && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP))
                 continue;
-            return error();
+            return last_error();
         }
         DIR* const listing = ::fdopendir(fd);
         if (listing == nullptr) {
-            const auto failed = error();
+            const auto failed = last_error();
             ::close(fd);
             return failed;
         }
@@ -194,22 +317,32 @@ std::expected<TreeSize, std::error_code> measure_tree(const std::filesystem::pat
             const dirent* const entry = ::readdir(listing);
             if (entry == nullptr) {
                 if (errno != 0) {
-                    const auto failed = error();
+                    const auto failed = last_error();
                     ::closedir(listing);
                     return failed;
                 }
                 break;
             }
             const std::string_view name = entry->d_name;
-            if (name == "." || name == ".." || (at_root && std::ranges::find(left_out, name) != left_out.end()))
+            if (is_dot_or_dot_dot(name))
                 continue;
             struct stat status{};
             if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == ENOENT)
                     continue;
-                const auto failed = error();
+                const auto failed = last_error();
                 ::closedir(listing);
                 return failed;
+            }
+            const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+            if (at_root) {
+                const auto allowance = std::ranges::find(allowances, name, &TreeAllowance::name);
+                if (allowance != allowances.end() && S_ISREG(status.st_mode) &&
+                    static_cast<std::uint64_t>(status.st_dev) == allowance->device &&
+                    static_cast<std::uint64_t>(status.st_ino) == allowance->inode) {
+                    size.bytes += bytes - std::min(bytes, allowance->bytes);
+                    continue;
+                }
             }
             if (++size.entries > most_entries) {
                 ::closedir(listing);
@@ -218,7 +351,7 @@ std::expected<TreeSize, std::error_code> measure_tree(const std::filesystem::pat
             if (S_ISDIR(status.st_mode))
                 folders.push_back(folder + "/" + entry->d_name);
             else
-                size.bytes += static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+                size.bytes += bytes;
         }
         ::closedir(listing);
         at_root = false;
@@ -231,22 +364,29 @@ std::size_t remove_abandoned_temp_dirs(const std::filesystem::path& root, std::s
     const std::filesystem::path base = root.empty() ? std::filesystem::temp_directory_path(ec) : root;
     if (ec)
         return 0;
+    const int base_fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base_fd < 0)
+        return 0;
+    DIR* const listing = ::fdopendir(base_fd);
+    if (listing == nullptr) {
+        ::close(base_fd);
+        return 0;
+    }
     std::size_t removed = 0;
-    std::filesystem::directory_iterator entries(base, ec);
-    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        const std::filesystem::path& path = entries->path();
-        if (!path.filename().string().starts_with(prefix))
+    while (const dirent* const entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix) || is_dot_or_dot_dot(name))
             continue;
-        const int fd = open_directory(path);
+        const int fd = open_folder_letting_owner_in(base_fd, entry->d_name);
         if (fd < 0)
             continue;
         if (auto lock = try_lock_file(fd)) {
-            std::error_code ignored;
-            if (std::filesystem::remove_all(path, ignored) != static_cast<std::uintmax_t>(-1) && !ignored)
+            if (empty_folder(fd) && ::unlinkat(base_fd, entry->d_name, AT_REMOVEDIR) == 0)
                 ++removed;
         }
         ::close(fd);
     }
+    ::closedir(listing);
     return removed;
 }
 

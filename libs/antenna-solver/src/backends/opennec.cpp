@@ -23,6 +23,7 @@
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -234,6 +235,17 @@ bool is_ascii(std::string_view bytes) {
     return true;
 }
 
+// The engine's standard streams, through the runner's own descriptors: the
+// engine goes on writing to them when it removes or replaces their names.
+Status check_running_stream_size(const platform::FileHandle& stream, std::uint64_t limit,
+                                 platform::ChildProcess& process) {
+    struct stat status{};
+    if (::fstat(stream.fd(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) <= limit)
+        return {};
+    kill_opennec_process(process);
+    return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
+}
+
 bool is_white_space(char32_t cp) {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
@@ -346,12 +358,22 @@ Status check_running_output_size(const std::filesystem::path& path, std::uint64_
 }
 
 Status check_running_engine_files(const std::filesystem::path& directory, std::uint64_t limit,
-                                  std::uint64_t file_limit, platform::ChildProcess& process) {
-    const auto written = platform::measure_tree(directory, file_limit, {"input.nec", "stdout.txt", "stderr.txt"});
+                                  std::uint64_t file_limit, std::span<const platform::TreeAllowance> runner_files,
+                                  platform::ChildProcess& process) {
+    const auto written = platform::measure_tree(directory, file_limit, runner_files);
     if (written && written->bytes <= limit && written->entries <= file_limit)
         return {};
     kill_opennec_process(process);
-    return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
+    if (written)
+        return fail(DomainErrorCode::SolverOutputLimitExceeded, std::string(LIMIT_EXCEEDED));
+    // What cannot be measured is no output over a limit: said as what it is.
+    const std::error_code why = written.error();
+    if (why == std::errc::permission_denied || why == std::errc::operation_not_permitted)
+        return fail(DomainErrorCode::SolverOutputMalformed, "OpenNEC made its run folder or a folder in it unreadable");
+    if (why == std::errc::filename_too_long)
+        return fail(DomainErrorCode::SolverOutputMalformed,
+                    "OpenNEC nested the folders in its run folder too deeply to measure them");
+    return fail(DomainErrorCode::SolverTemporaryStorageFailed, "The OpenNEC run folder could not be measured");
 }
 
 void kill_opennec_process(platform::ChildProcess& process) noexcept { process.kill_and_wait(); }
@@ -411,6 +433,9 @@ Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const S
     const std::filesystem::path& dir = run_dir->path();
 
     ORVEX_CHECK(write_opennec_input_file(dir / "input.nec", deck.text));
+    auto deck_allowance = platform::allow_file(dir, "input.nec", deck.text.size());
+    if (!deck_allowance)
+        return fail(DomainErrorCode::SolverTemporaryStorageFailed, "OpenNEC input file could not be written");
 
     auto stdout_file = platform::create_file_exclusively(dir / "stdout.txt");
     if (!stdout_file)
@@ -418,13 +443,18 @@ Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const S
     auto stderr_file = platform::create_file_exclusively(dir / "stderr.txt");
     if (!stderr_file)
         return fail(DomainErrorCode::SolverTemporaryStorageFailed, "OpenNEC process output file could not be created");
+    auto stdout_allowance = platform::allow_file(dir, "stdout.txt", config.stdout_limit);
+    auto stderr_allowance = platform::allow_file(dir, "stderr.txt", config.stderr_limit);
+    if (!stdout_allowance || !stderr_allowance)
+        return fail(DomainErrorCode::SolverTemporaryStorageFailed, "OpenNEC process output file could not be created");
+    // The runner's own files count only past what it wrote, and only while
+    // they are still those files; the streams have limits of their own.
+    const std::array runner_files{*std::move(deck_allowance), *std::move(stdout_allowance),
+                                  *std::move(stderr_allowance)};
 
     auto child = platform::spawn_process(config.executable, opennec_arguments(), dir, *stdout_file, *stderr_file);
     if (!child)
         return fail(DomainErrorCode::SolverProcessStartFailed, "The configured OpenNEC process could not be started");
-    // The child holds its own copies now.
-    stdout_file->close();
-    stderr_file->close();
 
     const auto started = std::chrono::steady_clock::now();
     platform::ChildExit exit;
@@ -448,9 +478,11 @@ Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const S
         }
         // output.out and whatever else the engine writes as it goes, in
         // subfolders too, count against the output limit together.
-        ORVEX_CHECK(check_running_engine_files(dir, config.output_limit, config.file_limit, *child));
+        ORVEX_CHECK(check_running_engine_files(dir, config.output_limit, config.file_limit, runner_files, *child));
         ORVEX_CHECK(check_running_output_size(dir / "stdout.txt", config.stdout_limit, *child));
         ORVEX_CHECK(check_running_output_size(dir / "stderr.txt", config.stderr_limit, *child));
+        ORVEX_CHECK(check_running_stream_size(*stdout_file, config.stdout_limit, *child));
+        ORVEX_CHECK(check_running_stream_size(*stderr_file, config.stderr_limit, *child));
         // Woken at once when the engine ends; else the checks come round again.
         if (!child->wait_for_exit(to_chrono(config.poll_interval))) {
             kill_opennec_process(*child);

@@ -5,6 +5,7 @@
 #include "orvex/platform/temp_dir.hpp"
 #include "orvex/solver/contract/model.hpp"
 #include "orvex/solver/contract/segmentation.hpp"
+#include "orvex/testing/permission_bits.hpp"
 #include "orvex/testing/scoped_env.hpp"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,31 @@ protected:
         const OpenNecBackend backend = backend_for(program, std::move(config));
         const SolverModel model = model_for(backend.identity(), backend.capabilities());
         return backend.calculate(model, impedance_only(), cancel);
+    }
+
+    struct MarkedRun {
+        Result<BackendOutput> result;
+        std::chrono::steady_clock::duration after_mark;  // from the mark to the run's end
+    };
+    // Runs a stand-in engine that does `before`, then marks that moment in a
+    // file outside its run folder, then does `after`.
+    MarkedRun run_marked(const std::string& before, const std::string& after, const OpenNecConfig& config) const {
+        const std::filesystem::path marker = folder() / "marked";
+        std::filesystem::remove(marker);
+        const auto engine = write_script(folder() / "engine.sh", before + ": > '" + marker.string() + "'\n" + after);
+        // When the engine marked it, as near as a look every millisecond tells.
+        std::atomic<bool> done{false};
+        std::chrono::steady_clock::time_point marked{};
+        std::thread looker([&] {
+            while (!done && !std::filesystem::exists(marker))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            marked = std::chrono::steady_clock::now();
+        });
+        auto result = run_with(engine, config);
+        const auto returned = std::chrono::steady_clock::now();
+        done = true;
+        looker.join();
+        return {std::move(result), returned - marked};
     }
 
 private:
@@ -369,7 +395,6 @@ TEST_F(OpenNecRunner, OutputAnywhereInTheRunFolderCountsAgainstTheLimits) {
     limits.output_limit = 1000;
     limits.file_limit = 40;
     limits.calculation_timeout = {60, 0};
-    const std::filesystem::path marker = folder() / "written";
     struct Case {
         std::string name;
         std::string body;
@@ -381,26 +406,12 @@ TEST_F(OpenNecRunner, OutputAnywhereInTheRunFolderCountsAgainstTheLimits) {
         {"nested folders", "mkdir -p $(seq -s / 1 60)\n"},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove(marker);
-        const auto engine =
-            write_script(folder() / "engine.sh", c.body + ": > '" + marker.string() + "'\nexec sleep 1000\n");
-        // When the engine was done writing, as near as a look every millisecond tells.
-        std::atomic<bool> done{false};
-        std::chrono::steady_clock::time_point written{};
-        std::thread looker([&] {
-            while (!done && !std::filesystem::exists(marker))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            written = std::chrono::steady_clock::now();
-        });
-        const auto r = run_with(engine, limits);
-        const auto returned = std::chrono::steady_clock::now();
-        done = true;
-        looker.join();
+        const auto [r, after_writing] = run_marked(c.body, "exec sleep 1000\n", limits);
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().code, DomainErrorCode::SolverOutputLimitExceeded) << c.name;
         EXPECT_EQ(r.error().detail, "OpenNEC process output exceeded a configured byte limit") << c.name;
         // Far short of the time-out, with room for a loaded machine.
-        EXPECT_LT(returned - written, std::chrono::seconds(10)) << c.name;
+        EXPECT_LT(after_writing, std::chrono::seconds(10)) << c.name;
         EXPECT_TRUE(is_empty_directory(runs())) << c.name;
     }
     // Within both limits, subfolders and all, the run goes on to its end.
@@ -410,6 +421,99 @@ TEST_F(OpenNecRunner, OutputAnywhereInTheRunFolderCountsAgainstTheLimits) {
     const auto r = run_with(tidy, limits);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().detail, "OpenNEC completed without its required output file");
+}
+
+// The deck and the standard streams are the runner's: they count only past
+// what the runner wrote or their own limits, and only while they are the
+// files it made. Writing on without end is stopped within a poll.
+TEST_F(OpenNecRunner, WritingIntoOrInPlaceOfTheRunnersFilesCounts) {
+    OpenNecConfig limits;
+    limits.output_limit = 1000;
+    // Above the size of a folder, so that one put in place of a stream is
+    // found by what it holds.
+    limits.stdout_limit = 8192;
+    limits.stderr_limit = 8192;
+    limits.calculation_timeout = {60, 0};
+    // Slow enough to spare the disk, and without end.
+    const std::string write_on = "while :; do head -c 4096 /dev/zero >> \"$1\"; done\n";
+    struct Case {
+        std::string name;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"into the deck", "head -c 2000 /dev/zero >> input.nec\n", "set input.nec\n" + write_on},
+        {"a folder for the deck", "rm input.nec\nmkdir input.nec\nhead -c 2000 /dev/zero > input.nec/listing\n",
+         "set input.nec/listing\n" + write_on},
+        {"a folder for standard output",
+         "rm stdout.txt\nmkdir stdout.txt\nhead -c 2000 /dev/zero > stdout.txt/listing\n",
+         "set stdout.txt/listing\n" + write_on},
+        {"standard output without its name", "rm stdout.txt\nhead -c 10000 /dev/zero\n",
+         "set /dev/stdout\n" + write_on},
+        {"standard error without its name", "rm stderr.txt\nhead -c 10000 /dev/zero >&2\n",
+         "set /dev/stderr\n" + write_on},
+    };
+    for (const Case& c : cases) {
+        const auto [r, after_passing] = run_marked(c.before, c.after, limits);
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().code, DomainErrorCode::SolverOutputLimitExceeded) << c.name;
+        EXPECT_EQ(r.error().detail, "OpenNEC process output exceeded a configured byte limit") << c.name;
+        // Far short of the time-out, with room for a loaded machine.
+        EXPECT_LT(after_passing, std::chrono::seconds(10)) << c.name;
+        EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+    }
+}
+
+// A run folder the runner cannot read through is no output over a limit:
+// the engine is stopped within a poll, the run says what happened, and all
+// of the folder goes. The test thread is held to permission bits, which
+// root would pass; where even so a locked folder does not keep it out,
+// those cases are left out and the test says so.
+TEST_F(OpenNecRunner, RunFolderTheRunnerCannotReadThroughEndsTheRun) {
+    const orvex::testing::ScopedPermissionBits permission_bits;
+    const bool locks_hold = orvex::testing::ScopedPermissionBits::locked_folder_keeps_out(folder());
+    OpenNecConfig limits;
+    limits.file_limit = 40;
+    limits.calculation_timeout = {60, 0};
+    const std::string unreadable = "OpenNEC made its run folder or a folder in it unreadable";
+    const std::string long_name(200, 'n');
+    std::string deep_path = long_name;
+    for (int depth = 1; depth < 30; ++depth)
+        deep_path += "/" + long_name;
+    struct Case {
+        std::string name;
+        bool locks;
+        std::string before;
+        std::string after;
+        DomainErrorCode code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"locked folder still written", true,
+         "mkdir locked\nexec 3> locked/log\nhead -c 100 /dev/zero >&3\nchmod 000 locked\n",
+         "while :; do echo line >&3; sleep 0.01; done\n", DomainErrorCode::SolverOutputMalformed, unreadable},
+        {"folder that cannot be searched", true, "mkdir closed\n: > closed/x\nchmod 600 closed\n",
+         "exec sleep 1000\n", DomainErrorCode::SolverOutputMalformed, unreadable},
+        {"locked run folder", true, "chmod 000 .\n", "exec sleep 1000\n", DomainErrorCode::SolverOutputMalformed,
+         unreadable},
+        {"nested past the longest path", false, "mkdir -p " + deep_path + "\n", "exec sleep 1000\n",
+         DomainErrorCode::SolverOutputMalformed,
+         "OpenNEC nested the folders in its run folder too deeply to measure them"},
+        {"run folder removed", false, "rm -r \"$PWD\"\n", "exec sleep 1000\n",
+         DomainErrorCode::SolverTemporaryStorageFailed, "The OpenNEC run folder could not be measured"},
+    };
+    for (const Case& c : cases) {
+        if (c.locks && !locks_hold)
+            continue;
+        const auto [r, after_change] = run_marked(c.before, c.after, limits);
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().code, c.code) << c.name;
+        EXPECT_EQ(r.error().detail, c.detail) << c.name;
+        EXPECT_LT(after_change, std::chrono::seconds(10)) << c.name;
+        EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+    }
+    if (!locks_hold)
+        GTEST_SKIP() << "a folder without permissions does not keep this test out: locked folders left out";
 }
 
 TEST_F(OpenNecRunner, RaisingTheFlagEndsARunningProgram) {

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace orvex::platform {
 class ChildProcess;
+struct TreeAllowance;
 }
 
 namespace orvex::solver {
@@ -96,11 +98,14 @@ std::size_t remove_abandoned_opennec_run_directories(
                                                            bool required);
 [[nodiscard]] Status check_running_output_size(const std::filesystem::path& path, std::uint64_t limit,
                                                platform::ChildProcess& process);
-// Everything in the run directory and its subfolders but the deck and the
-// two standard streams holds at most `limit` bytes in at most `file_limit`
-// entries; a folder or size that cannot be read counts as over the limit.
+// Everything in the run directory and its subfolders holds at most `limit`
+// bytes in at most `file_limit` entries, the runner's own files counting
+// only past their allowances. Else, or when the directory cannot be read
+// through, the process is killed and the run fails with what happened.
 [[nodiscard]] Status check_running_engine_files(const std::filesystem::path& directory, std::uint64_t limit,
-                                                std::uint64_t file_limit, platform::ChildProcess& process);
+                                                std::uint64_t file_limit,
+                                                std::span<const platform::TreeAllowance> runner_files,
+                                                platform::ChildProcess& process);
 void kill_opennec_process(platform::ChildProcess& process) noexcept;
 // The first 512 bytes as readable one-line-ish text for an error message.
 [[nodiscard]] std::string make_stderr_excerpt(std::string_view bytes);
