@@ -1,7 +1,6 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/calculation_setup.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/ui/file_choosers.hpp"
 #include "orvex/editor/ui/widgets.hpp"
 #include "orvex/editor/ui/windows.hpp"
 

@@ -10,7 +10,6 @@
 #include "orvex/editor/frame/central_area.hpp"
 #include "orvex/editor/frame/info_windows.hpp"
 #include "orvex/editor/frame/settings_window.hpp"
-#include "orvex/editor/frame/startup.hpp"
 #include "orvex/editor/frame/status_bar.hpp"
 #include "orvex/editor/menus/menus.hpp"
 #include "orvex/editor/project/new_wizard.hpp"

@@ -1,6 +1,5 @@
 #include "orvex/app/project/project_file_naming.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/menus/menus.hpp"
 #include "orvex/editor/ui/widgets.hpp"
 

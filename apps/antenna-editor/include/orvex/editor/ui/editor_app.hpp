@@ -129,4 +129,10 @@ void run_editor_command(EditorApp& app, app::EditorCommand command);
 // Switches the interface mode and shows that it did.
 void set_ui_mode(EditorApp& app, UiMode mode);
 
+// New of the menu, the toolbar and Ctrl+N: a fresh New Antenna wizard.
+void open_new_antenna_wizard(EditorApp& app);
+
+// The application's file choosers (the native ones unless a test set others).
+[[nodiscard]] dialogs::FileDialogs& file_dialogs(EditorApp& app);
+
 }  // namespace orvex::editor
