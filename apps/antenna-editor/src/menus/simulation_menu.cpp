@@ -34,7 +34,7 @@ void show_simulation_menu(EditorApp& app) {
     app::AnalysisRuntime& analysis = app.analysis;
     // Each entry reads the busy state after the entries above it have acted.
     const auto busy = [&analysis] { return app::is_analysis_work_running(analysis); };
-    if (app.ui_mode == UiMode::Basic) {
+    if (!app::mode_offers(app.ui_mode, ModeOffer::ChosenBackend)) {
         const app::CalculateBlock block =
             app::calculate_block(true, busy(), analysis.packaged_opennec_path.has_value());
         if (ui::menu_item(app::text(app::TextId::CalculateAntenna, language), "F5", false,
@@ -55,7 +55,7 @@ void show_simulation_menu(EditorApp& app) {
     }
     if (ui::menu_item(app::text(app::TextId::SimulationCancelCalculation, language), {}, false, busy()))
         run_editor_command(app, {app::EditorCommand::CancelWork{}});
-    if (app.ui_mode == UiMode::Engineer) {
+    if (app::mode_offers(app.ui_mode, ModeOffer::AllAnalysisTabs)) {
         ImGui::Separator();
         if (ui::menu_item(app::text(app::TextId::Optimization, language)))
             analysis.selected_tab = app::AnalysisTab::Optimization;

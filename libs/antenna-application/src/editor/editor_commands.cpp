@@ -1,6 +1,7 @@
 #include "orvex/app/editor/editor_commands.hpp"
 
 #include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/editor/mode_offers.hpp"
 #include "orvex/app/measurements/measurement_history.hpp"
 #include "orvex/app/measurements/measurement_rows.hpp"
 #include "orvex/app/project/project_commands_model.hpp"
@@ -91,8 +92,8 @@ Outcome set_ui_mode(EditorState& state, UiMode mode) {
 
 Outcome calculate_for_mode(EditorState& state) {
     const domain::AntennaDocument& document = state.session.live_document.document();
-    return state.ui_mode == UiMode::Basic ? start_physical_calculation(state.analysis, document)
-                                          : start_single_calculation(state.analysis, document);
+    return mode_offers(state.ui_mode, ModeOffer::ChosenBackend) ? start_single_calculation(state.analysis, document)
+                                                                : start_physical_calculation(state.analysis, document);
 }
 
 Outcome restore_measurement_record(EditorState& state, const domain::ObjectId& record) {

@@ -27,6 +27,7 @@ namespace orvex::editor {
 using io::ThemePreference;
 using io::UiLanguage;
 
+using app::ModeOffer;
 using app::UiMode;
 
 using app::EditorSelection;

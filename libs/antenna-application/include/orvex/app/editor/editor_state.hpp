@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
+#include "orvex/app/editor/mode_offers.hpp"
 #include "orvex/app/project/new_wizard_state.hpp"
 #include "orvex/app/project/project_session.hpp"
 #include "orvex/app/project/project_transition.hpp"
@@ -18,12 +19,6 @@
 #include <vector>
 
 namespace orvex::app {
-
-// Basic is every run's start; the mode is never stored.
-enum class UiMode : std::uint8_t {
-    Basic = 0,
-    Engineer = 1,
-};
 
 // What the editor remembers between frames that its rules read and change:
 // the project, the analysis, the selection and the typed texts. The window
