@@ -71,7 +71,6 @@ void show_outcome(EditorApp& app, app::Outcome outcome) {
     if (outcome.clear_property_edits) clear_property_edits(app);
     if (outcome.select) app.selection = std::move(*outcome.select);
     if (outcome.fit_view) app.viewport.fit_requested = true;
-    if (outcome.close_window) app.exit_confirmed = true;
     // The chooser is modal: the command goes on in this very frame.
     if (outcome.choose_file) {
         const app::FileChoice choice = *outcome.choose_file;

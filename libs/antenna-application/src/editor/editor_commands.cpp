@@ -53,10 +53,21 @@ Outcome recover_newest_snapshot(EditorState& state) {
     return run_or_park_transition(state, ProjectTransition{ProjectTransition::RestoreRecovery{std::move(*candidate)}});
 }
 
+// Exit and the window's close request: unsaved work waits for the Unsaved
+// changes window as Close.
+void park_close(EditorState& state) { state.pending_action = ProjectTransition{ProjectTransition::Close{}}; }
+
 Outcome request_exit(EditorState& state) {
     if (project_is_clean(state)) return Outcome::closing_window();
-    state.pending_action = ProjectTransition{ProjectTransition::Close{}};
+    park_close(state);
     return Outcome::none();
+}
+
+// The window closes by itself unless told otherwise.
+Outcome request_window_close(EditorState& state) {
+    if (state.exit_confirmed || project_is_clean(state)) return Outcome::none();
+    park_close(state);
+    return Outcome::keeping_window_open();
 }
 
 Outcome save_and_continue(EditorState& state) {
@@ -133,6 +144,7 @@ struct CommandRunner {
     }
     Outcome operator()(EditorCommand::RecoverNewestSnapshot) const { return recover_newest_snapshot(state); }
     Outcome operator()(EditorCommand::Exit) const { return request_exit(state); }
+    Outcome operator()(EditorCommand::WindowCloseRequest) const { return request_window_close(state); }
     Outcome operator()(EditorCommand::SaveAndContinue) const { return save_and_continue(state); }
     Outcome operator()(EditorCommand::DiscardAndContinue) const {
         return continue_parked_transition(state, UnsavedChangesDecision::discard());
@@ -167,7 +179,9 @@ struct CommandRunner {
 }  // namespace
 
 Outcome run_command(EditorState& state, EditorCommand command) {
-    return std::visit(CommandRunner{state}, command.value);
+    Outcome outcome = std::visit(CommandRunner{state}, command.value);
+    if (outcome.close_window) state.exit_confirmed = true;
+    return outcome;
 }
 
 EditorCommand command_for_shortcut(ShortcutAction action) noexcept {

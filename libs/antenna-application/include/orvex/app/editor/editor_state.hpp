@@ -44,6 +44,9 @@ struct EditorState {
     char decimal_separator = '.';
     UiMode ui_mode = UiMode::Basic;
     EditorSelection selection{EditorSelection::Project{}};
+    // Exit was confirmed (Exit on a clean project, or a Close that ran): the
+    // window's close request is let through from now on.
+    bool exit_confirmed = false;
 };
 
 // A fresh state around the session: the analysis of its document, nothing
