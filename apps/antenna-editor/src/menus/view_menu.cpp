@@ -47,7 +47,7 @@ void show_view_menu(EditorApp& app) {
     const auto button = [&](TextId entry) { return menu_button(app::text(entry, language), width); };
 
     if (button(TextId::MenuFitAll)) {
-        viewport.fit_requested = true;
+        run_editor_command(app, {app::EditorCommand::FitView{}});
         ImGui::CloseCurrentPopup();
     }
     // These stay open so that the user can flip them back and forth.
