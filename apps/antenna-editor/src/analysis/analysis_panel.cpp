@@ -31,7 +31,7 @@ void show_analysis_tabs(bool basic, UiLanguage language, app::AnalysisTab& selec
 void show_analysis_panel(EditorApp& app) {
     app::AnalysisRuntime& analysis = app.analysis;
     const UiLanguage language = interface_language(app);
-    const bool basic = app.ui_mode == UiMode::Basic;
+    const bool basic = !app::mode_offers(app.ui_mode, ModeOffer::AllAnalysisTabs);
     const app::RfResultView view = app::build_shown_result_view(analysis, live_document(app).document().revision);
     const std::vector<app::FeedLabel> labels = app::feed_display_labels(live_document(app).document());
 

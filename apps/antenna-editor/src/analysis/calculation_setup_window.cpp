@@ -1,7 +1,6 @@
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/analysis/calculation_setup.hpp"
 #include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/ui/file_choosers.hpp"
 #include "orvex/editor/ui/widgets.hpp"
 #include "orvex/editor/ui/windows.hpp"
 
@@ -134,7 +133,7 @@ void show_calculation_setup_body(EditorApp& app, const app::CalculationSetupView
 
 void show_calculation_setup_window(EditorApp& app) {
     if (!app.analysis.setup_window_open) return;
-    const bool basic = app.ui_mode == UiMode::Basic;
+    const bool basic = !app::mode_offers(app.ui_mode, ModeOffer::ChosenBackend);
     const app::CalculationSetupView view = app::build_calculation_setup_view(
         app.analysis, live_document(app).document().simulation.active_frequency.hertz(), app.decimal_separator, basic,
         preferred_frequency_unit(app), interface_language(app));

@@ -10,7 +10,6 @@
 #include "orvex/editor/frame/central_area.hpp"
 #include "orvex/editor/frame/info_windows.hpp"
 #include "orvex/editor/frame/settings_window.hpp"
-#include "orvex/editor/frame/startup.hpp"
 #include "orvex/editor/frame/status_bar.hpp"
 #include "orvex/editor/menus/menus.hpp"
 #include "orvex/editor/project/new_wizard.hpp"
@@ -177,10 +176,12 @@ void update_editor_frame(EditorApp& app, FrameContext& context) {
     const bool unsaved = domain::has_unsaved_changes(live);
     context.set_title(editor_window_title(live.document(), unsaved));
 
-    // Unsaved work keeps the window open and asks first.
-    if (context.close_requested() && !app.exit_confirmed && unsaved) {
-        context.refuse_close();
-        app.pending_action = PendingProjectAction{PendingProjectAction::Close{}};
+    // The close button or key goes by Exit's rule: unsaved work may keep the
+    // window open and ask first.
+    if (context.close_requested()) {
+        app::Outcome closing = app::run_command(app, {app::EditorCommand::WindowCloseRequest{}});
+        if (closing.keep_window_open) context.refuse_close();
+        show_outcome(app, std::move(closing));
     }
 
     handle_keyboard_shortcuts(app);

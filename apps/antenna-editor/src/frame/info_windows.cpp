@@ -1,7 +1,7 @@
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/frame/info_windows.hpp"
 #include "orvex/editor/frame/licence_notice.hpp"
-#include "orvex/editor/frame/startup.hpp"
+#include "orvex/editor/frame/version.hpp"
 #include "orvex/editor/ui/fonts.hpp"
 #include "orvex/editor/ui/widgets.hpp"
 #include "orvex/editor/ui/windows.hpp"

@@ -6,6 +6,7 @@
 #include "orvex/domain/document/material.hpp"
 #include "orvex/domain/values/text.hpp"
 #include "orvex/editor/frame/frame.hpp"
+#include "orvex/editor/frame/version.hpp"
 #include "orvex/io/recovery/recovery.hpp"
 #include "orvex/io/settings/editor_settings.hpp"
 

@@ -74,7 +74,8 @@ app::Outcome add_loop_or_beam_template(EditorApp& app, app::TemplateAntennaKind 
 
 void show_simple_templates_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
-    if (app.ui_mode == UiMode::Engineer && ui::menu_item(app::text(TextId::MenuStraightWire, language)))
+    if (app::mode_offers(app.ui_mode, ModeOffer::WorkspaceTools) &&
+        ui::menu_item(app::text(TextId::MenuStraightWire, language)))
         activate_add_wire_tool(app);
     for (const SimpleEntry& entry : SIMPLE_ENTRIES)
         if (ui::menu_item(app::text(entry.label, language))) show_outcome(app, add_simple_template(app, entry.kind));

@@ -1,6 +1,5 @@
 #include "orvex/app/project/project_file_naming.hpp"
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/menus/menus.hpp"
 #include "orvex/editor/ui/widgets.hpp"
 
@@ -77,7 +76,8 @@ void show_application_menu(EditorApp& app) {
         run_editor_command(app, {app::EditorCommand::Save{}});
     if (ui::menu_item(label(TextId::MenuSaveAs), label(TextId::ShortcutSaveAs)))
         run_editor_command(app, {app::EditorCommand::SaveAs{}});
-    if (app.ui_mode == UiMode::Engineer && ui::begin_menu(label(TextId::MenuExportResults), "menu_export_results")) {
+    if (app::mode_offers(app.ui_mode, ModeOffer::ExportResults) &&
+        ui::begin_menu(label(TextId::MenuExportResults), "menu_export_results")) {
         show_export_results_menu(app);
         ui::end_menu();
     }

@@ -1,5 +1,4 @@
 #include "orvex/app/text/texts.hpp"
-#include "orvex/editor/analysis/analysis_views.hpp"
 #include "orvex/editor/menus/add_menu.hpp"
 #include "orvex/editor/menus/menus.hpp"
 #include "orvex/editor/ui/widgets.hpp"

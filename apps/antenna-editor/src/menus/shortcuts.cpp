@@ -33,7 +33,7 @@ void handle_keyboard_shortcuts(EditorApp& app) {
         .shift = io.KeyShift,
         .text_input_focused = io.WantTextInput,
         .busy = app::is_analysis_work_running(app.analysis),
-        .engineer = app.ui_mode == UiMode::Engineer,
+        .measure_offered = app::mode_offers(app.ui_mode, ModeOffer::WorkspaceTools),
     };
     for (const app::ShortcutAction action : app::decide_shortcuts(keys, state))
         run_editor_command(app, app::command_for_shortcut(action));

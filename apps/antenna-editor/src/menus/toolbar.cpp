@@ -53,16 +53,16 @@ std::vector<ToolbarEntry> toolbar_entries(const EditorApp& app) {
     using app::RowItemKind;
     using app::TextId;
     const UiLanguage language = interface_language(app);
-    const bool basic = app.ui_mode == UiMode::Basic;
+    const bool chosen_backend = app::mode_offers(app.ui_mode, ModeOffer::ChosenBackend);
     const auto control = [&](TextId id) { return ToolbarEntry{RowItemKind::Control, app::text(id, language)}; };
     const ToolbarEntry separator{RowItemKind::Separator, {}};
     std::vector<ToolbarEntry> entries{control(TextId::CommandNew), control(TextId::ToolbarOpen),
                                       control(TextId::CommandSave), separator,
                                       control(TextId::CommandUndo), control(TextId::CommandRedo),
                                       separator, control(TextId::ToolbarFit)};
-    if (!basic) entries.push_back(control(TextId::MenuMeasure));
+    if (app::mode_offers(app.ui_mode, ModeOffer::WorkspaceTools)) entries.push_back(control(TextId::MenuMeasure));
     entries.push_back(separator);
-    entries.push_back(control(basic ? TextId::CalculateAntenna : TextId::Calculate));
+    entries.push_back(control(chosen_backend ? TextId::Calculate : TextId::CalculateAntenna));
     entries.push_back(control(TextId::CommandCancel));
     entries.push_back({RowItemKind::RightEnd, mode_label(app.ui_mode, language)});
     return entries;
@@ -122,7 +122,7 @@ float toolbar_panel_height(const EditorApp& app, float panel_width) {
 void show_toolbar(EditorApp& app) {
     using app::TextId;
     const UiLanguage language = interface_language(app);
-    const bool basic = app.ui_mode == UiMode::Basic;
+    const bool chosen_backend = app::mode_offers(app.ui_mode, ModeOffer::ChosenBackend);
     ToolbarPlacer placer(
         toolbar_layout(app, ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x));
 
@@ -147,17 +147,17 @@ void show_toolbar(EditorApp& app) {
     placer.next();
     if (toolbar_button(app::text(TextId::ToolbarFit, language), "fit"))
         run_editor_command(app, {app::EditorCommand::FitView{}});
-    if (!basic) {
+    if (app::mode_offers(app.ui_mode, ModeOffer::WorkspaceTools)) {
         placer.next();
         if (toolbar_button(app::text(TextId::MenuMeasure, language), "measure"))
             run_editor_command(app, {app::EditorCommand::MeasureTool{}});
     }
     group_separator(placer);
 
-    const app::CalculateBlock block = app::calculate_block(basic, app::is_analysis_work_running(app.analysis),
+    const app::CalculateBlock block = app::calculate_block(!chosen_backend, app::is_analysis_work_running(app.analysis),
                                                            app.analysis.packaged_opennec_path.has_value());
     placer.next();
-    if (toolbar_button(app::text(basic ? TextId::CalculateAntenna : TextId::Calculate, language), "calculate",
+    if (toolbar_button(app::text(chosen_backend ? TextId::Calculate : TextId::CalculateAntenna, language), "calculate",
                        block == app::CalculateBlock::None))
         run_editor_command(app, {app::EditorCommand::Calculate{}});
     hover_text_when_disabled(app::calculate_block_text(block, language));

@@ -24,7 +24,8 @@ void reset_workspace_layout() {
 
 void show_tools_menu(EditorApp& app) {
     const UiLanguage language = interface_language(app);
-    if (app.ui_mode == UiMode::Engineer && ui::menu_item(app::text(app::TextId::MenuMeasure, language)))
+    if (app::mode_offers(app.ui_mode, ModeOffer::WorkspaceTools) &&
+        ui::menu_item(app::text(app::TextId::MenuMeasure, language)))
         run_editor_command(app, {app::EditorCommand::MeasureTool{}});
     if (ui::menu_item(app::text(app::TextId::MenuSettings, language))) {
         app.settings_draft_language = editor_settings(app).language();

@@ -47,11 +47,11 @@ void show_view_menu(EditorApp& app) {
     const auto button = [&](TextId entry) { return menu_button(app::text(entry, language), width); };
 
     if (button(TextId::MenuFitAll)) {
-        viewport.fit_requested = true;
+        run_editor_command(app, {app::EditorCommand::FitView{}});
         ImGui::CloseCurrentPopup();
     }
     // These stay open so that the user can flip them back and forth.
-    if (app.ui_mode == UiMode::Engineer) {
+    if (app::mode_offers(app.ui_mode, ModeOffer::ViewToggles)) {
         if (button(TextId::MenuProjection)) app::switch_camera_projection(viewport.camera);
         if (button(TextId::MenuDesignSolverView)) viewport.solver_view = !viewport.solver_view;
         if (button(TextId::MenuExactSceneTable)) viewport.exact_scene_visible = !viewport.exact_scene_visible;

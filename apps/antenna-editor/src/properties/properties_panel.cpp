@@ -371,7 +371,7 @@ PropertiesFrame prepare_properties_frame(const EditorApp& app, bool matching_net
     frame.view = app::build_property_sections_in_display_units(
         live_document(app), frame.selection, app.decimal_separator, app.inspected_material,
         matching_networks_supported, property_display_units(app.applied_suite_settings), open_sections);
-    if (app.ui_mode == UiMode::Basic)
+    if (!app::mode_offers(app.ui_mode, ModeOffer::EngineeringSections))
         app::remove_engineering_sections(frame.view);
     frame.occurrences = app::section_occurrences(frame.view.sections);
     return frame;

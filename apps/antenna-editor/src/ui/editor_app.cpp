@@ -71,9 +71,13 @@ void show_outcome(EditorApp& app, app::Outcome outcome) {
     if (outcome.clear_property_edits) clear_property_edits(app);
     if (outcome.select) app.selection = std::move(*outcome.select);
     if (outcome.fit_view) app.viewport.fit_requested = true;
-    if (outcome.close_window) app.exit_confirmed = true;
     // The chooser is modal: the command goes on in this very frame.
-    if (outcome.choose_file) show_outcome(app, choose_file_and_continue(app, *outcome.choose_file));
+    if (outcome.choose_file) {
+        const app::FileChoice choice = *outcome.choose_file;
+        std::optional<std::filesystem::path> chosen =
+            choose_project_file(file_dialogs(app), choice, interface_language(app));
+        run_editor_command(app, {app::EditorCommand::FileChosen{choice, std::move(chosen)}});
+    }
 }
 
 app::Outcome open_startup_project(EditorApp& app, const std::filesystem::path& path) {
@@ -105,5 +109,11 @@ void run_editor_command(EditorApp& app, app::EditorCommand command) {
 }
 
 void set_ui_mode(EditorApp& app, UiMode mode) { run_editor_command(app, {app::EditorCommand::SetUiMode{mode}}); }
+
+void open_new_antenna_wizard(EditorApp& app) { run_editor_command(app, {app::EditorCommand::NewAntenna{}}); }
+
+dialogs::FileDialogs& file_dialogs(EditorApp& app) {
+    return file_dialogs_in(app.file_dialogs, interface_language(app));
+}
 
 }  // namespace orvex::editor

@@ -156,11 +156,11 @@ void paint_workspace(EditorApp& app, const CanvasResponse& canvas, const app::Vi
 void show_viewport(EditorApp& app, PanelRect) {
     ViewportUiState& state = app.viewport;
     const UiLanguage language = interface_language(app);
-    const bool engineer = app.ui_mode == UiMode::Engineer;
+    const bool view_toggles = app::mode_offers(app.ui_mode, ModeOffer::ViewToggles);
     const std::optional<ObjectId> selected = app.selection.object_id();
 
     show_measurement_window(state, app.decimal_separator, app.applied_suite_settings.length_unit, language);
-    app::keep_to_interface_mode(state, engineer);
+    app::keep_to_interface_mode(state, app::mode_offers(app.ui_mode, ModeOffer::WorkspaceTools));
 
     const domain::AntennaDocument& document = live_document(app).document();
     auto geometry = domain::generate_geometry(document);
@@ -175,7 +175,7 @@ void show_viewport(EditorApp& app, PanelRect) {
     }
     const app::ViewportScene& scene = *built;
     const app::ViewportView view =
-        engineer && state.solver_view ? app::ViewportView::Solver : app::ViewportView::Design;
+        view_toggles && state.solver_view ? app::ViewportView::Solver : app::ViewportView::Design;
 
     // The fit uses the panel's whole size, before the heading takes its room.
     if (state.fit_requested) {
@@ -208,7 +208,7 @@ void show_viewport(EditorApp& app, PanelRect) {
     if (!frame.drawing) return;
     paint_workspace(app, canvas, frame, selected, language);
 
-    if (engineer && state.exact_scene_visible) show_exact_scene_table_window(language, scene, view, selected);
+    if (view_toggles && state.exact_scene_visible) show_exact_scene_table_window(language, scene, view, selected);
 }
 
 }  // namespace orvex::editor

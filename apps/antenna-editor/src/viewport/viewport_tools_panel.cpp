@@ -55,8 +55,8 @@ void show_viewport_tool_strip(ViewportUiState& state, UiLanguage language, UiMod
         first = false;
         ImGui::AlignTextToFramePadding();  // the labels on the Cancel button's line
     };
-    for (const app::ToolStripEntry& entry :
-         app::viewport_tool_strip(state, mode == UiMode::Engineer, selection, document)) {
+    const bool workspace_tools = app::mode_offers(mode, ModeOffer::WorkspaceTools);
+    for (const app::ToolStripEntry& entry : app::viewport_tool_strip(state, workspace_tools, selection, document)) {
         const std::string_view label = app::text(entry.label, language);
         place(ImGui::CalcTextSize(label.data(), label.data() + label.size()).x);
         if (tool_label(label, entry.shown_selected, entry.enabled)) (void)app::choose_viewport_tool(state, entry.tool);

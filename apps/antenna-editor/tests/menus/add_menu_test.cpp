@@ -8,7 +8,6 @@
 #include "orvex/domain/document/editing.hpp"
 #include "orvex/domain/document/material.hpp"
 #include "orvex/editor/menus/add_menu.hpp"
-#include "orvex/editor/ui/file_choosers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -205,6 +205,38 @@ TEST(Toolbar, FitAsksTheWorkspaceToFrameTheScene) {
     EXPECT_TRUE(h.app().viewport.fit_requested || h.app().viewport.camera != before);
 }
 
+// View > Fit All and the toolbar's Fit are one command: from the same
+// zoomed-out camera both frame the scene alike.
+TEST(Toolbar, FitFramesTheSceneAsViewFitAllDoes) {
+    struct Fitted {
+        app::ViewportCamera before;
+        app::ViewportCamera after;
+        bool still_requested = true;
+    };
+    const auto fit = [](bool from_menu) {
+        FrameHarness h;
+        open_fed_dipole(h);
+        h.frames(2);
+        app::ViewportCamera& camera = h.app().viewport.camera;
+        camera.distance *= 7.0;
+        const app::ViewportCamera before = camera;
+        if (from_menu) {
+            h.click_menu("View", "Fit All");
+        } else {
+            click_in(h, TOOLBAR, "Fit");
+        }
+        h.frames(2);
+        return Fitted{before, camera, h.app().viewport.fit_requested};
+    };
+    const Fitted by_menu = fit(true);
+    const Fitted by_toolbar = fit(false);
+    ASSERT_EQ(by_menu.before, by_toolbar.before);
+    EXPECT_NE(by_menu.after, by_menu.before);
+    EXPECT_EQ(by_menu.after, by_toolbar.after);
+    EXPECT_FALSE(by_menu.still_requested);
+    EXPECT_FALSE(by_toolbar.still_requested);
+}
+
 TEST(Toolbar, UkrainianLabelsWithTheEnglishCancellationText) {
     FrameHarness h{settings_in(UiLanguage::Ukrainian)};
     open_fed_dipole(h);

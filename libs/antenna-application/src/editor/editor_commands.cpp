@@ -1,6 +1,7 @@
 #include "orvex/app/editor/editor_commands.hpp"
 
 #include "orvex/app/analysis/analysis_commands.hpp"
+#include "orvex/app/editor/mode_offers.hpp"
 #include "orvex/app/measurements/measurement_history.hpp"
 #include "orvex/app/measurements/measurement_rows.hpp"
 #include "orvex/app/project/project_commands_model.hpp"
@@ -52,10 +53,21 @@ Outcome recover_newest_snapshot(EditorState& state) {
     return run_or_park_transition(state, ProjectTransition{ProjectTransition::RestoreRecovery{std::move(*candidate)}});
 }
 
+// Exit and the window's close request: unsaved work waits for the Unsaved
+// changes window as Close.
+void park_close(EditorState& state) { state.pending_action = ProjectTransition{ProjectTransition::Close{}}; }
+
 Outcome request_exit(EditorState& state) {
     if (project_is_clean(state)) return Outcome::closing_window();
-    state.pending_action = ProjectTransition{ProjectTransition::Close{}};
+    park_close(state);
     return Outcome::none();
+}
+
+// The window closes by itself unless told otherwise.
+Outcome request_window_close(EditorState& state) {
+    if (state.exit_confirmed || project_is_clean(state)) return Outcome::none();
+    park_close(state);
+    return Outcome::keeping_window_open();
 }
 
 Outcome save_and_continue(EditorState& state) {
@@ -92,8 +104,9 @@ Outcome set_ui_mode(EditorState& state, UiMode mode) {
 Outcome calculate_for_mode(EditorState& state) {
     const domain::AntennaDocument& document = state.session.live_document.document();
     const TextUnits units = command_text_units(state);
-    return state.ui_mode == UiMode::Basic ? start_physical_calculation(state.analysis, document, units)
-                                          : start_single_calculation(state.analysis, document, units);
+    return mode_offers(state.ui_mode, ModeOffer::ChosenBackend)
+               ? start_single_calculation(state.analysis, document, units)
+               : start_physical_calculation(state.analysis, document, units);
 }
 
 Outcome restore_measurement_record(EditorState& state, const domain::ObjectId& record) {
@@ -133,6 +146,7 @@ struct CommandRunner {
     }
     Outcome operator()(EditorCommand::RecoverNewestSnapshot) const { return recover_newest_snapshot(state); }
     Outcome operator()(EditorCommand::Exit) const { return request_exit(state); }
+    Outcome operator()(EditorCommand::WindowCloseRequest) const { return request_window_close(state); }
     Outcome operator()(EditorCommand::SaveAndContinue) const { return save_and_continue(state); }
     Outcome operator()(EditorCommand::DiscardAndContinue) const {
         return continue_parked_transition(state, UnsavedChangesDecision::discard());
@@ -167,7 +181,9 @@ struct CommandRunner {
 }  // namespace
 
 Outcome run_command(EditorState& state, EditorCommand command) {
-    return std::visit(CommandRunner{state}, command.value);
+    Outcome outcome = std::visit(CommandRunner{state}, command.value);
+    if (outcome.close_window) state.exit_confirmed = true;
+    return outcome;
 }
 
 EditorCommand command_for_shortcut(ShortcutAction action) noexcept {

@@ -30,7 +30,7 @@ std::vector<ShortcutAction> decide_shortcuts(const ShortcutKeys& keys, const Sho
         actions.push_back(ShortcutAction::Calculate);
     if (keys.f)
         actions.push_back(ShortcutAction::FitView);
-    if (keys.m && state.engineer)
+    if (keys.m && state.measure_offered)
         actions.push_back(ShortcutAction::MeasureTool);
     return actions;
 }

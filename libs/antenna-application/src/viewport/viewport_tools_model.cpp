@@ -23,7 +23,7 @@ std::optional<ViewportTool> shown_tool(const ViewportUiState& state) noexcept {
     return std::nullopt;
 }
 
-std::vector<ToolStripEntry> viewport_tool_strip(const ViewportUiState& state, bool engineer,
+std::vector<ToolStripEntry> viewport_tool_strip(const ViewportUiState& state, bool workspace_tools,
                                                 const EditorSelection& selection,
                                                 const domain::AntennaDocument& document) {
     const std::optional<ViewportTool> shown = shown_tool(state);
@@ -32,7 +32,7 @@ std::vector<ToolStripEntry> viewport_tool_strip(const ViewportUiState& state, bo
         entries.push_back(ToolStripEntry{tool, label, shown == tool, enabled});
     };
     add(ViewportTool::Select, TextId::SelectTool, true);
-    if (engineer) {
+    if (workspace_tools) {
         add(ViewportTool::AddWire, TextId::AddWireTool, true);
         add(ViewportTool::Measure, TextId::MenuMeasure, true);
     }
@@ -48,8 +48,8 @@ bool choose_viewport_tool(ViewportUiState& state, ViewportTool tool) noexcept {
     return true;
 }
 
-void keep_to_interface_mode(ViewportUiState& state, bool engineer) noexcept {
-    if (engineer) return;
+void keep_to_interface_mode(ViewportUiState& state, bool workspace_tools) noexcept {
+    if (workspace_tools) return;
     const bool engineer_tool = state.tool == ViewportTool::AddWire || state.tool == ViewportTool::Measure;
     const std::optional<ViewportHandle> handle = drags_handle(state)
                                                      ? std::optional(std::get<HandleDrag>(*state.drag).handle)

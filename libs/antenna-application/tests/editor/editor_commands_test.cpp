@@ -114,6 +114,67 @@ TEST_F(EditorCommandsTest, ParkingAnotherTransitionDropsTheFirst) {
     EXPECT_EQ(parked(s()), Parked::Open);
 }
 
+// The window's close button or key keeps Exit's rule: unsaved work refuses
+// the close and parks Close in place of what was held, unless the exit was
+// confirmed already.
+TEST_F(EditorCommandsTest, TheWindowsCloseRequestFollowsExitsRule) {
+    struct Case {
+        const char* name;
+        bool unsaved;
+        bool exit_confirmed;
+        bool open_held;
+        bool refused;
+        Parked parked;
+    };
+    const Case cases[] = {
+        {"clean", false, false, false, false, Parked::Nothing},
+        {"unsaved", true, false, false, true, Parked::Close},
+        {"unsaved with an Open held", true, false, true, true, Parked::Close},
+        {"unsaved after a confirmed exit", true, true, false, false, Parked::Nothing},
+        {"clean after a confirmed exit", false, true, false, false, Parked::Nothing},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.unsaved) rename("Edited");
+        if (c.open_held) {
+            ASSERT_EQ(run({Command::OpenRecent{project_file("other.wyro", "Other")}}), Outcome::none()) << c.name;
+        }
+        s().exit_confirmed = c.exit_confirmed;
+        const std::string before = document().name;
+        const Outcome outcome = run({Command::WindowCloseRequest{}});
+        EXPECT_EQ(outcome.keep_window_open, c.refused) << c.name;
+        EXPECT_FALSE(outcome.close_window) << c.name;
+        EXPECT_TRUE(outcome.messages.empty()) << c.name;
+        EXPECT_EQ(parked(s()), c.parked) << c.name;
+        EXPECT_EQ(s().exit_confirmed, c.exit_confirmed) << c.name;
+        EXPECT_EQ(document().name, before) << c.name;
+    }
+}
+
+// Exit on a clean project and a Close that ran both confirm the exit, so the
+// close request that follows is let through.
+TEST_F(EditorCommandsTest, ClosingTheWindowConfirmsTheExit) {
+    struct Case {
+        const char* name;
+        bool unsaved;
+        std::vector<Command> commands;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"exit on a clean project", false, {{Command::Exit{}}}, true},
+        {"exit on unsaved work", true, {{Command::Exit{}}}, false},
+        {"exit, then discard", true, {{Command::Exit{}}, {Command::DiscardAndContinue{}}}, true},
+        {"exit, then cancel", true, {{Command::Exit{}}, {Command::CancelParkedTransition{}}}, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.unsaved) rename("Edited");
+        for (Command command : c.commands) (void)run(std::move(command));
+        EXPECT_EQ(s().exit_confirmed, c.confirmed) << c.name;
+        EXPECT_EQ(run({Command::WindowCloseRequest{}}).keep_window_open, !c.confirmed) << c.name;
+    }
+}
+
 // The Unsaved changes window's buttons on a parked Open of "Other" over the
 // edited, untitled project.
 TEST_F(EditorCommandsTest, TheUnsavedChangesButtonsDecideTheParkedTransition) {

@@ -28,9 +28,6 @@ void cancel_analysis(EditorApp& app);
 // The unit of the analysis area's frequency texts, from the suite settings.
 [[nodiscard]] app::FrequencyTextUnit preferred_frequency_unit(const EditorApp& app) noexcept;
 
-// The Simulation menu's entries for the mode.
-void show_simulation_menu(EditorApp& app);
-
 // The analysis area inside the messages panel: tabs, then the chosen view.
 void show_analysis_panel(EditorApp& app);
 void show_analysis_tabs(bool basic, UiLanguage language, app::AnalysisTab& selected);
@@ -56,10 +53,6 @@ void show_exact_result_table(UiLanguage language, const std::vector<app::ResultR
                              std::optional<app::ResultCursor>& cursor);
 void show_power_table(UiLanguage language, const std::vector<app::PowerBudgetRow>& rows,
                       const std::vector<app::FeedLabel>& labels);
-
-// Application > Export Results: the shown result as a table or an RF
-// snapshot, into a file the user picks, written whole or not at all.
-[[nodiscard]] app::Outcome export_results(EditorApp& app, app::ResultExportKind kind);
 
 // The Calculation setup window ("Frequency sweep" in Basic mode), while open.
 void show_calculation_setup_window(EditorApp& app);

@@ -15,8 +15,6 @@
 
 namespace orvex::editor {
 
-inline constexpr std::string_view version_text = "0.163.0";
-
 // What the command line asks the process to do; decided once at start-up.
 struct StartupCommand {
     struct Help {

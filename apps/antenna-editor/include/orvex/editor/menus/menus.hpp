@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvex/app/measurements/result_export_command.hpp"
+#include "orvex/app/shell/outcome.hpp"
 #include "orvex/editor/ui/editor_app.hpp"
 
 namespace orvex::editor {
@@ -12,6 +14,13 @@ void show_application_menu(EditorApp& app);
 void show_edit_menu(EditorApp& app);
 void show_view_menu(EditorApp& app);
 void show_tools_menu(EditorApp& app);
+
+// The Simulation menu's entries for the mode.
+void show_simulation_menu(EditorApp& app);
+
+// Application > Export Results: the shown result as a table or an RF
+// snapshot, into a file the user picks, written whole or not at all.
+[[nodiscard]] app::Outcome export_results(EditorApp& app, app::ResultExportKind kind);
 
 // The Help menu: the user manual, Third Party Licenses and About.
 void show_help_menu(EditorApp& app);

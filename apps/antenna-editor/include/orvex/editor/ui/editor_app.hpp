@@ -27,6 +27,7 @@ namespace orvex::editor {
 using io::ThemePreference;
 using io::UiLanguage;
 
+using app::ModeOffer;
 using app::UiMode;
 
 using app::EditorSelection;
@@ -64,7 +65,6 @@ struct EditorApp : app::EditorState {
     // the interface language (follow_interface_separator).
     char platform_decimal_separator = '.';
     UiLanguage separator_language = UiLanguage::English;
-    bool exit_confirmed = false;
     bool settings_window_open = false;
     UiLanguage settings_draft_language = UiLanguage::English;
     ThemePreference settings_draft_theme = ThemePreference::System;
@@ -92,10 +92,10 @@ struct EditorApp : app::EditorState {
 
 // Shows what a command did: each message becomes the status line in turn and
 // joins the messages of this frame (the first message of a new frame clears
-// the earlier frame's); then the selection, view and close requests, and last
-// the file chooser it asks for, after which the command goes on and its
-// outcome is shown the same way. Closing confirms the exit; the frame lets
-// the window close at its end.
+// the earlier frame's); then the selection and view requests, and last the
+// file chooser it asks for, after which the command goes on and its outcome
+// is shown the same way. A command that closes the window has confirmed the
+// exit in the editor state; the frame lets the window close at its end.
 void show_outcome(EditorApp& app, app::Outcome outcome);
 
 // Builds the application object around the session and the suite settings
@@ -128,5 +128,11 @@ void run_editor_command(EditorApp& app, app::EditorCommand command);
 
 // Switches the interface mode and shows that it did.
 void set_ui_mode(EditorApp& app, UiMode mode);
+
+// New of the menu, the toolbar and Ctrl+N: a fresh New Antenna wizard.
+void open_new_antenna_wizard(EditorApp& app);
+
+// The application's file choosers (the native ones unless a test set others).
+[[nodiscard]] dialogs::FileDialogs& file_dialogs(EditorApp& app);
 
 }  // namespace orvex::editor

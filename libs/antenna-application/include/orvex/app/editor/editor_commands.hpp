@@ -37,6 +37,9 @@ struct EditorCommand {
     // A clean project closes the window at the end of the frame; unsaved
     // work parks Close.
     struct Exit {};
+    // The window's own close button or key, the same rule as Exit: unsaved
+    // work refuses the close and parks Close, unless the exit was confirmed.
+    struct WindowCloseRequest {};
     // The buttons of the Unsaved changes window, on the parked transition.
     // Save asks for a path first when the project has none.
     struct SaveAndContinue {};
@@ -69,15 +72,16 @@ struct EditorCommand {
     };
 
     std::variant<NewAntenna, Open, OpenRecent, StartNewProject, Save, SaveAs, Undo, Redo, RecoverNewestSnapshot, Exit,
-                 SaveAndContinue, DiscardAndContinue, CancelParkedTransition, FileChosen, SetUiMode, Calculate,
-                 CancelWork, FitView, ResetTool, MeasureTool, RestoreMeasurement>
+                 WindowCloseRequest, SaveAndContinue, DiscardAndContinue, CancelParkedTransition, FileChosen,
+                 SetUiMode, Calculate, CancelWork, FitView, ResetTool, MeasureTool, RestoreMeasurement>
         value;
 };
 
 // Carries the command out on the state and says what it did. A transition
 // runs at once on a clean project, else it is parked for the Unsaved changes
 // window (dropping any parked before); a project that replaced the current
-// one starts the state over.
+// one starts the state over; an outcome that closes the window confirms the
+// exit.
 [[nodiscard]] Outcome run_command(EditorState& state, EditorCommand command);
 
 // The command a global shortcut stands for.

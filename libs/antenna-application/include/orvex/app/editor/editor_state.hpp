@@ -2,6 +2,7 @@
 
 #include "orvex/app/analysis/analysis_runtime.hpp"
 #include "orvex/app/analysis/finding_text.hpp"
+#include "orvex/app/editor/mode_offers.hpp"
 #include "orvex/app/project/new_wizard_state.hpp"
 #include "orvex/app/project/project_session.hpp"
 #include "orvex/app/project/project_transition.hpp"
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace orvex::app {
-
-// Basic is every run's start; the mode is never stored.
-enum class UiMode : std::uint8_t {
-    Basic = 0,
-    Engineer = 1,
-};
 
 // What the editor remembers between frames that its rules read and change:
 // the project, the analysis, the selection and the typed texts. The window
@@ -50,6 +45,9 @@ struct EditorState {
     char decimal_separator = '.';
     UiMode ui_mode = UiMode::Basic;
     EditorSelection selection{EditorSelection::Project{}};
+    // Exit was confirmed (Exit on a clean project, or a Close that ran): the
+    // window's close request is let through from now on.
+    bool exit_confirmed = false;
 };
 
 // A fresh state around the session: the analysis of its document, nothing

@@ -44,6 +44,7 @@ struct Outcome {
     bool fit_view = false;                  // frame the whole scene
     bool clear_property_edits = false;      // drop the half-typed Properties texts
     bool close_window = false;              // close the window at the end of the frame
+    bool keep_window_open = false;          // refuse the window's close request
     std::optional<FileChoice> choose_file;  // ask the user for a file, then go on
 
     [[nodiscard]] static Outcome none() { return {}; }
@@ -60,6 +61,11 @@ struct Outcome {
         outcome.close_window = true;
         return outcome;
     }
+    [[nodiscard]] static Outcome keeping_window_open() {
+        Outcome outcome;
+        outcome.keep_window_open = true;
+        return outcome;
+    }
     [[nodiscard]] static Outcome choosing_file(FileChoice choice) {
         Outcome outcome;
         outcome.choose_file = choice;
@@ -74,6 +80,7 @@ struct Outcome {
         fit_view = fit_view || next.fit_view;
         clear_property_edits = clear_property_edits || next.clear_property_edits;
         close_window = close_window || next.close_window;
+        keep_window_open = keep_window_open || next.keep_window_open;
         if (next.choose_file) choose_file = next.choose_file;
         return *this;
     }

@@ -38,7 +38,7 @@ struct ShortcutState {
     bool shift = false;
     bool text_input_focused = false;  // a text field has the keyboard
     bool busy = false;                // a calculation, sweep or optimization runs
-    bool engineer = false;
+    bool measure_offered = false;     // the mode offers the Measure tool
 };
 
 // The actions in the order they run; at most one per key. Nothing while a

@@ -28,10 +28,10 @@ struct ToolStripEntry {
 // anchor is dragged; none while another handle is dragged.
 [[nodiscard]] std::optional<ViewportTool> shown_tool(const ViewportUiState& state) noexcept;
 
-// Select, Add Wire and Measure (Engineer mode only), Move (only while the
-// selection is a component of the document). The strip ends with its Cancel
-// button, which cancel_viewport_interaction serves.
-[[nodiscard]] std::vector<ToolStripEntry> viewport_tool_strip(const ViewportUiState& state, bool engineer,
+// Select, Add Wire and Measure (where the mode offers them), Move (only
+// while the selection is a component of the document). The strip ends with
+// its Cancel button, which cancel_viewport_interaction serves.
+[[nodiscard]] std::vector<ToolStripEntry> viewport_tool_strip(const ViewportUiState& state, bool workspace_tools,
                                                               const EditorSelection& selection,
                                                               const domain::AntennaDocument& document);
 
@@ -40,8 +40,9 @@ struct ToolStripEntry {
 // true when it changed the tool.
 bool choose_viewport_tool(ViewportUiState& state, ViewportTool tool) noexcept;
 
-// Basic mode has neither Add Wire nor Measure nor wire-end drags: such an
-// interaction is canceled. Moves and Dipole handles stay.
-void keep_to_interface_mode(ViewportUiState& state, bool engineer) noexcept;
+// Without the workspace tools of the mode there is neither Add Wire nor
+// Measure nor a wire-end drag: such an interaction is canceled. Moves and
+// Dipole handles stay.
+void keep_to_interface_mode(ViewportUiState& state, bool workspace_tools) noexcept;
 
 }  // namespace orvex::app

@@ -1,7 +1,8 @@
+#include "orvex/app/analysis/analysis_runtime.hpp"
 #include "orvex/app/measurements/result_export_command.hpp"
 #include "orvex/app/project/project_file_naming.hpp"
-#include "orvex/editor/analysis/analysis_views.hpp"
-#include "orvex/editor/ui/file_choosers.hpp"
+#include "orvex/app/results/result_card_model.hpp"
+#include "orvex/editor/menus/menus.hpp"
 #include "orvex/io/storage/atomic_file.hpp"
 
 #include <filesystem>
