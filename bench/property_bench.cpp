@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_documents.hpp"
-#include "orvex/app/properties/property_edit.hpp"
-#include "orvex/app/properties/property_sections.hpp"
+#include "orvex/app/property_edits/property_edit.hpp"
+#include "orvex/app/property_sections/property_sections.hpp"
 #include "orvex/app/text/display_names.hpp"
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/components/yagi.hpp"

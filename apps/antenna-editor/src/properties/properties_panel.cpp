@@ -1,8 +1,8 @@
 #include "orvex/editor/properties/properties_panel.hpp"
 
-#include "orvex/app/properties/property_commit.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
-#include "orvex/app/properties/property_sections.hpp"
+#include "orvex/app/property_edits/property_commit.hpp"
+#include "orvex/app/property_sections/property_sections.hpp"
 #include "orvex/app/text/texts.hpp"
 #include "orvex/editor/ui/widgets.hpp"
 

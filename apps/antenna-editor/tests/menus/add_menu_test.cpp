@@ -2,7 +2,7 @@
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/project/document_edits.hpp"
-#include "orvex/app/properties/object_commits.hpp"
+#include "orvex/app/property_edits/object_commits.hpp"
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/components/yagi.hpp"
 #include "orvex/domain/document/editing.hpp"

@@ -7,8 +7,8 @@
 #include "frame_harness.hpp"
 
 #include "orvex/app/project/add_commands.hpp"
-#include "orvex/app/properties/property_commit.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
+#include "orvex/app/property_edits/property_commit.hpp"
 #include "orvex/domain/parameters/parameter.hpp"
 #include "orvex/editor/frame/frame.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"

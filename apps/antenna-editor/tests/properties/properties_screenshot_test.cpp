@@ -10,8 +10,8 @@
 #include "property_scenes.hpp"
 
 #include "orvex/app/project/add_commands.hpp"
-#include "orvex/app/properties/property_commit.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
+#include "orvex/app/property_edits/property_commit.hpp"
 #include "orvex/editor/frame/frame.hpp"
 #include "orvex/editor/properties/properties_panel.hpp"
 #include "orvex/editor/ui/window_shell.hpp"

@@ -9,7 +9,7 @@
 // its impedance at twice the segments.
 
 // First: the system headers GoogleTest brings in define names it uses.
-#include "orvex/app/properties/object_commits.hpp"
+#include "orvex/app/property_edits/object_commits.hpp"
 
 #include "added_templates.hpp"
 

@@ -1,5 +1,5 @@
 #include "orvex/app/properties/property_panel_state.hpp"
-#include "orvex/app/properties/property_sections.hpp"
+#include "orvex/app/property_sections/property_sections.hpp"
 
 #include "property_fixture.hpp"
 
