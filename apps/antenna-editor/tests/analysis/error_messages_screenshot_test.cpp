@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,16 +85,25 @@ void touching_templates(EditorApp& app) {
     show_outcome(app, app::start_physical_calculation(app.analysis, live.document(), app::command_text_units(app)));
 }
 
+// The wizard's three-element Yagi for 14.2 MHz, 10 m up, as the project;
+// its identity, or none when the wizard refused.
+std::optional<domain::ObjectId> open_wizard_yagi(EditorApp& app) {
+    const app::WizardFrequencyChoice frequency{app::WizardFrequencyChoice::Single{14.2e6}};
+    const auto settings = app::validate_wizard_settings(app::WizardTemplate::Yagi, 3, frequency, 10.0);
+    if (!settings) return std::nullopt;
+    auto project = app::build_wizard_project(*settings);
+    if (!project) return std::nullopt;
+    const domain::ObjectId yagi = project->antenna_id;
+    if (!domain::replace_live_document(app.session.live_document, std::move(project->document), true))
+        return std::nullopt;
+    return yagi;
+}
+
 // The wizard's Yagi with a Half-Wave Dipole added on top of its driven
 // element; the calculation is refused, naming both and where.
 void overlapping_antennas(EditorApp& app) {
-    const app::WizardFrequencyChoice frequency{app::WizardFrequencyChoice::Single{14.2e6}};
-    const auto settings = app::validate_wizard_settings(app::WizardTemplate::Yagi, 3, frequency, 10.0);
-    ASSERT_TRUE(settings);
-    auto project = app::build_wizard_project(*settings);
-    ASSERT_TRUE(project);
+    ASSERT_TRUE(open_wizard_yagi(app));
     domain::LiveDocument& live = app.session.live_document;
-    ASSERT_TRUE(domain::replace_live_document(live, std::move(project->document), true));
     show_outcome(app, app::run_simple_template_command(live, app::SimpleTemplateKind::HalfWaveDipole));
     app.selection = EditorSelection{EditorSelection::Project{}};
     show_outcome(app, app::start_physical_calculation(app.analysis, live.document(), app::command_text_units(app)));
@@ -102,13 +112,9 @@ void overlapping_antennas(EditorApp& app) {
 // The wizard's three-element Yagi, given a Gamma match in Properties, then
 // calculated.
 void gamma_wizard_yagi(EditorApp& app) {
-    const app::WizardFrequencyChoice frequency{app::WizardFrequencyChoice::Single{14.2e6}};
-    const auto settings = app::validate_wizard_settings(app::WizardTemplate::Yagi, 3, frequency, 10.0);
-    ASSERT_TRUE(settings);
-    auto project = app::build_wizard_project(*settings);
-    ASSERT_TRUE(project);
-    const domain::ObjectId yagi = project->antenna_id;
-    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, std::move(project->document), true));
+    const std::optional<domain::ObjectId> opened = open_wizard_yagi(app);
+    ASSERT_TRUE(opened);
+    const domain::ObjectId yagi = *opened;
     app.selection = EditorSelection{EditorSelection::Component{yagi}};
     app::PropertyCommitContext context{app.session.live_document,
                                        app.property_edit_buffers,
