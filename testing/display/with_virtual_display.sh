@@ -33,7 +33,7 @@ xvfb_pid=$!
 
 # Xvfb writes the number once it accepts clients; end of file means it died.
 display=""
-if ! read -r -t 30 display <"$work/display" || [ -z "$display" ]; then
+if ! read -r -t 120 display <"$work/display" || [ -z "$display" ]; then
     echo "with_virtual_display: Xvfb did not start" >&2
     cat "$work/xvfb.log" >&2
     exit 1

@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Last: these define names the editor headers use.
+#include <spawn.h>
 #include <sys/wait.h>
 #include <cerrno>
 
@@ -68,18 +70,17 @@ inline std::optional<ui::RecordedItem> find_item(const ui::ItemRecorder& recorde
 }
 
 // The whole display, or only its top-left `crop` ("900x600+0+0"), where a
-// smaller window stands.
+// smaller window stands. Spawned rather than forked: copying the tables of a
+// sanitized test's address space for every picture slows a busy machine down.
 inline bool take_screenshot(const std::string& path, const std::string& crop = {}) {
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        if (crop.empty())
-            ::execlp("import", "import", "-window", "root", path.c_str(), static_cast<char*>(nullptr));
-        else
-            ::execlp("import", "import", "-window", "root", "-crop", crop.c_str(), "+repage", path.c_str(),
-                     static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    std::vector<std::string> words{"import", "-window", "root"};
+    if (!crop.empty()) words.insert(words.end(), {"-crop", crop, "+repage"});
+    words.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) return false;

@@ -44,6 +44,7 @@ TEST(UrlLauncher, HandsTheUrlOverAsOneArgumentAndReportsTheVerdictWhenItComes) {
     const auto folder = create_temp_dir({}, "orvex-launcher-");
     ASSERT_TRUE(folder);
     const auto seen = folder->path() / "seen.txt";
+    const auto go = folder->path() / "go";
     struct Case {
         std::string body;
         std::optional<LaunchFailure> failure;
@@ -52,8 +53,10 @@ TEST(UrlLauncher, HandsTheUrlOverAsOneArgumentAndReportsTheVerdictWhenItComes) {
         {"exit 0\n", std::nullopt},
         {"exit 2\n", LaunchFailure{Kind::Exited, 2, {}}},
         {"exit 3\n", LaunchFailure{Kind::Exited, 3, {}}},
-        // A verdict long after the hand-over counts as much as a quick one.
-        {"sleep 1.5; exit 3\n", LaunchFailure{Kind::Exited, 3, {}}},
+        // An opener that waits for the test's word: the hand-over cannot have
+        // waited for it, and a verdict long after counts as a quick one does.
+        {"for i in $(seq 3000); do [ -e '" + go.string() + "' ] && exit 3; sleep 0.01; done\nexit 7\n",
+         LaunchFailure{Kind::Exited, 3, {}}},
         {"exit 9\n", LaunchFailure{Kind::Exited, 9, {}}},
         {"kill -9 $$\n", LaunchFailure{Kind::Signaled, 9, {}}},
     };
@@ -62,12 +65,11 @@ TEST(UrlLauncher, HandsTheUrlOverAsOneArgumentAndReportsTheVerdictWhenItComes) {
         const auto script = write_script(folder->path() / "opener",
                                          "printf '%s|%s' \"$#\" \"$1\" > '" + seen.string() + "'\n" + c.body);
         const auto launcher = make_program_url_launcher(script);
-        const auto started = std::chrono::steady_clock::now();
+        std::filesystem::remove(go);
         const auto id = launcher->open(url);
         ASSERT_TRUE(id) << c.body;
-        // The hand-over itself never waits for the opener.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms) << c.body;
-        const auto verdict = verdict_within(*launcher, *id, 10s);
+        std::ofstream(go).close();
+        const auto verdict = verdict_within(*launcher, *id, 60s);
         ASSERT_TRUE(verdict) << c.body;
         EXPECT_EQ(verdict->failure, c.failure) << c.body;
         EXPECT_TRUE(launcher->poll().empty()) << "each verdict comes once: " << c.body;

@@ -37,22 +37,6 @@
 namespace orvex::editor {
 namespace {
 
-// The window's own corner of the display, as a PNG.
-bool take_window_picture(const std::filesystem::path& path, int width, int height) {
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
-        ::execlp("import", "import", "-window", "root", "-crop", crop.c_str(), "+repage", path.c_str(),
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Opens the one section of the selection's view with that title.
 void open_section(EditorApp& app, std::string_view title) {
     const PropertiesFrame frame = prepare_properties_frame(app, true);
@@ -177,7 +161,8 @@ void shoot_in_both_languages_and_sizes(const Scene& scene) {
                 context.request_repaint(std::chrono::milliseconds(16));
                 // A generous guard for the engine, not a speed bound.
                 if (++frame > 2 && (scene.ready(app) || frame > 3000) && ++settled == 20) {
-                    shot = take_window_picture(out / ("errors-" + scene.name + "-" + tag + ".png"), width, height);
+                    shot = testing::take_screenshot((out / ("errors-" + scene.name + "-" + tag + ".png")).string(),
+                                                   testing::ScreenshotSize{width, height});
                     context.send_close();
                 }
             });

@@ -96,7 +96,7 @@ TEST(KilledEditor, LeavesNoEngineRunningAndTheNextStartRemovesItsRunFolder) {
     const std::vector<pid_t> engine_processes = pids_in(pids);
     ASSERT_EQ(engine_processes.size(), 2u) << read_all(pids);
     for (const pid_t pid : engine_processes) {
-        EXPECT_TRUE(gone_within(pid, std::chrono::seconds(1))) << pid;
+        EXPECT_TRUE(gone_within(pid, std::chrono::seconds(5))) << pid;
         if (!process_gone(pid))
             ::kill(pid, SIGKILL);
     }

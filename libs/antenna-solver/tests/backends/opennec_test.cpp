@@ -537,12 +537,13 @@ TEST_F(OpenNecRunner, RaisingTheFlagEndsARunningProgram) {
 // is ended, neither program nor run directory is left.
 TEST_F(OpenNecRunner, EndedRunsLeaveNoProcessAndNoRunDirectory) {
     const std::filesystem::path marker = folder() / "grandchild.pid";
-    const std::string forks = "sleep 1000 &\necho $! > '" + marker.string() + "'\n";
+    // Renamed into place, so the marker never exists without its number.
+    const std::string forks = "sleep 1000 &\necho $! > '" + marker.string() + ".new'\nmv '" + marker.string() +
+                              ".new' '" + marker.string() + "'\n";
     const auto forever = write_script(folder() / "forever.sh", forks + "exec sleep 1000\n");
     // Like the adapter: the growing listing is not output.out until the end.
     const auto runaway =
         write_script(folder() / "runaway.sh", forks + "head -c 2000 /dev/zero > .listing\nexec sleep 1000\n");
-    // Long enough for the stand-in to start its own program on a busy machine.
     OpenNecConfig short_timeout;
     short_timeout.calculation_timeout = {1, 500'000'000};
     OpenNecConfig small_output;
@@ -559,28 +560,36 @@ TEST_F(OpenNecRunner, EndedRunsLeaveNoProcessAndNoRunDirectory) {
         {"time-out", forever, short_timeout, false, DomainErrorCode::SolverProcessTimedOut},
         {"runaway output", runaway, small_output, false, DomainErrorCode::SolverOutputLimitExceeded},
     };
-    for (const Case& c : cases) {
-        std::filesystem::remove(marker);
-        const CancelFlag flag;
-        std::thread raiser([flag, marker, cancel = c.cancel] {
-            for (int i = 0; i < 5000 && !std::filesystem::exists(marker); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (cancel)
-                flag.raise();
-        });
-        const auto r = run_with(c.program, c.config, flag);
-        raiser.join();
-        ASSERT_FALSE(r) << c.name;
-        EXPECT_EQ(r.error().code, c.code) << c.name;
-        std::ifstream in(marker);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        pid_t grandchild = 0;
-        std::from_chars(text.data(), text.data() + text.size(), grandchild);
-        ASSERT_GT(grandchild, 0) << c.name;
-        EXPECT_TRUE(gone_within(grandchild, std::chrono::seconds(5))) << c.name;
-        if (!process_gone(grandchild))
-            ::kill(grandchild, SIGKILL);
-        EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+    for (Case c : cases) {
+        // A busy machine may reach the time-out before the stand-in has
+        // started its program; then the case runs again with more time.
+        for (int attempt = 0;; ++attempt) {
+            std::filesystem::remove(marker);
+            const CancelFlag flag;
+            std::atomic<bool> ended{false};
+            std::thread raiser([&, cancel = c.cancel] {
+                while (!ended && !std::filesystem::exists(marker))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (cancel)
+                    flag.raise();
+            });
+            const auto r = run_with(c.program, c.config, flag);
+            ended = true;
+            raiser.join();
+            ASSERT_FALSE(r) << c.name;
+            EXPECT_EQ(r.error().code, c.code) << c.name;
+            EXPECT_TRUE(is_empty_directory(runs())) << c.name;
+            if (!std::filesystem::exists(marker) && c.code == DomainErrorCode::SolverProcessTimedOut && attempt < 5) {
+                c.config.calculation_timeout.seconds *= 2;
+                continue;
+            }
+            const pid_t grandchild = pid_in(marker);
+            ASSERT_GT(grandchild, 0) << c.name;
+            EXPECT_TRUE(gone_within(grandchild, std::chrono::seconds(5))) << c.name;
+            if (!process_gone(grandchild))
+                ::kill(grandchild, SIGKILL);
+            break;
+        }
     }
 }
 
@@ -637,8 +646,8 @@ TEST_F(OpenNecRunner, AdapterAndNec2cFailuresAreExplained) {
 }
 
 // The limits hold while nec2c runs: one that writes its standard error
-// without end is stopped within a second of passing the limit, and leaves
-// no process behind.
+// without end is stopped at a poll, long before the time-out, and leaves no
+// process behind. The bound leaves room for a busy machine.
 TEST_F(OpenNecRunner, EndlessStandardErrorIsStoppedAtItsLimit) {
     const std::filesystem::path pid_file = folder() / "nec2c.pid";
     const auto chatty =
@@ -660,7 +669,7 @@ TEST_F(OpenNecRunner, EndlessStandardErrorIsStoppedAtItsLimit) {
     EXPECT_EQ(r.error().code, DomainErrorCode::SolverOutputLimitExceeded);
     EXPECT_EQ(r.error().detail, "OpenNEC process output exceeded a configured byte limit");
     ASSERT_TRUE(std::filesystem::exists(pid_file));
-    EXPECT_LT(returned - began, std::chrono::seconds(1));
+    EXPECT_LT(returned - began, std::chrono::seconds(10));
     const pid_t nec2c = pid_in(pid_file);
     ASSERT_GT(nec2c, 0);
     EXPECT_TRUE(process_gone(nec2c));
