@@ -38,15 +38,16 @@ Outcome not_started(TextId id, const DomainError& error) {
 Outcome refused_start(const AnalysisRuntime& runtime, TextId id, const DomainError& error,
                       const domain::AntennaDocument& document, const TextUnits& units) {
     Outcome outcome;
+    const FindingReader reader(document, units);
     for (const domain::ValidationDiagnostic& finding : runtime.model_findings) {
         if (finding.severity == domain::DiagnosticSeverity::Information)
             continue;
         outcome.then(Outcome::message(finding.severity == domain::DiagnosticSeverity::Error ? MessageSeverity::Error
                                                                                             : MessageSeverity::Warning,
-                                      finding_message_text(finding, document, units)));
+                                      finding_message_text(finding, reader)));
     }
     outcome.then(Outcome::error(
-        fill_text(english(id), {refusal_detail_text(error.detail, runtime.model_findings, document, units)})));
+        fill_text(english(id), {refusal_detail_text(error.detail, runtime.model_findings, reader)})));
     return outcome;
 }
 

@@ -1,7 +1,6 @@
 #include "orvex/app/analysis/finding_text.hpp"
 
 #include "orvex/app/properties/property_model.hpp"
-#include "orvex/app/text/display_names.hpp"
 #include "orvex/app/text/number_text.hpp"
 #include "orvex/app/text/texts.hpp"
 
@@ -15,8 +14,8 @@ std::string_view english(TextId id) noexcept { return text(id, UiLanguage::Engli
 
 // The name of whatever document object carries the ID, or none.
 std::optional<std::string_view> object_name(const domain::AntennaDocument& document, const domain::ObjectId& id) {
-    for (const domain::ComponentPtr& component : document.components)
-        if (component->id() == id) return component->name();
+    if (const domain::SemanticComponent* component = domain::find_component_by_id(document, id))
+        return component->name();
     for (const domain::FeedPoint& feed : document.feed_points)
         if (feed.id == id) return feed.name;
     for (const domain::LumpedLoad& load : document.lumped_loads)
@@ -41,42 +40,39 @@ std::string point_text(const domain::Point3& point, const TextUnits& units) {
 
 }  // namespace
 
-std::string finding_place_text(const domain::ValidationDiagnostic& finding, const domain::AntennaDocument& document,
-                               const TextUnits& units) {
+std::string finding_place_text(const domain::ValidationDiagnostic& finding, const FindingReader& reader) {
     std::string objects;
-    const ObjectDisplayNames references(document);
     const auto add = [&](const std::optional<domain::ObjectId>& id) {
         if (!id) return;
-        const std::optional<std::string_view> name = object_name(document, *id);
+        const std::optional<std::string_view> name = object_name(reader.document, *id);
         if (!name) return;
-        const std::string label = designated_label(*name, *id, references);
+        const std::string label = designated_label(*name, *id, reader.names);
         objects = objects.empty() ? label : fill_text(english(TextId::FindingObjectPair), {objects, label});
     };
     add(finding.subject);
     // A pair within one object names it once.
     if (finding.partner != finding.subject) add(finding.partner);
     if (!finding.point) return objects;
-    const std::string point = point_text(*finding.point, units);
+    const std::string point = point_text(*finding.point, reader.units);
     return objects.empty() ? point : fill_text(english(TextId::FindingObjectsAtPoint), {objects, point});
 }
 
-std::string finding_message_text(const domain::ValidationDiagnostic& finding, const domain::AntennaDocument& document,
-                                 const TextUnits& units) {
+std::string finding_message_text(const domain::ValidationDiagnostic& finding, const FindingReader& reader) {
     const bool error = finding.severity == domain::DiagnosticSeverity::Error;
     const std::string_view severity = english(error ? TextId::FindingError : TextId::DiagnosticWarning);
     const std::string_view correction = finding.correction ? std::string_view{*finding.correction} : std::string_view{};
     std::string aside = finding.detail.value_or(std::string{});
-    if (const std::string place = finding_place_text(finding, document, units); !place.empty())
+    if (const std::string place = finding_place_text(finding, reader); !place.empty())
         aside = aside.empty() ? place : fill_text(english(TextId::FindingDetailAndPlace), {aside, place});
     if (aside.empty()) return fill_text(english(TextId::ModelFinding), {severity, finding.problem, correction});
     return fill_text(english(TextId::ModelFindingWithDetail), {severity, finding.problem, aside, correction});
 }
 
 std::string refusal_detail_text(std::string_view detail, std::span<const domain::ValidationDiagnostic> findings,
-                                const domain::AntennaDocument& document, const TextUnits& units) {
+                                const FindingReader& reader) {
     std::string text(detail);
     if (findings.empty() || !detail.starts_with(findings.front().problem)) return text;
-    const std::string place = finding_place_text(findings.front(), document, units);
+    const std::string place = finding_place_text(findings.front(), reader);
     if (!place.empty())
         text.insert(findings.front().problem.size(), fill_text(english(TextId::FindingPlaceAside), {place}));
     return text;

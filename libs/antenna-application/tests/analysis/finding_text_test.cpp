@@ -78,7 +78,8 @@ TEST(FindingText, NamesTheObjectsByNameAndReferenceAndThePointInTheUsersUnit) {
          "Dipole · C1"},
         {"nothing to name", finding(std::nullopt, std::nullopt, std::nullopt), metres, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(finding_place_text(c.finding, document, c.units), c.place) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(finding_place_text(c.finding, FindingReader(document, c.units)), c.place) << c.name;
 }
 
 TEST(FindingText, MessagesKeepTheProblemAndCorrectionWordForWord) {
@@ -95,19 +96,21 @@ TEST(FindingText, MessagesKeepTheProblemAndCorrectionWordForWord) {
         {finding(FEED, std::nullopt, std::nullopt, "Detail"), "Error: Problem (Detail; Feed · F1). Correction."},
         {warning, "Warning: Problem (Dipole · C1 at (1.00, 2.00, 3.00) m). Correction."},
     };
-    for (const Case& c : cases) EXPECT_EQ(finding_message_text(c.finding, document, TextUnits{}), c.message);
+    const FindingReader reader(document, TextUnits{});
+    for (const Case& c : cases) EXPECT_EQ(finding_message_text(c.finding, reader), c.message);
 }
 
 TEST(FindingText, TheRefusalPlacesItsFirstFinding) {
     const domain::AntennaDocument document = two_dipoles(0.0);
     const std::vector<ValidationDiagnostic> findings{finding(FIRST_DIPOLE, SECOND_DIPOLE, point(0, 0, 10)),
                                                      finding(SECOND_DIPOLE, std::nullopt, point(0, 0, 10))};
-    EXPECT_EQ(refusal_detail_text("Problem; Problem", findings, document, TextUnits{}),
+    const FindingReader reader(document, TextUnits{});
+    EXPECT_EQ(refusal_detail_text("Problem; Problem", findings, reader),
               "Problem (Dipole · C1 and Dipole 2 · C2 at (0.00, 0.00, 10.00) m); Problem");
     // A refusal that did not come from the findings is left as it is.
-    EXPECT_EQ(refusal_detail_text("Solver Model validation failed", findings, document, TextUnits{}),
+    EXPECT_EQ(refusal_detail_text("Solver Model validation failed", findings, reader),
               "Solver Model validation failed");
-    EXPECT_EQ(refusal_detail_text("Problem", {}, document, TextUnits{}), "Problem");
+    EXPECT_EQ(refusal_detail_text("Problem", {}, reader), "Problem");
 }
 
 // Two dipoles on top of each other, through the run command: the messages

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvex/app/text/display_names.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/generation/model_validation.hpp"
 
@@ -23,23 +24,33 @@ struct TextUnits {
     char separator = '.';
 };
 
+// What the texts of one refusal read the findings against: the document, its
+// display names (built once for all the findings) and the units.
+struct FindingReader {
+    FindingReader(const domain::AntennaDocument& read, TextUnits read_units)
+        : document(read), names(read), units(read_units) {}
+    const domain::AntennaDocument& document;
+    ObjectDisplayNames names;
+    TextUnits units;
+};
+
 // The objects a finding names, by name and reference, and the point where it
 // lies: "Half-Wave Dipole 1 · C2 and Yagi 1 · C1 at (0.00, 0.00, 10.00) m".
 // An object the document no longer holds is left out; empty when nothing is
 // left.
 [[nodiscard]] std::string finding_place_text(const domain::ValidationDiagnostic& finding,
-                                             const domain::AntennaDocument& document, const TextUnits& units);
+                                             const FindingReader& reader);
 
 // "Error: <problem> (<detail>; <place>). <correction>.", the parenthesis
 // only with a detail or a place.
 [[nodiscard]] std::string finding_message_text(const domain::ValidationDiagnostic& finding,
-                                               const domain::AntennaDocument& document, const TextUnits& units);
+                                               const FindingReader& reader);
 
 // A refused build's detail (the findings' problems joined with "; ") with
 // the first finding's place after its problem, so that the status line
 // names what to look at.
 [[nodiscard]] std::string refusal_detail_text(std::string_view detail,
                                               std::span<const domain::ValidationDiagnostic> findings,
-                                              const domain::AntennaDocument& document, const TextUnits& units);
+                                              const FindingReader& reader);
 
 }  // namespace orvex::app
