@@ -52,9 +52,15 @@ std::string finding_place_text(const domain::ValidationDiagnostic& finding, cons
     add(finding.subject);
     // A pair within one object names it once.
     if (finding.partner != finding.subject) add(finding.partner);
-    if (!finding.point) return objects;
-    const std::string point = point_text(*finding.point, reader.units);
-    return objects.empty() ? point : fill_text(english(TextId::FindingObjectsAtPoint), {objects, point});
+    std::string place = objects;
+    if (finding.point) {
+        const std::string point = point_text(*finding.point, reader.units);
+        place = objects.empty() ? point : fill_text(english(TextId::FindingObjectsAtPoint), {objects, point});
+    }
+    if (!finding.segment_lengths || place.empty()) return place;
+    return fill_text(english(TextId::FindingSegmentLengths),
+                     {place, coordinate_text((*finding.segment_lengths)[0], reader.units),
+                      coordinate_text((*finding.segment_lengths)[1], reader.units), length_unit_symbol(reader.units.length)});
 }
 
 std::string finding_message_text(const domain::ValidationDiagnostic& finding, const FindingReader& reader) {

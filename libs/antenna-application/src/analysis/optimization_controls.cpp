@@ -337,6 +337,12 @@ std::vector<std::string> optimization_candidate_lines(const OptimizationResult& 
     lines.reserve(result.retained.size());
     for (std::size_t index = 0; index < result.retained.size(); ++index) {
         const CandidateEvaluation& evaluation = result.retained[index];
+        if (evaluation.failure) {
+            lines.push_back(text(TextId::OptimizationFailedCandidateLine, language,
+                                 {domain::decimal_text(evaluation.candidate.ordinal), evaluation.failure->detail,
+                                  join_e17(evaluation.candidate.values)}));
+            continue;
+        }
         const TextId id = result.best == index ? TextId::OptimizationBestLine : TextId::OptimizationCandidateLine;
         lines.push_back(text(id, language,
                              {domain::decimal_text(evaluation.candidate.ordinal),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -61,9 +62,9 @@ public:
                                  "Optimization retained-result limit was reached"));
             return SearchStopReason::EvaluationFailed;
         }
-        bool improved = true;
-        bool better = true;
-        if (result_.best) {
+        bool improved = !evaluation.failure;
+        bool better = !evaluation.failure;
+        if (result_.best && !evaluation.failure) {
             const double best_score = result_.retained[*result_.best].combined_score;
             better = evaluation.combined_score < best_score;
             improved = best_score - evaluation.combined_score > request_.settings.tolerance;
@@ -110,6 +111,14 @@ private:
     std::uint64_t stall_ = 0;
 };
 
+CandidateEvaluation failed_evaluation(const OptimizationCandidate& candidate, DomainError error) {
+    return CandidateEvaluation{.candidate = candidate,
+                               .samples = {},
+                               .objective_scores = {},
+                               .combined_score = std::numeric_limits<double>::infinity(),
+                               .failure = std::move(error)};
+}
+
 void report(solver::Sender<OptimizationProgress>& progress, const OptimizationRunRequest& request,
             std::uint64_t completed, std::uint64_t ordinal) {
     // A receiver that is gone no longer cares.
@@ -134,6 +143,12 @@ OptimizationResult run_inline(const OptimizationRunRequest& request,
             // A calculation stopped by the flag is a cancel, not a failure.
             if (cancel.is_raised())
                 return std::move(book).finish(SearchStopReason::Canceled);
+            if (evaluator.scores_as_failed(samples.error())) {
+                report(progress, request, ++completed, candidate.ordinal);
+                if (const auto stop = book.admit(failed_evaluation(candidate, std::move(samples).error()), true))
+                    return std::move(book).finish(*stop);
+                continue;
+            }
             book.fail_with(std::move(samples).error());
             return std::move(book).finish(SearchStopReason::EvaluationFailed);
         }
@@ -237,6 +252,12 @@ OptimizationResult run_pool(const OptimizationRunRequest& request, const std::ve
 
 CandidateEvaluator::~CandidateEvaluator() = default;
 
+bool CandidateEvaluator::scores_as_failed(const DomainError&) const { return false; }
+
+bool BackendCandidateEvaluator::scores_as_failed(const DomainError& error) const {
+    return solver::refused_for_segment_reach(error);
+}
+
 BackendCandidateEvaluator::BackendCandidateEvaluator(const domain::AntennaDocument& document,
                                                      OptimizationDefinition definition,
                                                      std::shared_ptr<const solver::SolverBackend> backend,
@@ -271,7 +292,10 @@ Result<MetricSampleSet> BackendCandidateEvaluator::evaluate(const OptimizationCa
 Result<CandidateEvaluation> evaluate_and_score(const OptimizationDefinition& definition,
                                                const CandidateEvaluator& evaluator,
                                                const OptimizationCandidate& candidate, const solver::CancelFlag& cancel) {
-    MetricSampleSet samples = ORVEX_TRY(evaluator.evaluate(candidate, cancel));
+    Result<MetricSampleSet> evaluated = evaluator.evaluate(candidate, cancel);
+    if (!evaluated && !cancel.is_raised() && evaluator.scores_as_failed(evaluated.error()))
+        return failed_evaluation(candidate, std::move(evaluated).error());
+    MetricSampleSet samples = ORVEX_TRY(std::move(evaluated));
     CandidateScore score = ORVEX_TRY(score_optimization_candidate(definition, samples));
     return CandidateEvaluation{.candidate = candidate,
                                .samples = std::move(samples),

@@ -5,7 +5,9 @@
 #include "orvex/app/optimization/optimization_execution.hpp"
 
 #include "optimization_fixture.hpp"
+#include "orvex/app/analysis/optimization_controls.hpp"
 #include "orvex/solver/backends/fake_solver.hpp"
+#include "orvex/solver/contract/model.hpp"
 #include "orvex/solver/session/run_preparation.hpp"
 #include "orvex/testing/engine_runs.hpp"
 
@@ -16,8 +18,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace orvex::app {
 namespace {
@@ -33,11 +38,16 @@ public:
     std::function<double(double)> swr_of = [](double v) { return 1.0 + std::fabs(v - 0.5); };
     std::optional<std::uint64_t> fail_at;
     std::optional<std::uint64_t> throw_at;
+    // Values whose model the engine could not be given, as prepare_run refuses them.
+    std::set<double> unconnectable;
 
     domain::Result<MetricSampleSet> evaluate(const OptimizationCandidate& candidate,
                                              const solver::CancelFlag&) const override {
         if (candidate.ordinal == fail_at)
             return domain::fail(domain::DomainErrorCode::SolverExecutionFailed, "scripted failure");
+        if (unconnectable.contains(candidate.values.front().value()))
+            return domain::fail(domain::DomainErrorCode::SolverModelBuildFailed,
+                                std::string{solver::SEGMENT_REACH_PROBLEM});
         if (candidate.ordinal == throw_at)
             throw std::runtime_error("scripted exception");
         return collect_metric_samples(
@@ -47,6 +57,9 @@ public:
                           .feed_point_id = FEED_ID,
                           .frequency_hz = DIPOLE_FREQUENCY}},
             {});
+    }
+    bool scores_as_failed(const domain::DomainError& error) const override {
+        return solver::refused_for_segment_reach(error);
     }
 };
 
@@ -118,6 +131,45 @@ TEST(OptimizationExecution, PoolFailureKeepsTheEvaluationsBeforeIt) {
     EXPECT_EQ(result.stop_reason, SearchStopReason::EvaluationFailed);
     EXPECT_EQ(result.retained.size(), 3u);
     EXPECT_EQ(result.failure->detail, "scripted failure");
+}
+
+// A candidate the engine cannot be given is scored as failed and the search
+// goes on, in both modes; it is never the best, not even when it comes first.
+TEST(OptimizationExecution, CandidatesScoredAsFailedLeaveTheSearchGoing) {
+    const domain::AntennaDocument document = parametric_dipole();
+    auto evaluator = std::make_shared<ScriptedEvaluator>();
+    OptimizationSearchSettings stall = pool_settings(100);
+    stall.stall_limit = 50;
+    for (const OptimizationSearchSettings& settings : {pool_settings(100), stall}) {
+        const OptimizationRunRequest request = request_for(document, length_variable(0, 1, 0.2), settings, 4);
+        // The first candidate and the one that would be best cannot be calculated.
+        const std::vector<OptimizationCandidate> order =
+            enumerate_search_candidates(request.definition, request.settings).value();
+        evaluator->unconnectable = {order.front().values.front().value(), 0.5};
+        const OptimizationResult result = run(request, evaluator).value();
+        EXPECT_EQ(result.stop_reason, SearchStopReason::GridExhausted);
+        EXPECT_FALSE(result.failure);
+        ASSERT_EQ(result.retained.size(), request.definition.grid_size);
+        std::size_t failed = 0;
+        for (std::size_t i = 0; i < result.retained.size(); ++i) {
+            const CandidateEvaluation& evaluation = result.retained[i];
+            if (!evaluator->unconnectable.contains(evaluation.candidate.values.front().value())) {
+                EXPECT_FALSE(evaluation.failure);
+                continue;
+            }
+            ++failed;
+            ASSERT_TRUE(evaluation.failure) << i;
+            EXPECT_EQ(evaluation.failure->detail, solver::SEGMENT_REACH_PROBLEM);
+            EXPECT_TRUE(std::isinf(evaluation.combined_score));
+            EXPECT_TRUE(evaluation.samples.electrical.empty());
+            EXPECT_TRUE(optimization_candidate_lines(result, UiLanguage::English)[i].starts_with(
+                "candidate #" + std::to_string(evaluation.candidate.ordinal) + " · failed: A long segment reaches past"));
+        }
+        EXPECT_EQ(failed, 2u);
+        ASSERT_TRUE(result.best);
+        EXPECT_FALSE(result.retained[*result.best].failure);
+        EXPECT_NEAR(std::fabs(result.retained[*result.best].candidate.values.front().value() - 0.5), 0.1, 1e-9);
+    }
 }
 
 TEST(OptimizationExecution, ExceptionsBecomeFailuresNotCrashes) {

@@ -3,6 +3,7 @@
 #include "orvex/domain/components/basic_components.hpp"
 #include "orvex/domain/values/segmentation.hpp"
 #include "orvex/io/project_file/encoder.hpp"
+#include "orvex/testing/permission_bits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -774,10 +775,14 @@ TEST_F(RecoveryTest, ByteAndNestingLimitsAreResourceProblems) {
 }
 
 TEST_F(RecoveryTest, UnreadableFileIsAReadProblem) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    const orvex::testing::ScopedPermissionBits permission_bits;
     plant(nth_id(0x1), 1'600'000'000);
-    fs::permissions(in_root(envelope_name(nth_id(0x1))), fs::perms::none);
+    const fs::path envelope = in_root(envelope_name(nth_id(0x1)));
+    fs::permissions(envelope, fs::perms::none);
+    if (const int fd = ::open(envelope.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::close(fd);
+        GTEST_SKIP() << "a file without permissions does not keep this test out";
+    }
     const RecoveryScan scan = list_recovery_snapshots(store_);
     ASSERT_EQ(scan.problems.size(), 1u);
     EXPECT_EQ(scan.problems[0].error.code, DomainErrorCode::RecoveryFileReadFailed);

@@ -305,6 +305,25 @@ Result<BackendOutput> OpenNecBackend::calculate(const SolverModel& model, const 
     return run_opennec_backend(*this, model, settings, cancel);
 }
 
+std::vector<domain::ValidationDiagnostic> OpenNecBackend::check_model(const SolverModel& model) const {
+    // A layout the writer cannot make is its own failure at the calculation.
+    const auto found = find_nec_join_break(model);
+    if (!found || !*found)
+        return {};
+    const NecJoinBreak& reach = **found;
+    const std::size_t count = model.segments.size();
+    if (reach.long_segment >= count || reach.reached_segment >= count)
+        return {};
+    domain::ValidationDiagnostic finding = domain::make_diagnostic(
+        domain::DiagnosticSeverity::Error, domain::DiagnosticScope::Backend, MODEL_CHECK_ENGINE_JOIN,
+        domain::DiagnosticLocation::none(), model.segments[reach.long_segment].component_id,
+        std::string{SEGMENT_REACH_PROBLEM}, std::nullopt, std::string{SEGMENT_REACH_CORRECTION});
+    finding.point = reach.at;
+    finding.partner = model.segments[reach.reached_segment].component_id;
+    finding.segment_lengths = std::array{reach.long_length, reach.reached_length};
+    return {std::move(finding)};
+}
+
 Status write_opennec_input_file(const std::filesystem::path& path, std::string_view bytes) {
     auto file = platform::create_file_exclusively(path);
     if (!file)

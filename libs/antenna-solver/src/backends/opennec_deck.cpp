@@ -68,6 +68,9 @@ struct NecWire {
     domain::ObjectId material_id;
     std::uint32_t segment_count = 1;
     std::vector<SegmentTarget> targets;  // one per segment
+    // The Solver segment whose conductor the wire belongs to, for its
+    // segments that stand for none.
+    std::uint32_t owner = 0;
 };
 
 struct CapacitorRole {
@@ -333,8 +336,12 @@ bool passes_straight(const SolverModel& model, const SolverNode& node, const std
     if (node.segments.size() != 2 || fixed.contains(node.ordinal) || !segment_valid(model, node.segments[0]) ||
         !segment_valid(model, node.segments[1]))
         return false;
-    const auto straight =
-        is_centered_port(model, node, model.segments[node.segments[0]], model.segments[node.segments[1]]);
+    const SolverSegment& a = model.segments[node.segments[0]];
+    const SolverSegment& b = model.segments[node.segments[1]];
+    // A run stays on one component: another's segments may be far longer.
+    if (a.component_id != b.component_id)
+        return false;
+    const auto straight = is_centered_port(model, node, a, b);
     return straight && *straight;
 }
 
@@ -366,10 +373,26 @@ Result<std::vector<std::pair<std::uint32_t, std::uint32_t>>> walk_from(const Sol
     }
 }
 
+// A centred port where two components meet.
+bool joins_components(const SolverModel& model, const SolverNode& port) {
+    return model.segments[port.segments[0]].component_id != model.segments[port.segments[1]].component_id;
+}
+
+// The first step from the port along one of its segments.
+Result<std::vector<std::pair<std::uint32_t, std::uint32_t>>> step_from(const SolverModel& model, std::uint32_t port,
+                                                                        std::uint32_t segment) {
+    ORVEX_CHECK(check_segment_nodes(model, model.segments[segment]));
+    return std::vector<std::pair<std::uint32_t, std::uint32_t>>{{segment, far_node_of(model.segments[segment], port)}};
+}
+
 Result<Run> trace_run(const SolverModel& model, const SolverNode& port, const std::set<std::uint32_t>& fixed,
                       const std::set<std::uint32_t>& centred) {
-    const auto back = ORVEX_TRY(walk_from(model, port.ordinal, port.segments[0], fixed));
-    const auto ahead = ORVEX_TRY(walk_from(model, port.ordinal, port.segments[1], fixed));
+    // Where two components meet, the run is the port's two segments alone.
+    const bool joined = joins_components(model, port);
+    const auto back = ORVEX_TRY(joined ? step_from(model, port.ordinal, port.segments[0])
+                                       : walk_from(model, port.ordinal, port.segments[0], fixed));
+    const auto ahead = ORVEX_TRY(joined ? step_from(model, port.ordinal, port.segments[1])
+                                        : walk_from(model, port.ordinal, port.segments[1], fixed));
     Run run;
     run.nodes.push_back(back.back().second);
     for (std::size_t i = back.size(); i-- > 0;) {
@@ -503,18 +526,39 @@ Result<Ports> lay_ports(const SolverModel& model, const std::optional<GammaOmega
             ports.centred.insert(n);
         else
             ports.preferred[n] = preferred_segment(model, node);
+        // Across a bend between two components the source stays on its
+        // owner's wire, as a lead drawn to a long wire is fed at its end.
         if (!centered && !fixed.contains(n) && node.segments.size() == 2 &&
+            model.segments[node.segments[0]].component_id == model.segments[node.segments[1]].component_id &&
             ORVEX_TRY(is_bend(model.segments[node.segments[0]], model.segments[node.segments[1]])))
             ports.bends[n] = Bend{node.segments[0], node.segments[1], {}, {}};
     }
-    for (const std::uint32_t n : ports.centred) {
-        const std::uint32_t first = model.nodes[n].segments[0];
-        if (ports.run_of_segment.contains(first))
-            continue;
-        Run run = ORVEX_TRY(trace_run(model, model.nodes[n], fixed, ports.centred));
+    const auto add_run = [&](Run run) {
         for (const std::uint32_t s : run.segments)
             ports.run_of_segment[s] = ports.runs.size();
         ports.runs.push_back(std::move(run));
+    };
+    std::vector<std::uint32_t> joints;
+    for (const std::uint32_t n : ports.centred) {
+        if (joins_components(model, model.nodes[n])) {
+            joints.push_back(n);
+            continue;
+        }
+        if (ports.run_of_segment.contains(model.nodes[n].segments[0]))
+            continue;
+        add_run(ORVEX_TRY(trace_run(model, model.nodes[n], fixed, ports.centred)));
+    }
+    // A port where two components meet sits across the joint, unless a run
+    // of its own component already lays one of its segments out: then on
+    // the segment of its owner.
+    for (const std::uint32_t n : joints) {
+        const SolverNode& node = model.nodes[n];
+        if (ports.run_of_segment.contains(node.segments[0]) || ports.run_of_segment.contains(node.segments[1])) {
+            ports.centred.erase(n);
+            ports.preferred[n] = preferred_segment(model, node);
+            continue;
+        }
+        add_run(ORVEX_TRY(trace_run(model, node, fixed, ports.centred)));
     }
     std::map<std::uint32_t, int> cuts_of_segment;
     for (auto bend = ports.bends.begin(); bend != ports.bends.end();) {
@@ -574,6 +618,13 @@ double shortest_of(const std::vector<Piece>& pieces) {
 // plan's; fewer only where that would break the short-segment rule the plan
 // itself kept.
 std::vector<Piece> lay_out_run(const SolverModel& model, const Run& run) {
+    // Two components' segments keep their lengths; the port takes a quarter
+    // of the shorter from each.
+    if (model.segments[run.segments.front()].component_id != model.segments[run.segments.back()].component_id) {
+        const double x = run.arc[1];
+        const double c = 0.25 * std::min(run.arc[1] - run.arc[0], run.arc[2] - run.arc[1]);
+        return {{0.0, x - c, 1}, {x - c, x + c, 1}, {x + c, run.arc.back(), 1}};
+    }
     const double radius = model.segments[run.segments.front()].diameter / 2.0;
     const auto passes = [&](double length) { return length / radius >= model.min_length_to_radius; };
     double planned = std::numeric_limits<double>::infinity();
@@ -752,6 +803,7 @@ Result<Wires> build_wires(const SolverModel& model, const Ports& ports,
             .material_id = a.material_id,
             .segment_count = BEND_PORT_SEGMENTS,
             .targets = {across, SegmentTarget{bend.first, a_ends_here ? 1.0 : 0.0, a_ends_here ? 1.0 : -1.0}, across},
+            .owner = bend.first,
         });
         out.port_tags[node] = PortSegment{out.wires.size(), (BEND_PORT_SEGMENTS + 1) / 2};
     }
@@ -791,9 +843,129 @@ Result<Wires> build_wires(const SolverModel& model, const Ports& ports,
             .material_id = model.segments[matching].material_id,
             .segment_count = count,
             .targets = std::vector<SegmentTarget>(count, SegmentTarget{0, 0.5, 1.0, NEC_WIRE_SOURCE_BRANCH}),
+            .owner = matching,
         });
     }
     return out;
+}
+
+// nec2c joins a segment's end to the first other end it finds within a
+// thousandth of the segment's length (the three coordinate differences
+// summed); ends that coincide are the ones meant to be joined. A long segment
+// that reaches past a short neighbour to its far end connects the wrong
+// ends, and nec2c then loops without end, its memory growing, or stops.
+constexpr double NEC2C_JOIN_REACH = 1e-3;
+// A hair more: the adapter may write the coordinates with fewer digits.
+constexpr double JOIN_REACH_MARGIN = 1.01;
+
+// A point where deck segments end, and the longest and shortest of them.
+struct DeckPoint {
+    Point3 at;
+    double longest = 0.0;
+    double shortest = std::numeric_limits<double>::infinity();
+    std::uint32_t longest_owner = 0;   // Solver segment of the longest
+    std::uint32_t shortest_owner = 0;  // Solver segment of the shortest
+};
+
+// Coordinates as nec2c compares them: 0.0 and -0.0 are one point.
+std::array<double, 3> point_key(const Point3& p) {
+    return {p.x() + 0.0, p.y() + 0.0, p.z() + 0.0};
+}
+
+Result<std::optional<NecJoinBreak>> find_join_break(const std::vector<NecWire>& wires) {
+    std::vector<DeckPoint> points;
+    std::map<std::array<double, 3>, std::size_t> wire_ends;
+    // Wire ends at one point are one point; a wire's inner points are its own.
+    const auto point_at = [&](const Point3& at, bool wire_end) {
+        if (wire_end) {
+            const auto [found, added] = wire_ends.try_emplace(point_key(at), points.size());
+            if (!added)
+                return found->second;
+        }
+        points.push_back(DeckPoint{.at = at});
+        return points.size() - 1;
+    };
+    const auto note = [&](std::size_t index, double length, std::uint32_t owner) {
+        DeckPoint& point = points[index];
+        if (length > point.longest) {
+            point.longest = length;
+            point.longest_owner = owner;
+        }
+        if (length < point.shortest) {
+            point.shortest = length;
+            point.shortest_owner = owner;
+        }
+    };
+    for (const NecWire& wire : wires) {
+        const double m = wire.segment_count;
+        const double length = ORVEX_TRY(domain::distance_between_points(wire.start, wire.end)) / m;
+        std::size_t from = point_at(wire.start, true);
+        for (std::uint32_t i = 0; i < wire.segment_count; ++i) {
+            const bool last = i + 1 == wire.segment_count;
+            const Point3 to_point =
+                last ? wire.end : ORVEX_TRY(domain::interpolate_between_points(wire.start, wire.end, (i + 1) / m));
+            const std::size_t to = point_at(to_point, last);
+            const SegmentTarget& target = wire.targets[i];
+            const std::uint32_t owner = target.kind == NEC_WIRE_SOLVER_SEGMENT ? target.solver_segment : wire.owner;
+            note(from, length, owner);
+            note(to, length, owner);
+            from = to;
+        }
+    }
+    if (points.empty())
+        return std::nullopt;
+    // Swept along the axis the points spread furthest on.
+    std::array<double, 3> low = point_key(points.front().at);
+    std::array<double, 3> high = low;
+    for (const DeckPoint& point : points) {
+        const std::array<double, 3> c = point_key(point.at);
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], c[k]);
+            high[k] = std::max(high[k], c[k]);
+        }
+    }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (high[k] - low[k] > high[axis] - low[axis])
+            axis = k;
+    std::vector<std::size_t> order(points.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto along_axis = [&](std::size_t i) { return point_key(points[i].at)[axis]; };
+    std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+        return along_axis(a) != along_axis(b) ? along_axis(a) < along_axis(b) : a < b;
+    });
+    std::vector<double> sorted(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        sorted[i] = along_axis(order[i]);
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const DeckPoint& point = points[n];
+        const double reach = NEC2C_JOIN_REACH * JOIN_REACH_MARGIN * point.longest;
+        const std::array<double, 3> c = point_key(point.at);
+        const auto from = std::ranges::lower_bound(sorted, c[axis] - reach);
+        std::optional<std::size_t> nearest;
+        double nearest_apart = 0.0;
+        for (auto it = from; it != sorted.end() && *it <= c[axis] + reach; ++it) {
+            const std::size_t m = order[static_cast<std::size_t>(it - sorted.begin())];
+            if (m == n)
+                continue;
+            const std::array<double, 3> o = point_key(points[m].at);
+            const double apart = std::fabs(c[0] - o[0]) + std::fabs(c[1] - o[1]) + std::fabs(c[2] - o[2]);
+            if (apart <= reach && (!nearest || apart < nearest_apart)) {
+                nearest = m;
+                nearest_apart = apart;
+            }
+        }
+        if (nearest)
+            return NecJoinBreak{
+                .long_segment = point.longest_owner,
+                .reached_segment = points[*nearest].shortest_owner,
+                .at = point.at,
+                .long_length = point.longest,
+                .reached_length = points[*nearest].shortest,
+            };
+    }
+    return std::nullopt;
 }
 
 std::string ground_cards(const SolverModel& model, bool& incomplete) {
@@ -840,26 +1012,49 @@ Result<std::string> load_card(const SolverLoad& load, const PortSegment& port, d
            format_nec_real(impedance->imag()) + " 0\n";
 }
 
-}  // namespace
-
-Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& settings, std::uint64_t byte_limit) {
-    // What the deck can express at all.
-    ORVEX_CHECK(check_preconditions(model, settings));
+// The wires of the deck, laid out for the model: the network, the ports,
+// then every wire, and the wires must join no ends but those that coincide.
+struct LaidOut {
     std::optional<GammaOmegaTopology> topology;
+    Wires built;
+    std::optional<NecJoinBreak> join_break;
+};
+
+Result<LaidOut> lay_out_deck(const SolverModel& model) {
+    LaidOut out;
     if (has_matching_network(model)) {
         if (model.feeds.size() != 1 || !model.feeds.front().return_node || model.capacitors.empty() ||
             model.capacitors.size() > 2)
             return fail(DomainErrorCode::UnsupportedSolverCapability,
                         "OpenNEC supports one Gamma/Omega two-terminal Feed with one series and optional shunt "
                         "capacitor");
-        topology = ORVEX_TRY(check_gamma_omega_topology(model));
+        out.topology = ORVEX_TRY(check_gamma_omega_topology(model));
     }
-
     // NEC-2 joins wire ends by position, so distinct nodes must not share
     // one; then the ports and the wires.
     ORVEX_CHECK(check_no_coincident_nodes(model));
-    const Ports ports = ORVEX_TRY(lay_ports(model, topology));
-    const Wires built = ORVEX_TRY(build_wires(model, ports, topology));
+    const Ports ports = ORVEX_TRY(lay_ports(model, out.topology));
+    out.built = ORVEX_TRY(build_wires(model, ports, out.topology));
+    out.join_break = ORVEX_TRY(find_join_break(out.built.wires));
+    return out;
+}
+
+}  // namespace
+
+Result<std::optional<NecJoinBreak>> find_nec_join_break(const SolverModel& model) {
+    if (model.feeds.empty())
+        return std::nullopt;
+    return ORVEX_TRY(lay_out_deck(model)).join_break;
+}
+
+Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& settings, std::uint64_t byte_limit) {
+    // What the deck can express at all.
+    ORVEX_CHECK(check_preconditions(model, settings));
+    const LaidOut laid_out = ORVEX_TRY(lay_out_deck(model));
+    if (laid_out.join_break)
+        return fail(DomainErrorCode::UnsupportedSolverCapability, std::string{NEC_JOIN_BREAK_DETAIL});
+    const std::optional<GammaOmegaTopology>& topology = laid_out.topology;
+    const Wires& built = laid_out.built;
     const std::vector<NecWire>& wires = built.wires;
     const std::optional<std::uint64_t> branch_tag =
         topology ? std::optional<std::uint64_t>{wires.size()} : std::nullopt;

@@ -191,4 +191,6 @@ Status check_requested_outputs(const BackendCapabilities& capabilities, const Ru
 
 SolverBackend::~SolverBackend() = default;
 
+std::vector<domain::ValidationDiagnostic> SolverBackend::check_model(const SolverModel&) const { return {}; }
+
 }  // namespace orvex::solver

@@ -420,6 +420,57 @@ private:
 
     // Conductors that touch where the model keeps them apart: a physical
     // engine would join them, and calculate another antenna than the user's.
+    // Whether two nodes lie on one connected conductor path.
+    bool joined(std::uint32_t a, std::uint32_t b) const {
+        std::vector<std::uint32_t> parent(registry_.nodes().size());
+        for (std::uint32_t i = 0; i < parent.size(); ++i)
+            parent[i] = i;
+        const auto root = [&](std::uint32_t n) {
+            while (parent[n] != n)
+                n = parent[n] = parent[parent[n]];
+            return n;
+        };
+        for (const SolverSegment& segment : segments_)
+            parent[root(segment.start_node)] = root(segment.end_node);
+        return root(a) == root(b);
+    }
+
+    // The longest and the shortest segment at a node.
+    std::pair<const SolverSegment*, const SolverSegment*> longest_and_shortest(const SolverNode& node) const {
+        const SolverSegment* longest = nullptr;
+        const SolverSegment* shortest = nullptr;
+        for (const std::uint32_t s : node.segments) {
+            const SolverSegment& segment = segments_[s];
+            if (longest == nullptr || segment.length > longest->length)
+                longest = &segment;
+            if (shortest == nullptr || segment.length < shortest->length)
+                shortest = &segment;
+        }
+        return {longest, shortest};
+    }
+
+    // Nodes of one joined conductor path that close: the long segment at one
+    // reaches past the short segment beside it.
+    bool fail_reach(const SolverNode& first, const SolverNode& second) {
+        const auto [first_long, first_short] = longest_and_shortest(first);
+        const auto [second_long, second_short] = longest_and_shortest(second);
+        const bool first_reaches = first_long->length >= second_long->length;
+        const SolverNode& reaching = first_reaches ? first : second;
+        const SolverSegment& long_segment = *(first_reaches ? first_long : second_long);
+        const SolverSegment& short_segment = *(first_reaches ? second_short : first_short);
+        const DiagnosticLocation location = reaching.generated_node
+                                                ? DiagnosticLocation::generated_node(*reaching.generated_node)
+                                                : DiagnosticLocation::none();
+        ValidationDiagnostic finding = domain::make_diagnostic(
+            DiagnosticSeverity::Error, DiagnosticScope::SolverModel, MODEL_CHECK_TOUCHING_CONDUCTORS, location,
+            long_segment.component_id, std::string{SEGMENT_REACH_PROBLEM}, std::nullopt,
+            std::string{SEGMENT_REACH_CORRECTION});
+        finding.point = reaching.position;
+        finding.partner = short_segment.component_id;
+        finding.segment_lengths = std::array{long_segment.length, short_segment.length};
+        return fail_with(std::move(finding));
+    }
+
     bool conductors_stay_apart() {
         if (identity_.result_nature() != domain::ResultNature::PhysicalCalculation)
             return true;
@@ -429,6 +480,8 @@ private:
             return true;
         const SolverNode& first = nodes[touching->first];
         const SolverNode& second = nodes[touching->second];
+        if (joined(first.ordinal, second.ordinal))
+            return fail_reach(first, second);
         const ObjectId& first_owner = segments_[first.segments.front()].component_id;
         const ObjectId& second_owner = segments_[second.segments.front()].component_id;
         const DiagnosticLocation location = first.generated_node

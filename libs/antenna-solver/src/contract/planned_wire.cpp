@@ -1,6 +1,7 @@
 #include "planned_wire.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace orvex::solver {
 
@@ -73,6 +74,58 @@ void taper_neighbouring_segments(const std::vector<PlannedWire*>& pieces, std::s
         const double t = (x - starts[p]) / pieces[p]->length;
         boundaries.insert(std::ranges::upper_bound(boundaries.begin(), boundaries.end() - 1, t), t);
     }
+}
+
+bool taper_to_caps(const std::vector<PlannedWire*>& pieces, const std::vector<PieceCaps>& caps,
+                   std::size_t most_segments) {
+    const std::vector<double> starts = piece_starts(pieces);
+    std::vector<double> positions;
+    std::vector<double> limits;  // per position: the longest segment allowed beside it
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const std::vector<double>& t = pieces[p]->boundaries;
+        for (std::size_t i = p == 0 ? 0 : 1; i < t.size(); ++i) {
+            positions.push_back(starts[p] + t[i] * pieces[p]->length);
+            limits.push_back(std::numeric_limits<double>::infinity());
+        }
+        const std::size_t first = positions.size() - t.size();  // the piece's start, shared with the one before
+        limits[first] = std::min(limits[first], caps[p].at_start);
+        limits.back() = std::min(limits.back(), caps[p].at_end);
+    }
+    const std::vector<double> original = positions;
+    const auto halve = [&](std::size_t i) {
+        positions.insert(positions.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                         positions[i] + (positions[i + 1] - positions[i]) / 2.0);
+        limits.insert(limits.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::numeric_limits<double>::infinity());
+    };
+    for (std::size_t i = 0; i + 1 < positions.size() && positions.size() <= most_segments;) {
+        const double a = positions[i + 1] - positions[i];
+        if (a > std::min(limits[i], limits[i + 1]) * (1.0 + 1e-9)) {
+            halve(i);
+            i = i > 0 ? i - 1 : 0;
+            continue;
+        }
+        if (i + 2 < positions.size()) {
+            const double b = positions[i + 2] - positions[i + 1];
+            if (exceeds_limit(std::max(a, b), std::min(a, b))) {
+                halve(a > b ? i : i + 1);
+                i = i > 0 ? i - 1 : 0;
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (positions.size() == original.size())
+        return false;
+    for (const double x : positions) {
+        if (std::ranges::binary_search(original, x))
+            continue;
+        const auto after = std::ranges::upper_bound(starts, x);
+        const std::size_t p = static_cast<std::size_t>(after - starts.begin()) - 1;
+        std::vector<double>& boundaries = pieces[p]->boundaries;
+        const double t = (x - starts[p]) / pieces[p]->length;
+        boundaries.insert(std::ranges::upper_bound(boundaries.begin(), boundaries.end() - 1, t), t);
+    }
+    return true;
 }
 
 NeighbourRatio largest_neighbour_ratio(const std::vector<PlannedWire*>& pieces) {

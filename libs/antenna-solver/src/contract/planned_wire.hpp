@@ -39,6 +39,17 @@ void merge_slivers_at_joints(const std::vector<PlannedWire*>& pieces);
 // only added, never moved, and at most `most_segments` segments result.
 void taper_neighbouring_segments(const std::vector<PlannedWire*>& pieces, std::size_t most_segments);
 
+// The longest segment allowed beside each end of a piece.
+struct PieceCaps {
+    double at_start = 0.0;
+    double at_end = 0.0;
+};
+
+// As taper_neighbouring_segments, and halving too every segment longer than
+// the cap of a piece end it touches. Whether any boundary was added.
+bool taper_to_caps(const std::vector<PlannedWire*>& pieces, const std::vector<PieceCaps>& caps,
+                   std::size_t most_segments);
+
 // The largest length ratio of two neighbouring segments along the pieces,
 // and the piece holding the longer of that pair; 1 and the first piece when
 // there is no pair.

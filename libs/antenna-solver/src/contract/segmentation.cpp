@@ -11,6 +11,7 @@
 #include "orvex/domain/values/segmentation.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <compare>
 #include <cstddef>
@@ -226,7 +227,38 @@ struct FeedGap {
     double fine = 0.0;       // metres
     bool graded = false;     // else the whole wire is cut no coarser
     bool at_start = false;   // the Feed is at the wire's start (graded only)
+    double first = CORNER_SEGMENT;  // the segment at the Feed, in gaps (graded only)
 };
+
+// A Feed where wires of two components meet (a lead drawn to a long wire):
+// the deck puts the source on the Feed's own wire at the joint. Its gap is
+// fine against the shorter wire too, for the source sits at the end of it,
+// but never below the few radii NEC-2's thin wire holds for; both wires
+// then grow gently away from it.
+constexpr double JOINED_FEED_PARTS = 32.0;
+
+struct JoinedWire {
+    std::size_t place = 0;
+    std::optional<double> fine;  // metres; absent for a manual wire, which keeps its count
+};
+
+void add_joined_feed_gaps(const std::vector<PlannedWire>& records, const Point3& at,
+                          const std::array<JoinedWire, 2>& wires, std::map<std::size_t, FeedGap>& gaps) {
+    const PlannedWire& a = records[wires[0].place];
+    const PlannedWire& b = records[wires[1].place];
+    const bool straight = continue_straight(a, b, at);
+    // Through a straight joint the source is the middle half of the two gaps.
+    const double floor = THIN_WIRE_RADII * a.wire->diameter / 2.0 * (straight ? 2.0 : 1.0);
+    const double shorter = std::min(a.length, b.length) / JOINED_FEED_PARTS;
+    for (const JoinedWire& joined : wires) {
+        if (!joined.fine)
+            continue;
+        const double gap_length = std::max(floor, std::min(*joined.fine, shorter));
+        const FeedGap gap{gap_length, true, records[joined.place].start == at, 1.0};
+        if (!gaps.contains(joined.place) || gaps[joined.place].fine > gap_length)
+            gaps[joined.place] = gap;
+    }
+}
 
 // The wires whose segments a Feed's gap needs short: in automatic mode, the
 // two wires of the Feed's own component that meet at a Feed with nothing else
@@ -243,29 +275,46 @@ std::map<std::size_t, FeedGap> feed_gaps(const domain::AntennaDocument& document
                                          const std::unordered_map<ObjectId, const SemanticComponent*>& components,
                                          double frequency_hz) {
     std::map<std::size_t, FeedGap> gaps;
+    // A wire's fine interval when its component is segmented automatically.
+    const auto fine_of = [&](const PlannedWire& record) -> std::optional<double> {
+        const auto owner = components.find(record.wire->source.source_id());
+        if (owner == components.end())
+            return std::nullopt;
+        const domain::SegmentationPreference preference = owner->second->segmentation();
+        if (preference.mode != domain::SegmentationMode::Automatic || !preference.controls)
+            return std::nullopt;
+        return SPEED_OF_LIGHT / frequency_hz / preference.controls->fine_denominator;
+    };
     for (const domain::FeedPoint& feed : document.feed_points) {
         if (!feed.enabled)
             continue;
         const auto component = components.find(feed.target.component_id);
         if (component == components.end())
             continue;
-        const domain::SegmentationPreference preference = component->second->segmentation();
-        if (preference.mode != domain::SegmentationMode::Automatic || !preference.controls)
-            continue;
         const auto at = domain::resolve_attachment_position(document, feed.target);
         if (!at)
             continue;
         std::vector<std::size_t> own;
-        std::size_t ends = 0;
+        std::vector<std::size_t> here;
         for (std::size_t place = 0; place < records.size(); ++place) {
             const PlannedWire& record = records[place];
             if (!(record.start == *at || record.end == *at))
                 continue;
-            ++ends;
+            here.push_back(place);
             if (record.wire->source.source_id() == feed.target.component_id)
                 own.push_back(place);
         }
-        if (ends != 2 || own.size() != 2 || !one_conductor(records[own[0]], records[own[1]]))
+        if (here.size() != 2 || !one_conductor(records[here[0]], records[here[1]]))
+            continue;
+        if (own.size() == 1) {
+            add_joined_feed_gaps(records, *at,
+                                 {JoinedWire{here[0], fine_of(records[here[0]])},
+                                  JoinedWire{here[1], fine_of(records[here[1]])}},
+                                 gaps);
+            continue;
+        }
+        const domain::SegmentationPreference preference = component->second->segmentation();
+        if (own.size() != 2 || preference.mode != domain::SegmentationMode::Automatic || !preference.controls)
             continue;
         const double fine = SPEED_OF_LIGHT / frequency_hz / preference.controls->fine_denominator;
         const bool straight = continue_straight(records[own[0]], records[own[1]], *at);
@@ -292,7 +341,7 @@ void grade_from_feed(PlannedWire& piece, const FeedGap& gap) {
         longest = std::max(longest, (piece.boundaries[i + 1] - piece.boundaries[i]) * piece.length);
     if (!(gap.fine < longest))
         return;
-    std::vector<double> from_feed{0.0, CORNER_SEGMENT * gap.fine};
+    std::vector<double> from_feed{0.0, gap.first * gap.fine};
     double size = gap.fine;
     for (int k = 0; from_feed.back() < piece.length; ++k) {
         if (k >= GAP_FLANK)
@@ -386,6 +435,53 @@ Result<std::map<std::size_t, double>> lay_out_matching_networks(const domain::An
             gaps[static_cast<std::size_t>(wires.rod.front() - records.data())] = gap;
     }
     return gaps;
+}
+
+// Where wires of different components meet, the engine joins their ends by
+// reach: an end within a thousandth of a segment's length of another is
+// joined to it. An automatic wire beside a much shorter wire of another
+// component is cut finer towards the joint, by halvings as along one
+// conductor, until its segment there is at most twice the other's; then it
+// reaches no end but the joint's. Manual wires keep their count.
+void taper_towards_other_components(std::vector<PlannedWire>& records,
+                                    const std::map<ConductorKey, Conductor>& conductors, std::size_t most_segments) {
+    struct End {
+        std::size_t place = 0;
+        bool at_start = false;
+    };
+    std::map<std::uint32_t, std::vector<End>> ends;  // by generated node
+    for (std::size_t place = 0; place < records.size(); ++place) {
+        ends[records[place].wire->start_node].push_back({place, true});
+        ends[records[place].wire->end_node].push_back({place, false});
+    }
+    const auto end_segment = [&](const End& end) {
+        const std::vector<double>& t = records[end.place].boundaries;
+        const double share = end.at_start ? t[1] - t[0] : t[t.size() - 1] - t[t.size() - 2];
+        return share * records[end.place].length;
+    };
+    const auto cap_at = [&](std::uint32_t node, const ObjectId& own) {
+        double shortest = std::numeric_limits<double>::infinity();
+        for (const End& end : ends[node])
+            if (records[end.place].wire->source.source_id() != own)
+                shortest = std::min(shortest, end_segment(end));
+        return NEIGHBOUR_LENGTH_RATIO_LIMIT * shortest;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& [key, conductor] : conductors) {
+            if (conductor.component->segmentation().mode != domain::SegmentationMode::Automatic)
+                continue;
+            std::vector<PieceCaps> caps;
+            bool capped = false;
+            for (const std::size_t place : conductor.pieces) {
+                const GeneratedWire& wire = *records[place].wire;
+                caps.push_back({cap_at(wire.start_node, key.first), cap_at(wire.end_node, key.first)});
+                capped = capped || std::isfinite(caps.back().at_start) || std::isfinite(caps.back().at_end);
+            }
+            if (capped && taper_to_caps(pieces_of(records, conductor.pieces), caps, most_segments))
+                changed = true;
+        }
+    }
 }
 
 }  // namespace
@@ -490,6 +586,7 @@ Result<SegmentPlan> segment_document_geometry(const domain::AntennaDocument& doc
 
     const std::map<std::size_t, double> gaps =
         ORVEX_TRY(lay_out_matching_networks(document, records, conductors, policy));
+    taper_towards_other_components(records, conductors, static_cast<std::size_t>(policy.max_segments()));
 
     // Segment counts within the safety maximum, and the worst neighbour
     // ratio of every conductor.

@@ -74,12 +74,26 @@ RunPreparation prepare_run_with_findings(const domain::AntennaDocument& document
         return refused(plan.error());
     ModelBuildOutcome outcome =
         build_solver_model(document, *geometry, *plan, backend.identity(), backend.capabilities(), frequency_hz);
+    // What the backend itself would refuse of the model ends the start too.
+    if (outcome.model) {
+        std::vector<domain::ValidationDiagnostic> refused_by_backend = backend.check_model(*outcome.model);
+        if (!refused_by_backend.empty()) {
+            outcome.model = nullptr;
+            for (domain::ValidationDiagnostic& finding : refused_by_backend)
+                outcome.findings.push_back(std::move(finding));
+        }
+    }
     if (!outcome.model) {
         DomainError error = model_build_error(outcome);
         return RunPreparation{std::unexpected(std::move(error)), std::move(outcome.findings)};
     }
     return RunPreparation{PreparedRun{.model = std::move(outcome.model), .settings = settings},
                           std::move(outcome.findings)};
+}
+
+bool refused_for_segment_reach(const domain::DomainError& error) {
+    return error.code == DomainErrorCode::SolverModelBuildFailed &&
+           error.detail.find(SEGMENT_REACH_PROBLEM) != std::string::npos;
 }
 
 Result<PreparedRun> prepare_run(const domain::AntennaDocument& document, const SolverBackend& backend,

@@ -40,6 +40,9 @@ public:
     virtual ~CandidateEvaluator();
     [[nodiscard]] virtual domain::Result<MetricSampleSet> evaluate(const OptimizationCandidate& candidate,
                                                                    const solver::CancelFlag& cancel) const = 0;
+    // Whether an evaluation that failed so scores the candidate as failed and
+    // lets the search go on, instead of ending it. None does unless said.
+    [[nodiscard]] virtual bool scores_as_failed(const domain::DomainError& error) const;
 
 protected:
     CandidateEvaluator() = default;
@@ -57,6 +60,9 @@ public:
 
     [[nodiscard]] domain::Result<MetricSampleSet> evaluate(const OptimizationCandidate& candidate,
                                                            const solver::CancelFlag& cancel) const override;
+    // A candidate whose segments the engine would join wrongly: the grid
+    // reaches past the lengths the engine can take, not the search's fault.
+    [[nodiscard]] bool scores_as_failed(const domain::DomainError& error) const override;
 
 private:
     domain::AntennaDocument document_;

@@ -38,6 +38,9 @@ struct CandidateEvaluation {
     MetricSampleSet samples;
     std::vector<ObjectiveScore> objective_scores;
     double combined_score = 0.0;
+    // Why the candidate could not be calculated: it is scored as failed
+    // (an infinite score, no samples) and is never the best.
+    std::optional<domain::DomainError> failure{};
     friend bool operator==(const CandidateEvaluation&, const CandidateEvaluation&) = default;
 };
 

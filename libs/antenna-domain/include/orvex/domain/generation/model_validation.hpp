@@ -4,6 +4,7 @@
 #include "orvex/domain/generation/generation.hpp"
 #include "orvex/domain/values/object_id.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ struct ValidationDiagnostic {
     // first member is the subject.
     std::optional<Point3> point{};
     std::optional<ObjectId> partner{};
+    // Two segment lengths the finding weighs against each other, in metres:
+    // the subject's first.
+    std::optional<std::array<double, 2>> segment_lengths{};
     friend bool operator==(const ValidationDiagnostic&, const ValidationDiagnostic&) = default;
 };
 

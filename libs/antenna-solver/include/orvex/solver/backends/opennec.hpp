@@ -61,6 +61,8 @@ public:
 
     [[nodiscard]] Result<BackendOutput> calculate(const SolverModel& model, const RunSettings& settings,
                                                   const std::optional<CancelFlag>& cancel) const override;
+    // The deck's wires must join no ends but those the model joins.
+    [[nodiscard]] std::vector<domain::ValidationDiagnostic> check_model(const SolverModel& model) const override;
 
 private:
     OpenNecBackend(BackendCapabilities capabilities, OpenNecConfig config, BackendIdentity identity)

@@ -59,6 +59,26 @@ struct GammaOmegaTopology {
 // Precondition: exactly one Feed, two-terminal, and one or two capacitors.
 [[nodiscard]] Result<GammaOmegaTopology> check_gamma_omega_topology(const SolverModel& model);
 
+// Two ends of the deck's wires that nec2c would join although the model
+// keeps them apart: a segment reaches a thousandth of its length for ends to
+// join, so one far longer than its neighbour takes in the neighbour's far end.
+struct NecJoinBreak {
+    std::uint32_t long_segment = 0;     // Solver segment of the segment that reaches too far
+    std::uint32_t reached_segment = 0;  // Solver segment of the shortest segment at the end it reaches
+    domain::Point3 at;                  // the end of the long segment
+    double long_length = 0.0;           // metres, as the deck writes the two segments
+    double reached_length = 0.0;
+    friend bool operator==(const NecJoinBreak&, const NecJoinBreak&) = default;
+};
+
+// What write_nec_deck answers when its wires would break that rule.
+inline constexpr std::string_view NEC_JOIN_BREAK_DETAIL =
+    "OpenNEC would join segment ends that the model keeps apart";
+
+// The first such pair in the wires the deck would write for the model, or
+// none; the layout's own failures are returned as write_nec_deck returns them.
+[[nodiscard]] Result<std::optional<NecJoinBreak>> find_nec_join_break(const SolverModel& model);
+
 // Pure: the same model and settings give the same bytes.
 [[nodiscard]] Result<NecDeck> write_nec_deck(const SolverModel& model, const RunSettings& settings,
                                              std::uint64_t byte_limit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvex/domain/generation/model_validation.hpp"
 #include "orvex/domain/values/error.hpp"
 #include "orvex/domain/values/rf_series.hpp"
 #include "orvex/solver/contract/cancel_flag.hpp"
@@ -236,6 +237,11 @@ public:
     // once the flag is raised.
     [[nodiscard]] virtual Result<BackendOutput> calculate(const SolverModel& model, const RunSettings& settings,
                                                           const std::optional<CancelFlag>& cancel) const = 0;
+
+    // What the backend would refuse of a model its capabilities allow, as
+    // findings, so that a start is refused before any work begins; none
+    // unless a backend says otherwise. Reads the model only.
+    [[nodiscard]] virtual std::vector<domain::ValidationDiagnostic> check_model(const SolverModel& model) const;
 
 protected:
     SolverBackend() = default;

@@ -160,6 +160,8 @@ inline constexpr std::uint8_t MODEL_CHECK_CONNECTIVITY = 20;
 inline constexpr std::uint8_t MODEL_CHECK_BACKEND = 21;
 inline constexpr std::uint8_t MODEL_CHECK_SEGMENT_RATIO = 22;
 inline constexpr std::uint8_t MODEL_CHECK_TOUCHING_CONDUCTORS = 23;
+// The backend's own check of a built model (SolverBackend::check_model).
+inline constexpr std::uint8_t MODEL_CHECK_ENGINE_JOIN = 24;
 
 // A NEC-2 engine joins segment ends that lie closer than a thousandth of a
 // segment (summing the three coordinate differences); with a margin, since
@@ -172,6 +174,13 @@ inline constexpr double SEGMENT_END_JOIN_FRACTION = 2e-3;
 // segments (the input of a matching network) take no part.
 [[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> find_touching_separate_nodes(
     const std::vector<SolverNode>& nodes, const std::vector<SolverSegment>& segments);
+
+// A long segment beside a much shorter one on one joined conductor path: a
+// NEC-2 engine, which joins ends by reach, would join the wrong ones.
+inline constexpr std::string_view SEGMENT_REACH_PROBLEM =
+    "A long segment reaches past the short segment beside it, so the engine would join the wrong ends";
+inline constexpr std::string_view SEGMENT_REACH_CORRECTION =
+    "Give the long conductor more segments (a higher Manual count, or Automatic) or lengthen the short one";
 
 // The problem of the finding that refuses a model the backend cannot take.
 inline constexpr std::string_view BACKEND_CANNOT_BUILD_PROBLEM = "Selected backend cannot build this Solver Model";

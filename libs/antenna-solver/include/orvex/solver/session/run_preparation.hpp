@@ -43,6 +43,10 @@ struct PreparedRun {
 [[nodiscard]] Result<PreparedRun> prepare_run(const domain::AntennaDocument& document, const SolverBackend& backend,
                                               double frequency_hz, RunOutputs outputs);
 
+// Whether prepare_run refused the model because a segment reaches past the
+// short one beside it (SEGMENT_REACH_PROBLEM among its problems).
+[[nodiscard]] bool refused_for_segment_reach(const domain::DomainError& error);
+
 // The same, with the findings of the model build (validation and the
 // builder's own checks, in order) beside the outcome, so a refusal can be
 // shown problem by problem; none when the run failed before the build.
