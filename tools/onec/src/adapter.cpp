@@ -40,12 +40,13 @@ std::string run(const CommandLine& command) {
 
     auto deck = read_file_limited(command.input_path, FILE_LIMIT);
     if (!deck) return "cannot read the input deck " + command.input_path + ": " + deck.error();
-    auto prepared = prepare_nec2c_deck(*deck);
+    auto prepared = prepare_deck_for_nec2c(*deck);
     if (!prepared) return prepared.error();
     // nec2c reads the given deck itself when no card had to be rewritten.
     std::optional<std::string> rewritten;
-    if (*prepared != *deck) rewritten = std::move(*prepared);
-    return become_nec2c(nec2c_executable(), command.input_path, rewritten, command.output_path);
+    if (prepared->text != *deck) rewritten = std::move(prepared->text);
+    return become_nec2c(nec2c_executable(), command.input_path, rewritten, command.output_path,
+                        prepared->address_space);
 }
 
 void report_failure(const std::string& error_path, std::string_view message) {

@@ -27,6 +27,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace orvex::onec {
@@ -41,6 +42,7 @@ constexpr double MODEL_REACH_M = 1'000'000.0;
 // touching segment ends is quadratic too: 1,000,000 segments keep it busy
 // for hours before it gets that far.)
 constexpr double NEC2C_SEGMENT_LIMIT = 46'340;
+constexpr double DEGREE = std::numbers::pi / 180;
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
@@ -224,8 +226,22 @@ struct Structure {
     // Counts grow by products of card integers: doubles hold them without overflow.
     double segments = 0;
     double patches = 0;
+    // The symmetric cell nec2c solves for, and its symmetry flag: set by GX
+    // and GR, kept by a move in place, given up by any card that adds to the
+    // structure otherwise.
+    double cell_segments = 0;
+    double cell_patches = 0;
+    int symmetry = 0;
     double reach = 0;  // the longest length given
     bool corners_follow = false;  // the next SC card belongs to the patch card before it
+    bool ended = false;           // its GE card read
+};
+
+// The most any job of the deck comes to, as nec2c's memory goes.
+struct Demand {
+    double segments = 0;
+    double patches = 0;  // with the parts nec2c may split them into
+    double copies = 1;   // of the symmetric cell
 };
 
 double number(const DeckCard& card, std::size_t index) {
@@ -250,7 +266,8 @@ unsigned length_fields(const DeckCard& card) {
     return 0;
 }
 
-// Segments and patches as nec2c's geometry cards make them.
+// Segments and patches as nec2c's geometry cards make them, and the
+// symmetric cell it solves for.
 void count(const DeckCard& card, Structure& structure) {
     const std::string& name = card.name;
     const double first = number(card, 0);
@@ -258,28 +275,101 @@ void count(const DeckCard& card, Structure& structure) {
     const bool corners = structure.corners_follow;
     structure.corners_follow = false;
     double copies = 1;
+    enum class Cell { kept, before_copies, whole };
+    Cell cell = Cell::kept;
     if (name == "GW" || name == "GA" || name == "GH") {
         structure.segments = std::max(0.0, structure.segments + second);  // a count below 0 stops nec2c
-    } else if (name == "GX" && second != 0) {
-        // One reflection for each digit of the count that is not 0.
+        cell = Cell::whole;
+    } else if (name == "GX") {
+        // One reflection for each digit of the count that is not 0; the z
+        // axis's (its last digit) stands for a ground plane's image.
         const int axes = static_cast<int>(second);
         for (const int digit : {axes % 10, axes / 10 % 10, axes / 100})
             if (digit != 0) copies *= 2;
+        structure.symmetry = axes == 0 ? 0 : axes % 10 != 0 ? 2 : 1;
+        cell = Cell::before_copies;
     } else if (name == "GR") {
         copies = std::max(0.0, second);
-    } else if (name == "GM" && second > 0) {
-        copies = 1 + second;  // at most: nec2c copies from the first segment of the tag given
+        structure.symmetry = -1;
+        cell = Cell::before_copies;
+    } else if (name == "GM") {
+        if (second > 0) copies = 1 + second;  // at most: nec2c copies from the first segment of the tag given
+        // A move in place keeps the symmetry when it moves the whole
+        // structure (taken so here: that asks the most of memory); turned
+        // about x or y, the structure keeps it only without a ground plane.
+        if (second != 0) cell = Cell::whole;
+        else if ((std::fabs(number(card, 2)) + std::fabs(number(card, 3))) * DEGREE > 1e-10) structure.symmetry *= 3;
     } else if (name == "SP") {
         structure.patches += 1;
         structure.corners_follow = second >= 1;
+        cell = Cell::whole;
     } else if (name == "SM") {
         if (first >= 1 && second >= 1) structure.patches += first * second;
         structure.corners_follow = true;
-    } else if (name == "SC" && !corners) {
-        structure.patches += 1;
+        cell = Cell::whole;
+    } else if (name == "SC") {
+        if (!corners) structure.patches += 1;
+        cell = Cell::whole;
+    }
+    if (cell == Cell::before_copies) {
+        structure.cell_segments = structure.segments;
+        structure.cell_patches = structure.patches;
     }
     structure.segments *= copies;
     structure.patches *= copies;
+    if (cell == Cell::whole) {
+        structure.cell_segments = structure.segments;
+        structure.cell_patches = structure.patches;
+        structure.symmetry = 0;
+    }
+}
+
+// What nec2c asks of memory for the structure as its GE card leaves it
+// (ground_plane: the card's first integer), or as it stands when no GE card
+// ends it.
+void add_demand(const Structure& structure, double ground_plane, Demand& demand) {
+    double cell_segments = structure.cell_segments;
+    double cell_patches = structure.cell_patches;
+    if (ground_plane != 0) {
+        // The ground's image takes the place of a reflection in z; a turn
+        // about x or y leaves no symmetry over a ground plane.
+        if (structure.symmetry == 2) {
+            cell_segments *= 2;
+            cell_patches *= 2;
+        }
+        if (std::abs(structure.symmetry) > 2) {
+            cell_segments = structure.segments;
+            cell_patches = structure.patches;
+        }
+    }
+    // nec2c splits a patch in four where a wire ends at its centre: at most
+    // one wire to a patch, and each wire has two ends.
+    const double patches = structure.patches + 3 * std::min(structure.patches, 2 * structure.segments);
+    // As nec2c divides: equations (a segment one, a patch two) over the cell's.
+    const double equations = structure.segments + 2 * structure.patches;
+    const double cell_equations = cell_segments + 2 * cell_patches;
+    const double copies = cell_equations > 0 ? std::floor(equations / cell_equations) : 1;
+    demand.segments = std::max(demand.segments, structure.segments);
+    demand.patches = std::max(demand.patches, patches);
+    demand.copies = std::max(demand.copies, copies);
+}
+
+// nec2c's interaction matrix holds a complex double for each pair of
+// equations (a segment has one, a patch two), at most, and its symmetry
+// matrix one for each pair of copies; all else it keeps grows with the
+// segments and patches, and its program, libraries and fixed tables take a
+// few MiB. Every deck nec2c can compute stays within this; a search that
+// runs away ends at its first allocation past it.
+std::uint64_t nec2c_address_space(const Demand& demand) {
+    constexpr std::uint64_t COMPLEX_BYTES = 16;
+    constexpr std::uint64_t BYTES_PER_PART = 1024;
+    constexpr std::uint64_t BASE_BYTES = 64ull * 1024 * 1024;
+    const auto segments = static_cast<std::uint64_t>(demand.segments);
+    const auto patches = static_cast<std::uint64_t>(demand.patches);
+    const auto copies = static_cast<std::uint64_t>(demand.copies);
+    const std::uint64_t equations = segments + 2 * patches;
+    return COMPLEX_BYTES * (equations * equations + copies * copies) + BYTES_PER_PART * (segments + patches) +
+           BASE_BYTES;
 }
 
 Outcome<void> check_geometry(const DeckCard& card, Structure& structure) {
@@ -332,12 +422,19 @@ Outcome<void> check_frequency(const DeckCard& card) {
     return {};
 }
 
-Outcome<void> check_card(const DeckCard& card, Structure& structure) {
+Outcome<void> check_card(const DeckCard& card, Structure& structure, Demand& demand) {
     for (const CardField& field : card.fields)
         if (!field.value)
             return std::unexpected((field.integer ? "cannot read the whole number " : "cannot read the number ") +
                                    excerpt(field.text, 40) + on_card(card));
-    if (card.kind == CardKind::geometry) return check_geometry(card, structure);
+    if (card.kind == CardKind::geometry) {
+        if (auto checked = check_geometry(card, structure); !checked) return checked;
+        if (card.name == "GE") {
+            add_demand(structure, number(card, 0), demand);
+            structure.ended = true;
+        }
+        return {};
+    }
     if (card.kind == CardKind::program && card.name == "FR") return check_frequency(card);
     if (card.kind == CardKind::program && card.name == "NX") structure = {};  // each job builds its own
     return {};
@@ -356,12 +453,15 @@ Outcome<std::string> fit_card(std::string_view card) {
     return fit(cards.front());
 }
 
-Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
+Outcome<PreparedDeck> prepare_deck_for_nec2c(std::string_view deck) {
     const std::vector<DeckCard> cards = read_deck(deck);
     Structure structure;
+    Demand demand;
     for (const DeckCard& card : cards)
-        if (auto checked = check_card(card, structure); !checked)
+        if (auto checked = check_card(card, structure, demand); !checked)
             return std::unexpected(at_line(card, checked.error()));
+    if (!structure.ended) add_demand(structure, 0, demand);
+    const std::uint64_t address_space = nec2c_address_space(demand);
     // As written when every card fits; else one precision for every card.
     const auto attempt = [&](std::optional<int> digits) -> std::optional<std::string> {
         std::string prepared;
@@ -375,12 +475,18 @@ Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
         }
         return prepared;
     };
-    if (auto prepared = attempt(std::nullopt)) return std::move(*prepared);
+    if (auto prepared = attempt(std::nullopt)) return PreparedDeck{std::move(*prepared), address_space};
     for (const int digits : PRECISIONS)
-        if (auto prepared = attempt(digits)) return std::move(*prepared);
+        if (auto prepared = attempt(digits)) return PreparedDeck{std::move(*prepared), address_space};
     for (const DeckCard& card : cards)
         if (auto fitted = fit(card); !fitted) return std::unexpected(at_line(card, fitted.error()));
     return std::unexpected(std::string("the deck does not fit the 132 characters nec2c reads"));
+}
+
+Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
+    auto prepared = prepare_deck_for_nec2c(deck);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
+    return std::move(prepared->text);
 }
 
 }  // namespace orvex::onec

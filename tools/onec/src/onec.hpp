@@ -79,6 +79,17 @@ Outcome<std::string> fit_card(std::string_view card);
 // the line and the card.
 Outcome<std::string> prepare_nec2c_deck(std::string_view deck);
 
+// The prepared deck, and the address space nec2c may take for it: for n
+// segments, m patches (counting the four a patch becomes where a wire ends
+// on it) and c copies of the symmetric cell, the most any job of the deck
+// comes to as nec2c's geometry cards make them,
+// 16 ((n + 2m)^2 + c^2) + 1 KiB (n + m) + 64 MiB bytes.
+struct PreparedDeck {
+    std::string text;
+    std::uint64_t address_space = 0;
+};
+Outcome<PreparedDeck> prepare_deck_for_nec2c(std::string_view deck);
+
 // A real as std::from_chars reads it (general format): none unless the
 // whole text is one, or when it lies outside the range of doubles.
 std::optional<double> parse_real(std::string_view text);
@@ -95,11 +106,13 @@ inline constexpr std::uint64_t FILE_LIMIT = 64ull * 1024 * 1024;
 
 // Replaces this process with nec2c (same process, same parent, same limits),
 // standard input from the null device, the C locale, every file it writes
-// capped at FILE_LIMIT. It reads the deck at deck_path, or prepared_deck
-// from memory when given, and writes its listing to output_path. Returns
-// only when nec2c could not take over, with the reason.
+// capped at FILE_LIMIT and its address space at address_space bytes (a
+// lower limit it inherits stays). It reads the deck at deck_path, or
+// prepared_deck from memory when given, and writes its listing to
+// output_path. Returns only when nec2c could not take over, with the reason.
 std::string become_nec2c(const std::string& executable, const std::string& deck_path,
-                         const std::optional<std::string>& prepared_deck, const std::string& output_path);
+                         const std::optional<std::string>& prepared_deck, const std::string& output_path,
+                         std::uint64_t address_space);
 
 // Whole-file read refused above limit bytes.
 Outcome<std::string> read_file_limited(const std::string& path, std::uint64_t limit);

@@ -79,6 +79,21 @@ Outcome<void> set_up_for_nec2c() {
     return {};
 }
 
+// The address space nec2c may take, unless it inherits less. Returns the
+// limit it replaces.
+Outcome<rlimit> limit_address_space(std::uint64_t bytes) {
+    rlimit address_space{};
+    if (::getrlimit(RLIMIT_AS, &address_space) != 0)
+        return std::unexpected("cannot read the address space limit: " + system_error(errno));
+    const rlimit previous = address_space;
+    if (address_space.rlim_cur == RLIM_INFINITY || address_space.rlim_cur > bytes) {
+        address_space.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_AS, &address_space) != 0)
+            return std::unexpected("cannot limit nec2c's address space: " + system_error(errno));
+    }
+    return previous;
+}
+
 // The deck in a file of memory only, which nec2c opens as /dev/fd/N: no
 // file to write, sync or remove.
 Outcome<std::string> hold_in_memory(std::string_view bytes) {
@@ -96,7 +111,8 @@ Outcome<std::string> hold_in_memory(std::string_view bytes) {
 }  // namespace
 
 std::string become_nec2c(const std::string& executable, const std::string& deck_path,
-                         const std::optional<std::string>& prepared_deck, const std::string& output_path) {
+                         const std::optional<std::string>& prepared_deck, const std::string& output_path,
+                         std::uint64_t address_space) {
     // nec2c gets its standard streams and its deck, nothing else the caller left open.
     ::close_range(3U, ~0U, CLOSE_RANGE_CLOEXEC);
     std::string deck = deck_path;
@@ -110,8 +126,17 @@ std::string become_nec2c(const std::string& executable, const std::string& deck_
     const std::vector<char*> arguments = pointers_to(argument_texts);
     const std::vector<char*> variables = pointers_to(environment);
     if (auto ready = set_up_for_nec2c(); !ready) return ready.error();
+    // Set last: the adapter may hold more than nec2c needs. A deck whose
+    // segment ends nec2c joins wrongly can send its search for junctions
+    // round a loop that grows a buffer without end; at this limit its next
+    // allocation fails and nec2c stops, instead of taking the machine's
+    // memory until the editor's time-out.
+    const auto previous = limit_address_space(address_space);
+    if (!previous) return previous.error();
     ::execve(arguments[0], arguments.data(), variables.data());
-    return "nec2c could not be started (" + executable + "): " + system_error(errno);
+    const int exec_error = errno;
+    ::setrlimit(RLIMIT_AS, &*previous);  // the message takes memory of its own
+    return "nec2c could not be started (" + executable + "): " + system_error(exec_error);
 }
 
 Outcome<std::string> read_file_limited(const std::string& path, std::uint64_t limit) {

@@ -23,6 +23,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,14 +67,16 @@ struct ProgramRun {
     pid_t pid = -1;
     int exit_code = -1;  // 128 plus the signal number when a signal ended it
     std::string error_output;
+    long peak_resident_kib = 0;
 };
 
 // Runs a program in a directory; nec2c_override, when given, is put in ORVEX_NEC2C_EXECUTABLE.
 // With a time limit the program (and nec2c, which inherits the alarm) ends
-// with SIGALRM once it has run that many seconds.
+// with SIGALRM once it has run that many seconds; with an address space
+// limit it starts with that limit.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments, const fs::path& directory,
                        const std::optional<std::string>& nec2c_override = std::nullopt,
-                       unsigned time_limit_seconds = 0) {
+                       unsigned time_limit_seconds = 0, rlim_t address_space_limit = RLIM_INFINITY) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (!std::string_view(*entry).starts_with("ORVEX_NEC2C_EXECUTABLE=")) environment.emplace_back(*entry);
@@ -99,6 +102,8 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
         ::dup2(null_fd, STDOUT_FILENO);
         if (::chdir(directory_text.c_str()) != 0) ::_exit(126);
         if (time_limit_seconds != 0) ::alarm(time_limit_seconds);
+        const rlimit address_space{address_space_limit, address_space_limit};
+        if (address_space_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_AS, &address_space) != 0) ::_exit(125);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -113,8 +118,10 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
     }
     ::close(pipe_fds[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peak_resident_kib = usage.ru_maxrss;
     return run;
 }
 
@@ -548,6 +555,55 @@ TEST_F(OnecRun, Nec2csEndIsTheRunsEnd) {
     EXPECT_EQ(refused.exit_code, 255);
     EXPECT_EQ(orvex::solver::nec2c_listing_failure_detail(read_text(run_dir_ / "output.out")),
               "NO SEGMENT HAS AN ITAG OF 7");
+}
+
+// nec2c's address space is what the deck's structure needs: a deck it can
+// compute computes; one whose segment ends it joins wrongly, which sends its
+// search for junctions round a loop that grows a buffer without end, is
+// stopped at its first allocation past that. The test's own limit (which
+// the adapter keeps) and alarm hold the run should that fail.
+TEST_F(OnecRun, Nec2cIsStoppedAtWhatTheStructureNeeds) {
+    constexpr rlim_t TEST_LIMIT = 512ull * 1024 * 1024;
+    fs::copy_file(DATA / "wrong-junction.nec", run_dir_ / "input.nec");
+    const ProgramRun runaway = run_program(ONEC, EDITOR_COMMAND, run_dir_, std::nullopt, 60, TEST_LIMIT);
+    EXPECT_EQ(runaway.exit_code, 252);  // nec2c's exit(-4)
+    EXPECT_EQ(runaway.error_output, "nec2c: A memory allocation request has failed - aborting\n");
+    EXPECT_FALSE(fs::exists(run_dir_ / "error.txt"));
+    // 8 segments need 64 MiB and a little: far short of the test's limit.
+    EXPECT_LT(runaway.peak_resident_kib, 128 * 1024);
+
+    // A sweep of several frequencies with a pattern at each.
+    std::string sweep = "CE\nGW 1 400 -100 0 10 100 0 10 0.001\nGE 0\nGN -1\nLD 5 1 0 0 5.8e7\n"
+                        "FR 0 3 0 0 14 0.2\nEX 0 1 200 0 1 0\nRP 0 37 72 1000 0 0 5 5 0 0\nEN\n";
+    for (const std::string& deck : {read_text(DATA / "dipole.nec"), read_text(DATA / "gamma-real-ground.nec"), sweep}) {
+        fs::remove_all(run_dir_);
+        fs::create_directory(run_dir_);
+        write_text(run_dir_ / "input.nec", deck);
+        const ProgramRun run = run_program(ONEC, EDITOR_COMMAND, run_dir_, std::nullopt, 60, TEST_LIMIT);
+        EXPECT_EQ(run.exit_code, 0) << deck;
+        EXPECT_EQ(run.error_output, "") << deck;
+        EXPECT_NE(read_text(run_dir_ / "output.out").find("TOTAL RUN TIME"), std::string::npos) << deck;
+    }
+}
+
+// The adapter lowers nec2c's address space limit to what the deck needs,
+// never raises it.
+TEST_F(OnecRun, Nec2csAddressSpaceIsTheDecksOrLess) {
+    fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
+    const fs::path fake =
+        write_script("limit-recorder", "#!/bin/sh\ngrep 'Max address space' /proc/$$/limits > \"${2#-o}\"\n");
+    // 3 segments: 16 (3^2 + 1^2) + 1024 x 3 + 64 MiB.
+    constexpr rlim_t DIPOLE = 67'112'096;
+    struct Case { rlim_t inherited; rlim_t limit; };
+    const Case cases[] = {{RLIM_INFINITY, DIPOLE}, {1ull << 30, DIPOLE}, {60ull << 20, 60ull << 20}};
+    for (const Case& c : cases) {
+        const ProgramRun run = run_program(ONEC, EDITOR_COMMAND, run_dir_, fake.string(), 60, c.inherited);
+        ASSERT_EQ(run.exit_code, 0) << run.error_output;
+        std::istringstream words(read_text(run_dir_ / "output.out"));
+        std::string max, address, space, soft;
+        words >> max >> address >> space >> soft;
+        EXPECT_EQ(soft, std::to_string(c.limit)) << c.inherited;
+    }
 }
 
 TEST_F(OnecRun, Nec2cGetsPlainArgumentsTheCLocaleAndNothingElse) {
@@ -1030,6 +1086,53 @@ TEST(PrepareDeck, RefusesWhatNec2cCannotCompute) {
         } else {
             EXPECT_TRUE(prepared) << c.deck << prepared.error();
         }
+    }
+}
+
+// The address space nec2c is given: 16 bytes for each element of its
+// interaction matrix, (n + 2m)^2 for n segments and m patches, and of its
+// symmetry matrix, c^2 for c symmetric copies, 1 KiB for each segment and
+// patch, and 64 MiB for the rest, for the largest job of the deck.
+TEST(PrepareDeck, GivesNec2cTheAddressSpaceItsStructureNeeds) {
+    const auto deck = [](std::string_view cards) { return "CE\n" + std::string(cards) + "\nEN\n"; };
+    const auto wires = [](int segments) {
+        return "GW 1 " + std::to_string(segments) + " 1 1 10 101 1 10 0.001";
+    };
+    const std::string cell = "GW 1 10 5 0 10 5 0 15 0.001\nGR 100 100";  // a ring of 100 copies of 10 segments
+    const std::string surface = "SM 4 4 -1 -1 0 1 -1 0\nSC 0 0 1 1 0";
+    struct Case { std::string deck; std::uint64_t segments, patches, copies; };
+    const Case cases[] = {
+        {read_text(DATA / "dipole.nec"), 3, 0, 1},
+        {deck(wires(300) + "\nGW 2 1 0 0 5 0 0 6 0.001\nGE 0"), 301, 0, 1},
+        {deck(wires(7)), 7, 0, 1},  // no GE card: the structure as it stands
+        {deck(surface + "\nGE 0"), 0, 16, 1},
+        // Each wire end may split a patch in four: 3 more for each of 2 ends.
+        {deck("GW 1 1 0.25 0.25 0 0.25 0.25 1 0.001\n" + surface + "\nGE 0"), 1, 16 + 3 * 2, 1},
+        {deck("SP 0 0 0 0 5 0 0 1\nGW 1 1 0 0 5 0 0 6 0.001\nGE 0"), 1, 1 + 3 * 1, 1},
+        {deck(wires(500) + "\nGX 100 110\nGE 0"), 2000, 0, 4},
+        {deck(wires(500) + "\nGX 100 110\nGE 1"), 2000, 0, 4},
+        {deck(wires(500) + "\nGX 100 1\nGE 0"), 1000, 0, 2},
+        {deck(wires(500) + "\nGX 100 0\nGE 0"), 500, 0, 1},
+        {deck(wires(500) + "\nGX 100 10\nGX 2000 100\nGE 0"), 2000, 0, 2},  // the last reflection's cell
+        {deck(cell + "\nGE 0"), 1000, 0, 100},
+        {deck(cell + "\nGS 0 0 2\nGE 0"), 1000, 0, 100},
+        {deck(cell + "\nGW 500 1 0 0 5 0 0 6 0.001\nGE 0"), 1001, 0, 1},
+        {deck(cell + "\nGM 0 2 0 0 0 0 0 20 0\nGE 0"), 3000, 0, 1},
+        // Moved in place the structure keeps its symmetry; turned about x, not over a ground plane.
+        {deck(cell + "\nGM 0 0 30 0 0 0 0 0 0\nGE 0"), 1000, 0, 100},
+        {deck(cell + "\nGM 0 0 30 0 0 0 0 0 0\nGE 1"), 1000, 0, 1},
+        {deck(cell + "\nGM 0 0 0 0 30 0 0 0 0\nGE 1"), 1000, 0, 100},
+        // The largest of each, over the deck's jobs.
+        {deck(wires(2000) + "\nGE 0\nNX\nCE\n" + surface + "\nGE 0\nNX\nCE\n" + cell + "\nGE 0"), 2000, 16, 100},
+    };
+    for (const Case& c : cases) {
+        const auto prepared = prepare_deck_for_nec2c(c.deck);
+        ASSERT_TRUE(prepared) << c.deck << prepared.error();
+        const std::uint64_t equations = c.segments + 2 * c.patches;
+        EXPECT_EQ(prepared->address_space,
+                  16 * (equations * equations + c.copies * c.copies) + 1024 * (c.segments + c.patches) + (64u << 20))
+            << c.deck;
+        EXPECT_EQ(prepared->text, prepare_nec2c_deck(c.deck).value());
     }
 }
 

@@ -39,6 +39,13 @@ namespace {
 constexpr std::string_view RUN_DIRECTORY_PREFIX = "orvex-antenna-opennec-";
 constexpr std::string_view LIMIT_EXCEEDED = "OpenNEC process output exceeded a configured byte limit";
 constexpr std::size_t EXCERPT_BYTES = 512;
+// nec2c's words when an allocation fails. The adapter caps nec2c's address
+// space at what a structure of the deck's size needs: one that asks for more
+// has gone astray on the model, typically on segment ends it joined wrongly.
+constexpr std::string_view NEC2C_ALLOCATION_FAILED = "A memory allocation request has failed";
+constexpr std::string_view ENGINE_OUT_OF_MEMORY =
+    "OpenNEC needed more memory than a model of this size can use and was stopped: check for conductors whose "
+    "ends nearly touch and for segments much longer than their neighbours";
 constexpr std::uint32_t NANOS_PER_SECOND = 1'000'000'000;
 
 // A constant, not a static vector: a worker detached at exit may still be
@@ -516,6 +523,8 @@ Result<BackendOutput> run_opennec_backend(const OpenNecBackend& backend, const S
     const std::string error_text = ORVEX_TRY(read_limited_output_file(dir / "error.txt", config.stderr_limit, false));
     const std::string stderr_text = ORVEX_TRY(read_limited_output_file(dir / "stderr.txt", config.stderr_limit, false));
     if (exit.code != 0) {
+        if (stderr_text.find(NEC2C_ALLOCATION_FAILED) != std::string::npos)
+            return fail(DomainErrorCode::SolverProcessFailed, std::string(ENGINE_OUT_OF_MEMORY));
         std::string excerpt = make_stderr_excerpt(error_text.empty() ? stderr_text : error_text);
         if (excerpt.empty())
             excerpt = make_stderr_excerpt(silent_failure_detail(dir / "output.out", config.output_limit, exit));

@@ -28,6 +28,9 @@ namespace {
 using namespace domain;
 
 constexpr double FREQUENCY = 14'200'000.0;
+const std::string ENGINE_OUT_OF_MEMORY =
+    "OpenNEC needed more memory than a model of this size can use and was stopped: check for conductors whose ends "
+    "nearly touch and for segments much longer than their neighbours";
 constexpr double SPEED_OF_LIGHT = 299'792'458.0;
 
 const ObjectId DIPOLE = parse_object_id("00000000-0000-4000-8000-0000000000a4").value();
@@ -360,6 +363,11 @@ TEST_F(OpenNecRunner, StandInProgramFailures) {
         // The file size limit the adapter sets ends the engine with SIGXFSZ.
         {"file-size-signal", "kill -XFSZ $$\n", DomainErrorCode::SolverOutputLimitExceeded,
          "OpenNEC process output exceeded a configured byte limit"},
+        // At the address space limit the adapter sets nec2c's next allocation fails.
+        {"allocation-failed",
+         "printf 'partial listing\n' > output.out\n"
+         "echo 'nec2c: A memory allocation request has failed - aborting' >&2\nexit 252\n",
+         DomainErrorCode::SolverProcessFailed, ENGINE_OUT_OF_MEMORY},
     };
     for (const Case& c : cases) {
         const auto r = run_with(write_script(folder() / c.name, c.body));
@@ -633,6 +641,8 @@ TEST_F(OpenNecRunner, AdapterAndNec2cFailuresAreExplained) {
         {"listing", "printf ' WIRE\\n  GEOMETRY DATA CARD ERROR:\\n  BAD CARD.\\n' > \"${2#-o}\"\nexit 255\n",
          "OpenNEC process exited unsuccessfully: GEOMETRY DATA CARD ERROR: BAD CARD."},
         {"signal", "kill -KILL $$\n", "OpenNEC process exited unsuccessfully: ended by signal 9"},
+        {"allocation failed", "echo 'nec2c: A memory allocation request has failed - aborting' >&2\nexit 252\n",
+         ENGINE_OUT_OF_MEMORY},
     };
     for (const Case& c : cases) {
         const std::string nec2c =
