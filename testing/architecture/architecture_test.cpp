@@ -4,9 +4,10 @@
 // its spelling. Each part of the tree builds only on the parts below it,
 // nothing below the window includes or links a GUI toolkit, no two modules
 // of a library or of the window include each other (directly or round a
-// loop), the role folders of a library form layers, and the window's folders
-// form its floor (ui/), panels and roof (frame/). Small trees the tests write
-// show that each break of these is caught, however the include is spelled.
+// loop), the role folders of a library form layers, property_sections/ and
+// property_edits/ stay apart, and the window's folders form its floor (ui/),
+// panels and roof (frame/). Small trees the tests write show that each break
+// of these is caught, however the include is spelled.
 
 #include <gtest/gtest.h>
 
@@ -662,6 +663,26 @@ std::vector<std::string> folders_in_loops(const ModuleGraph& graph) {
     return looping;
 }
 
+// Rooms of one library that build on the same room and never on each other,
+// not even through a third.
+struct ApartRooms {
+    Library library;
+    std::string one;
+    std::string other;
+};
+const ApartRooms property_rooms{{"libs/antenna-application", "app"}, "property_sections", "property_edits"};
+
+std::vector<std::string> apart_findings(const SourceTree& tree, const ApartRooms& rooms) {
+    const auto edges = ModuleGraph(tree, rooms.library).folder_edges();
+    std::vector<std::string> findings;
+    for (const auto& [from, to] : {std::pair{rooms.one, rooms.other}, std::pair{rooms.other, rooms.one}})
+        if (const auto ways = ways_from(edges, from); ways.contains(to))
+            findings.push_back(rooms.library.folder + ": " + from + "/ builds on " + to + "/ (" +
+                               joined(ways.at(to), " -> ") + "): " + rooms.one + "/ and " + rooms.other +
+                               "/ stay apart");
+    return findings;
+}
+
 // The window's role folders. The floor knows no other folder, the panels use
 // the floor and never each other, the roof calls the panels and nothing calls
 // it. Files at the top of src/ (main) are the program, above the roof.
@@ -729,6 +750,7 @@ std::vector<std::string> findings_in(const fs::path& root) {
     add("", gui_findings(tree));
     for (const Library& library : libraries) add(library.folder + ": ", loop_findings(ModuleGraph(tree, library)));
     add(window.folder + ": ", window_findings(tree));
+    add("", apart_findings(tree, property_rooms));
     return findings;
 }
 
@@ -780,6 +802,16 @@ TEST(Architecture, RoleFoldersOfALibraryFormLayers) {
     for (const Library& library : libraries)
         for (const std::string& folder : folders_in_loops(ModuleGraph(project_tree(), library)))
             ADD_FAILURE() << library.folder << ": " << folder << "/ includes from a folder that includes from it";
+}
+
+// The builders of the Properties views and the edits of the document both
+// build on properties/, and neither on the other.
+TEST(Architecture, PropertySectionsAndPropertyEditsStayApart) {
+    const auto edges = ModuleGraph(project_tree(), property_rooms.library).folder_edges();
+    for (const std::string& room : {property_rooms.one, property_rooms.other})
+        EXPECT_TRUE(edges.contains(room) && edges.at(room).contains("properties")) << room;
+    const std::vector<std::string> findings = apart_findings(project_tree(), property_rooms);
+    EXPECT_TRUE(findings.empty()) << listed(findings);
 }
 
 // The window's modules form no loop, and its role folders form the floor
@@ -978,6 +1010,7 @@ const std::vector<TempTree::File> tidy_tree = {
      "#pragma once\n#include \"orvex/app/properties/property_model.hpp\"\n"},
     {"libs/antenna-application/src/property_edits/property_commit.cpp",
      "#include \"orvex/app/property_edits/property_commit.hpp\"\n"},
+    // Tests may hold the two rooms side by side.
     {"libs/antenna-application/tests/property_edits/property_commit_test.cpp",
      "#include \"orvex/app/property_edits/property_commit.hpp\"\n"
      "#include \"orvex/app/property_sections/property_sections.hpp\"\n"
@@ -1077,6 +1110,17 @@ TEST(Architecture, TheCheckRefusesEachBreakHoweverSpelled) {
          {{domain_source, domain_includes + "#include \"../../../../testing/include/orvex/testing/scoped_env.hpp\"\n"}},
          domain_source + ":2 includes testing/include/orvex/testing/scoped_env.hpp: "
                          "libs/antenna-domain does not build on testing/include"},
+        {"property_sections/ includes property_edits/",
+         {{sections_source, sections_includes + "#include \"orvex/app/property_edits/property_commit.hpp\"\n"}},
+         "libs/antenna-application: property_sections/ builds on property_edits/ "
+         "(property_sections -> property_edits): property_sections/ and property_edits/ stay apart"},
+        {"property_edits/ reaches property_sections/ through a third room",
+         {{"libs/antenna-application/include/orvex/app/property_edits/property_commit.hpp",
+           "#pragma once\n#include \"../shell/outcome.hpp\"\n"},
+          {"libs/antenna-application/include/orvex/app/shell/outcome.hpp",
+           "#pragma once\n#include \"orvex/app/property_sections/property_sections.hpp\"\n"}},
+         "libs/antenna-application: property_edits/ builds on property_sections/ "
+         "(property_edits -> shell -> property_sections): property_sections/ and property_edits/ stay apart"},
         {"an include a macro names",
          {{domain_source, domain_includes + "#define ERROR_HEADER \"error_text.hpp\"\n#include ERROR_HEADER\n"}},
          domain_source + ":3: an #include the check cannot follow"},
