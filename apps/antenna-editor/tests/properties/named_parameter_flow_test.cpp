@@ -190,6 +190,38 @@ TEST(NamedParameterFlow, BindEditUndoRedoThenOptimize) {
     EXPECT_EQ(dipole_length(h), start_length);
 }
 
+// A Quad Loop shows its design frequency in two sections; Bind… beside the
+// second opens one name field, under that row.
+TEST(NamedParameterFlow, TheNameFieldOpensUnderThePressedRowOnly) {
+    FrameHarness h;
+    h.frame();
+    domain::LiveDocument& live = h.app().session.live_document;
+    click_add_entry(h, {"Antenna Templates", "Loop", "Quad Loop"});
+    ASSERT_EQ(live.document().components.size(), 1U);
+    h.click_item_in("antenna_object_tree", live.document().components.front()->name() + " \u00b7 C1");
+    h.frame();
+    h.click_item_in(panel, "Quad Loop Geometry");
+    h.frame();
+    h.click_item_in(panel, "Electrical Size Adjustment");
+    h.frame();
+    std::vector<ui::RecordedItem> binds;
+    for (const ui::RecordedItem& item : h.items_in(panel))
+        if (item.label == "Bind…") binds.push_back(item);
+    const auto lowest = std::ranges::max_element(binds, {}, [](const ui::RecordedItem& item) { return item.min.y; });
+    ASSERT_NE(lowest, binds.end());
+    // The lowest Bind… is the Design frequency of Electrical Size Adjustment.
+    const float pressed_y = lowest->min.y;
+    h.click(middle(*lowest));
+    h.frame();
+    ASSERT_TRUE(h.app().parameter_name_form.has_value());
+    EXPECT_EQ(h.app().parameter_name_form->property_id, "simulation.activeFrequency");
+    std::vector<ui::RecordedItem> fields;
+    for (const ui::RecordedItem& item : h.items_in(panel))
+        if (item.label == "parameter name") fields.push_back(item);
+    ASSERT_EQ(fields.size(), 1U);
+    EXPECT_GT(fields.front().min.y, pressed_y);
+}
+
 // Unbind from the row and Remove from the parameter view, each one step.
 TEST(NamedParameterFlow, UnbindThenRemoveTheParameter) {
     FrameHarness h;
