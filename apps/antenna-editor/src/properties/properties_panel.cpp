@@ -66,8 +66,8 @@ float parameter_button_room(const PropertyRow& row) {
 }
 
 // The row's named-parameter button, on the line drawn so far. Bind opens the
-// name field under the row; Unbind is done at once.
-void parameter_button(EditorApp& app, const PropertyRow& row) {
+// name field under the row, in this section only; Unbind is done at once.
+void parameter_button(EditorApp& app, const PropertyRow& row, std::uint64_t section) {
     if (!row.parameter_action)
         return;
     const app::PropertyRowAction& action = *row.parameter_action;
@@ -79,7 +79,7 @@ void parameter_button(EditorApp& app, const PropertyRow& row) {
     if (!pressed)
         return;
     if (const auto* bind = std::get_if<app::PropertyAction::BindNewParameter>(&action.action.value)) {
-        app.parameter_name_form = app::open_parameter_name_form(*bind);
+        app.parameter_name_form = app::open_parameter_name_form(*bind, section);
         app.focus_parameter_name = true;
     } else {
         perform(app, action.action);
@@ -101,7 +101,7 @@ void weak_wrapped(const std::string& text) {
 }
 
 // The value as wrapping text; a right click copies it.
-void read_only_value(EditorApp& app, const PropertyRow& row) {
+void read_only_value(EditorApp& app, const PropertyRow& row, std::uint64_t section) {
     ImGui::PushTextWrapPos(0.0F);
     ImGui::TextUnformatted(row.value.c_str());
     ImGui::PopTextWrapPos();
@@ -112,12 +112,12 @@ void read_only_value(EditorApp& app, const PropertyRow& row) {
         ImGui::SameLine();
         ui::label(row.unit);
     }
-    parameter_button(app, row);
+    parameter_button(app, row, section);
 }
 
 // One text field on the row's buffer; commits on Enter or focus loss when
 // the text differs from the value the buffer last followed.
-void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text& editor) {
+void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text& editor, std::uint64_t section) {
     app::PropertyEditBuffer& buffer =
         app::find_or_create_edit_buffer(app.property_edit_buffers, editor.field, row.value);
     std::string text = buffer.text;  // the list may change before the commit
@@ -140,7 +140,7 @@ void text_row(EditorApp& app, const PropertyRow& row, const PropertyEditor::Text
         ui::label(row.unit);
     }
     if (!editor.multiline)
-        parameter_button(app, row);
+        parameter_button(app, row, section);
     app::PropertyEditBuffer* current = app::find_edit_buffer(app.property_edit_buffers, editor.field);
     current->text = text;
     if (auto due = app::due_text_commit(*current, requested))
@@ -213,11 +213,12 @@ void error_text(const std::string& text) {
 }
 
 // The bind action of the row whose name field is open, if this is that row.
-const app::PropertyAction::BindNewParameter* bind_with_open_form(const EditorApp& app, const PropertyRow& row) {
+const app::PropertyAction::BindNewParameter* bind_with_open_form(const EditorApp& app, const PropertyRow& row,
+                                                                 std::uint64_t section) {
     if (!app.parameter_name_form || !row.parameter_action)
         return nullptr;
     const auto* bind = std::get_if<app::PropertyAction::BindNewParameter>(&row.parameter_action->action.value);
-    return bind && app::is_name_form_of(*app.parameter_name_form, *bind) ? bind : nullptr;
+    return bind && app::shows_name_form(*app.parameter_name_form, *bind, section) ? bind : nullptr;
 }
 
 // The name of the new parameter under its row: Create (or Enter) binds, a
@@ -304,7 +305,7 @@ bool fold_all_buttons(const std::vector<std::uint64_t>& keys, app::OpenPropertyS
 // The height a row below the visible area stands in for: one line for the
 // label, one widget, and a line each for a note and an error. It only sizes
 // the scroll range; the row is drawn in full once it scrolls into view.
-float estimated_row_height(const EditorApp& app, const PropertyRow& row, bool has_error) {
+float estimated_row_height(const EditorApp& app, const PropertyRow& row, bool has_error, std::uint64_t section) {
     const float line = ImGui::GetTextLineHeightWithSpacing();
     float height = line;
     if (row.editor.get<PropertyEditor::ReadOnly>())
@@ -318,7 +319,7 @@ float estimated_row_height(const EditorApp& app, const PropertyRow& row, bool ha
         height += line;
     if (has_error)
         height += line;
-    if (bind_with_open_form(app, row))
+    if (bind_with_open_form(app, row, section))
         height += line * 2.0F + ImGui::GetFrameHeightWithSpacing() * 2.0F;
     return height;
 }
@@ -328,9 +329,10 @@ float estimated_row_height(const EditorApp& app, const PropertyRow& row, bool ha
 struct RowEditorDrawer {
     EditorApp& app;
     const PropertyRow& row;
+    std::uint64_t section;
 
-    void operator()(const PropertyEditor::ReadOnly&) const { read_only_value(app, row); }
-    void operator()(const PropertyEditor::Text& editor) const { text_row(app, row, editor); }
+    void operator()(const PropertyEditor::ReadOnly&) const { read_only_value(app, row, section); }
+    void operator()(const PropertyEditor::Text& editor) const { text_row(app, row, editor, section); }
     void operator()(const PropertyEditor::Adjust& editor) const { adjust_row(app, row, editor); }
     void operator()(const PropertyEditor::Toggle& editor) const { toggle_row(app, row, editor); }
     void operator()(const PropertyEditor::Choice& editor) const { choice_row(app, row, editor); }
@@ -377,7 +379,7 @@ PropertiesFrame prepare_properties_frame(const EditorApp& app, bool matching_net
     return frame;
 }
 
-void show_properties_panel(EditorApp& app, const std::vector<PropertyRow>& rows) {
+void show_properties_panel(EditorApp& app, const std::vector<PropertyRow>& rows, std::uint64_t section) {
     // Rows below the visible part of the panel are only measured out, unless
     // a widget is active: it must keep being drawn to see its focus loss.
     const bool may_skip = !ImGui::IsAnyItemActive();
@@ -388,19 +390,19 @@ void show_properties_panel(EditorApp& app, const std::vector<PropertyRow>& rows)
         if (may_skip && ImGui::GetCursorScreenPos().y > visible_bottom) {
             const app::PropertyEditBuffer* buffer =
                 field ? app::find_edit_buffer(app.property_edit_buffers, *field) : nullptr;
-            ImGui::Dummy(ImVec2(0.0F, estimated_row_height(app, row, buffer && buffer->error)));
+            ImGui::Dummy(ImVec2(0.0F, estimated_row_height(app, row, buffer && buffer->error, section)));
             continue;
         }
         ImGui::PushID(static_cast<int>(i));
         ui::label(row.label);
-        std::visit(RowEditorDrawer{app, row}, row.editor.value);
+        std::visit(RowEditorDrawer{app, row, section}, row.editor.value);
         if (field)
             if (const app::PropertyEditBuffer* buffer = app::find_edit_buffer(app.property_edit_buffers, *field);
                 buffer && buffer->error)
                 error_text(*buffer->error);
         if (row.note)
             weak_wrapped(*row.note);
-        if (const auto* bind = bind_with_open_form(app, row))
+        if (const auto* bind = bind_with_open_form(app, row, section))
             parameter_name_form(app, *bind);
         ImGui::PopID();
     }
@@ -440,7 +442,7 @@ void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame) {
         if (ImGui::IsItemToggledOpen())
             app::toggle_section(keys[i], app.section_open_state);
         if (open)
-            show_properties_panel(app, section.rows);
+            show_properties_panel(app, section.rows, keys[i]);
         ImGui::PopID();
     }
     ImGui::EndChild();

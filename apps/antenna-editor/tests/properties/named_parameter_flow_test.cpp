@@ -190,6 +190,93 @@ TEST(NamedParameterFlow, BindEditUndoRedoThenOptimize) {
     EXPECT_EQ(dipole_length(h), start_length);
 }
 
+// The active frequency bound from the Simulation section like any other
+// value; the parameter then sets the frequency a calculation runs at.
+TEST(NamedParameterFlow, BindTheActiveFrequencyThenCalculateAtItsValue) {
+    FrameHarness h;
+    h.frame();
+    domain::LiveDocument& live = h.app().session.live_document;
+    click_add_entry(h, {"Antenna Templates", "Simple", "Half-Wave Dipole"});
+    click_add_entry(h, {"Feed Point"});
+    ASSERT_EQ(live.document().feed_points.size(), 1U);
+    const double start_hz = live.document().simulation.active_frequency.hertz();
+
+    h.click_item_in("antenna_object_tree", "Simulation");
+    h.frame();
+    h.click_item_in(panel, "Electrical");
+    h.frame();
+    h.click(middle(button_beside(h, "Active frequency", "Bind…")));
+    h.frame();
+    ASSERT_TRUE(h.app().parameter_name_form.has_value());
+    EXPECT_EQ(h.app().parameter_name_form->name, "activeFrequency");
+    h.click_item_in(panel, "Create");
+    h.frame();
+    EXPECT_EQ(h.app().status_line, "Named parameter activeFrequency created and bound; Undo is available.");
+    EXPECT_EQ(live.undo_count(), 3U);
+    EXPECT_EQ(live.next_undo_description(), "Bind simulation.activeFrequency to new parameter activeFrequency");
+    ASSERT_EQ(live.document().property_bindings.size(), 1U);
+    const domain::PropertyBinding& binding = live.document().property_bindings.front();
+    EXPECT_TRUE(binding.target.is_document());
+    EXPECT_EQ(binding.property_id, "simulation.activeFrequency");
+    EXPECT_EQ(domain::evaluate_parameter_by_name(live.document().parameters, "activeFrequency")->value(), start_hz);
+    EXPECT_EQ(live.document().simulation.active_frequency.hertz(), start_hz);
+    // The row is driven now: no field, its parameter named, Unbind beside it.
+    EXPECT_TRUE(h.item_in(panel, "Controlled by named parameter activeFrequency; edit that parameter instead.")
+                    .has_value());
+    EXPECT_TRUE(h.item_in(panel, "Unbind").has_value());
+    EXPECT_EQ(std::ranges::count(h.items_in(panel), std::string_view{"Active frequency"}, &ui::RecordedItem::label),
+              1);  // its caption only
+
+    // The parameter moves the frequency, and a calculation runs at it.
+    h.click_item_in("antenna_object_tree", "activeFrequency \u00b7 P1");
+    h.frame();
+    h.click_item_in(panel, "Parameter");
+    h.frame();
+    type_over(h, middle(field_of(h, "Value")), "7.1 MHz");
+    EXPECT_EQ(live.next_undo_description(), "Edit named parameter");
+    EXPECT_EQ(live.document().simulation.active_frequency.hertz(), 7.1e6);
+    set_ui_mode(h.app(), UiMode::Engineer);
+    h.app().analysis.backend_choice = app::BackendChoice::FakeSolver;
+    h.frame();
+    h.click_menu("Simulation", "Calculate Single");
+    EXPECT_EQ(frames_until_idle(h).back(), "single-frequency result published.");
+    const auto& records = h.app().analysis.measurement_history.records;
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records.back().output.context.run_settings.frequency_hz, 7.1e6);
+}
+
+// A Quad Loop shows its design frequency in two sections; Bind… beside the
+// second opens one name field, under that row.
+TEST(NamedParameterFlow, TheNameFieldOpensUnderThePressedRowOnly) {
+    FrameHarness h;
+    h.frame();
+    domain::LiveDocument& live = h.app().session.live_document;
+    click_add_entry(h, {"Antenna Templates", "Loop", "Quad Loop"});
+    ASSERT_EQ(live.document().components.size(), 1U);
+    h.click_item_in("antenna_object_tree", live.document().components.front()->name() + " \u00b7 C1");
+    h.frame();
+    h.click_item_in(panel, "Quad Loop Geometry");
+    h.frame();
+    h.click_item_in(panel, "Electrical Size Adjustment");
+    h.frame();
+    std::vector<ui::RecordedItem> binds;
+    for (const ui::RecordedItem& item : h.items_in(panel))
+        if (item.label == "Bind…") binds.push_back(item);
+    const auto lowest = std::ranges::max_element(binds, {}, [](const ui::RecordedItem& item) { return item.min.y; });
+    ASSERT_NE(lowest, binds.end());
+    // The lowest Bind… is the Design frequency of Electrical Size Adjustment.
+    const float pressed_y = lowest->min.y;
+    h.click(middle(*lowest));
+    h.frame();
+    ASSERT_TRUE(h.app().parameter_name_form.has_value());
+    EXPECT_EQ(h.app().parameter_name_form->property_id, "simulation.activeFrequency");
+    std::vector<ui::RecordedItem> fields;
+    for (const ui::RecordedItem& item : h.items_in(panel))
+        if (item.label == "parameter name") fields.push_back(item);
+    ASSERT_EQ(fields.size(), 1U);
+    EXPECT_GT(fields.front().min.y, pressed_y);
+}
+
 // Unbind from the row and Remove from the parameter view, each one step.
 TEST(NamedParameterFlow, UnbindThenRemoveTheParameter) {
     FrameHarness h;

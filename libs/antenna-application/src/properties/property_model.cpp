@@ -285,6 +285,15 @@ bool is_property_bound(const domain::AntennaDocument& document, const domain::Pr
 PropertyRow make_bound_property_row(const domain::AntennaDocument& document, const domain::PropertyTarget& target,
                                     std::string_view label, std::string_view property_id,
                                     ParameterDimension dimension, double si_value, char separator) {
+    return make_bound_property_row(
+        document, target, label, property_id, dimension, si_value, separator,
+        PropertyField{PropertyField::SemanticProperty{target, std::string{property_id}, dimension}});
+}
+
+PropertyRow make_bound_property_row(const domain::AntennaDocument& document, const domain::PropertyTarget& target,
+                                    std::string_view label, std::string_view property_id,
+                                    ParameterDimension dimension, double si_value, char separator,
+                                    PropertyField unbound_field) {
     Result<std::string> text = format_dimension_value(si_value, dimension, document.display_units, separator);
     const bool shown = text.has_value();
     PropertyRow row{std::string{label},
@@ -303,8 +312,7 @@ PropertyRow make_bound_property_row(const domain::AntennaDocument& document, con
             PropertyAction{PropertyAction::UnbindProperty{target, std::string{property_id}}}};
         return row;
     }
-    row.editor = PropertyEditor{PropertyEditor::Text{
-        PropertyField{PropertyField::SemanticProperty{target, std::string{property_id}, dimension}}, false}};
+    row.editor = PropertyEditor{PropertyEditor::Text{std::move(unbound_field), false}};
     // A value that cannot be shown cannot start a parameter either.
     if (shown)
         row.parameter_action = PropertyRowAction{

@@ -125,12 +125,18 @@ std::optional<PropertyCommit> due_text_commit(const PropertyEditBuffer& buffer, 
     return PropertyCommit{buffer.field, buffer.text};
 }
 
-ParameterNameForm open_parameter_name_form(const PropertyAction::BindNewParameter& bind) {
-    return ParameterNameForm{bind.target, bind.property_id, bind.name, std::nullopt};
+ParameterNameForm open_parameter_name_form(const PropertyAction::BindNewParameter& bind,
+                                           std::optional<std::uint64_t> section) {
+    return ParameterNameForm{bind.target, bind.property_id, bind.name, std::nullopt, section};
 }
 
 bool is_name_form_of(const ParameterNameForm& form, const PropertyAction::BindNewParameter& bind) {
     return form.target == bind.target && form.property_id == bind.property_id;
+}
+
+bool shows_name_form(const ParameterNameForm& form, const PropertyAction::BindNewParameter& bind,
+                     std::uint64_t section) {
+    return is_name_form_of(form, bind) && (!form.section || *form.section == section);
 }
 
 }  // namespace orvex::app

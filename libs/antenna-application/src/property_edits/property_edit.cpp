@@ -94,10 +94,19 @@ Result<EditOutcome> edit_ground_conductivity(LiveDocument& live, std::string_vie
     return commit_ground_settings(live, current.active_frequency, current.reference_impedance, std::move(ground));
 }
 
+// A simulation setting a parameter drives moves only with that parameter,
+// whichever field the value was typed into.
+domain::Status refuse_bound_setting(const domain::AntennaDocument& document, std::string_view property_id) {
+    if (is_property_bound(document, domain::PropertyTarget{domain::PropertyTarget::Document{}}, property_id))
+        return fail(DomainErrorCode::InvalidPropertyBinding, "This property is controlled by a named parameter");
+    return {};
+}
+
 Result<EditOutcome> edit_frequency(LiveDocument& live, std::string_view text, char separator,
                                    const domain::DisplayUnits& units) {
     const std::string completed = append_frequency_unit(text, units.frequency);
     const double value = ORVEX_TRY(parse_property_number(completed, separator, ParameterDimension::Frequency));
+    ORVEX_CHECK(refuse_bound_setting(live.document(), "simulation.activeFrequency"));
     const domain::Frequency frequency = ORVEX_TRY(domain::new_frequency(value));
     const domain::SimulationSettings& current = live.document().simulation;
     domain::SimulationSettings settings =
@@ -107,6 +116,7 @@ Result<EditOutcome> edit_frequency(LiveDocument& live, std::string_view text, ch
 
 Result<EditOutcome> edit_reference_impedance(LiveDocument& live, std::string_view text, char separator) {
     const double value = ORVEX_TRY(parse_property_number(text, separator, ParameterDimension::Resistance));
+    ORVEX_CHECK(refuse_bound_setting(live.document(), "simulation.referenceImpedance"));
     const domain::Resistance impedance = ORVEX_TRY(domain::new_resistance(value));
     const domain::SimulationSettings& current = live.document().simulation;
     domain::SimulationSettings settings =

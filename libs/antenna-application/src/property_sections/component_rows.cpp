@@ -59,9 +59,16 @@ PropertyRow make_design_frequency_row(double frequency_hz, domain::FrequencyUnit
                                     PropertyField{PropertyField::SimulationFrequency{}}, separator);
 }
 
+PropertyRow make_active_frequency_row(const domain::AntennaDocument& document, std::string_view label,
+                                      char separator) {
+    return make_bound_property_row(document, domain::PropertyTarget{domain::PropertyTarget::Document{}}, label,
+                                   "simulation.activeFrequency", ParameterDimension::Frequency,
+                                   document.simulation.active_frequency.hertz(), separator,
+                                   PropertyField{PropertyField::SimulationFrequency{}});
+}
+
 PropertyRow make_design_frequency_row(const domain::AntennaDocument& document, char separator) {
-    return make_design_frequency_row(document.simulation.active_frequency.hertz(), document.display_units.frequency,
-                                     separator);
+    return make_active_frequency_row(document, property_text(TextId::PropertyRowDesignFrequency), separator);
 }
 
 std::vector<PropertyRow> make_bound_point_rows(const domain::AntennaDocument& document,
@@ -140,9 +147,12 @@ PropertySection build_advanced_segmentation_section(const domain::SemanticCompon
     return section;
 }
 
-PropertySection build_electrical_size_section(double frequency_hz, domain::FrequencyUnit unit,
-                                              std::string_view size_label, std::string_view size_symbol,
-                                              double size_m, PropertyField target_ratio_field, char separator) {
+namespace {
+
+// Design frequency, λ₀, the size, its ratio to λ₀ and the Adjust row.
+PropertySection electrical_size_section(PropertyRow design_frequency, double frequency_hz,
+                                        std::string_view size_label, std::string_view size_symbol, double size_m,
+                                        PropertyField target_ratio_field, char separator) {
     const double wavelength = 299792458.0 / frequency_hz;
     const bool wavelength_known = std::isfinite(wavelength) && wavelength > 0.0;
     std::string ratio = unavailable();
@@ -152,7 +162,7 @@ PropertySection build_electrical_size_section(double frequency_hz, domain::Frequ
                 ratio = std::move(*text);
 
     PropertySection section = titled_section(TextId::PropertySectionElectricalSize);
-    section.rows.push_back(make_design_frequency_row(frequency_hz, unit, separator));
+    section.rows.push_back(std::move(design_frequency));
     section.rows.push_back(wavelength_known ? make_number_readout_row(property_text(TextId::PropertyRowWavelength),
                                                                       wavelength, "m", separator)
                                             : make_text_property_row(property_text(TextId::PropertyRowWavelength),
@@ -170,31 +180,42 @@ PropertySection build_electrical_size_section(double frequency_hz, domain::Frequ
     return section;
 }
 
-PropertySection build_electrical_size_section(const domain::AntennaDocument& document, std::string_view size_label,
-                                              std::string_view size_symbol, double size_m,
-                                              PropertyField target_ratio_field, char separator) {
-    return build_electrical_size_section(document.simulation.active_frequency.hertz(),
-                                         document.display_units.frequency, size_label, size_symbol, size_m,
-                                         std::move(target_ratio_field), separator);
-}
-
-void append_wavelength_relative_rows(std::vector<PropertyRow>& rows, double frequency_hz, domain::FrequencyUnit unit,
-                                     std::string_view size_label, std::string_view size_symbol, double size_m,
-                                     PropertyField target_ratio_field, char separator) {
-    PropertySection section = build_electrical_size_section(frequency_hz, unit, size_label, size_symbol, size_m,
-                                                            std::move(target_ratio_field), separator);
+void append_size_rows(std::vector<PropertyRow>& rows, PropertySection section) {
     rows.push_back(make_text_property_row(property_text(TextId::PropertyRowSizeAdjustment),
                                           property_text(TextId::WavelengthRelative), ""));
     for (PropertyRow& row : section.rows)
         rows.push_back(std::move(row));
 }
 
+}  // namespace
+
+PropertySection build_electrical_size_section(double frequency_hz, domain::FrequencyUnit unit,
+                                              std::string_view size_label, std::string_view size_symbol,
+                                              double size_m, PropertyField target_ratio_field, char separator) {
+    return electrical_size_section(make_design_frequency_row(frequency_hz, unit, separator), frequency_hz,
+                                   size_label, size_symbol, size_m, std::move(target_ratio_field), separator);
+}
+
+PropertySection build_electrical_size_section(const domain::AntennaDocument& document, std::string_view size_label,
+                                              std::string_view size_symbol, double size_m,
+                                              PropertyField target_ratio_field, char separator) {
+    return electrical_size_section(make_design_frequency_row(document, separator),
+                                   document.simulation.active_frequency.hertz(), size_label, size_symbol, size_m,
+                                   std::move(target_ratio_field), separator);
+}
+
+void append_wavelength_relative_rows(std::vector<PropertyRow>& rows, double frequency_hz, domain::FrequencyUnit unit,
+                                     std::string_view size_label, std::string_view size_symbol, double size_m,
+                                     PropertyField target_ratio_field, char separator) {
+    append_size_rows(rows, build_electrical_size_section(frequency_hz, unit, size_label, size_symbol, size_m,
+                                                         std::move(target_ratio_field), separator));
+}
+
 void append_wavelength_relative_rows(std::vector<PropertyRow>& rows, const domain::AntennaDocument& document,
                                      std::string_view size_label, std::string_view size_symbol, double size_m,
                                      PropertyField target_ratio_field, char separator) {
-    append_wavelength_relative_rows(rows, document.simulation.active_frequency.hertz(),
-                                    document.display_units.frequency, size_label, size_symbol, size_m,
-                                    std::move(target_ratio_field), separator);
+    append_size_rows(rows, build_electrical_size_section(document, size_label, size_symbol, size_m,
+                                                         std::move(target_ratio_field), separator));
 }
 
 }  // namespace orvex::app

@@ -1,5 +1,7 @@
 #include "orvex/app/property_sections/property_sections.hpp"
 
+#include "orvex/app/property_sections/component_rows.hpp"
+
 #include "orvex/domain/document/material.hpp"
 #include "orvex/domain/document/settings.hpp"
 #include "orvex/domain/values/text.hpp"
@@ -188,16 +190,16 @@ PropertyView build_environment_property_view(const AntennaDocument& document, ch
 
 PropertyView build_simulation_property_view(const AntennaDocument& document, char separator) {
     const domain::SimulationSettings& simulation = document.simulation;
-    const domain::FrequencyUnit unit = document.display_units.frequency;
     PropertySection electrical = titled_section(TextId::PropertySectionElectrical);
-    electrical.rows.push_back(make_number_property_row(
-        property_text(TextId::PropertyRowActiveFrequency),
-        simulation.active_frequency.hertz() / frequency_unit_size(unit), frequency_unit_symbol(unit),
-        PropertyField{PropertyField::SimulationFrequency{}}, separator));
-    electrical.rows.push_back(make_number_property_row(property_text(TextId::PropertyRowReferenceImpedance),
-                                                       simulation.reference_impedance.ohms(), "\u03a9",
-                                                       PropertyField{PropertyField::SimulationReferenceImpedance{}},
-                                                       separator));
+    // Both values bind like any other; unbound, their fields still edit the
+    // settings themselves.
+    electrical.rows.push_back(
+        make_active_frequency_row(document, property_text(TextId::PropertyRowActiveFrequency), separator));
+    electrical.rows.push_back(make_bound_property_row(
+        document, domain::PropertyTarget{domain::PropertyTarget::Document{}},
+        property_text(TextId::PropertyRowReferenceImpedance), "simulation.referenceImpedance",
+        domain::ParameterDimension::Resistance, simulation.reference_impedance.ohms(), separator,
+        PropertyField{PropertyField::SimulationReferenceImpedance{}}));
     electrical.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowGroundModel),
                                                      property_text(ground_choice(simulation.ground.mode).label), ""));
     electrical.rows.push_back(make_text_property_row(property_text(TextId::PropertyRowSweepSegmentation),

@@ -386,5 +386,21 @@ TEST(ParameterNameFormRouting, CreateBindsARefusedNameStaysInTheForm) {
     EXPECT_EQ(live.undo_count(), 3u);
 }
 
+// The active frequency is shown in several sections of one view (a Loop's
+// geometry and its Electrical Size Adjustment); the name field opens under
+// the row whose Bind… was pressed, not under each.
+TEST(ParameterNameFormRouting, TheFormStaysInTheSectionThatOpenedIt) {
+    const A::BindNewParameter frequency{PropertyTarget{PropertyTarget::Document{}}, "simulation.activeFrequency",
+                                        ParameterDimension::Frequency, 14.2e6, "MHz", "activeFrequency"};
+    const ParameterNameForm opened = open_parameter_name_form(frequency, 7);
+    EXPECT_TRUE(shows_name_form(opened, frequency, 7));
+    EXPECT_FALSE(shows_name_form(opened, frequency, 8));
+    EXPECT_FALSE(shows_name_form(opened, bind_dipole_diameter("d"), 7));
+    // A form that knows no section goes under every row of its property.
+    const ParameterNameForm anywhere = open_parameter_name_form(frequency);
+    EXPECT_TRUE(shows_name_form(anywhere, frequency, 7));
+    EXPECT_TRUE(shows_name_form(anywhere, frequency, 8));
+}
+
 }  // namespace
 }  // namespace orvex::app

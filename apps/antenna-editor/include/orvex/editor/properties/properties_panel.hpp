@@ -6,6 +6,7 @@
 #include "orvex/editor/ui/editor_app.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace orvex::editor {
@@ -29,8 +30,8 @@ using app::property_display_units;
 // The panel's heading, the fold buttons and one collapsible block per section.
 void show_properties_panel_body(EditorApp& app, const PropertiesFrame& frame);
 
-// The rows of one section; commits and actions go to the commit routing as
-// they happen.
-void show_properties_panel(EditorApp& app, const std::vector<app::PropertyRow>& rows);
+// The rows of the section with this key (property_section_key); commits and
+// actions go to the commit routing as they happen.
+void show_properties_panel(EditorApp& app, const std::vector<app::PropertyRow>& rows, std::uint64_t section);
 
 }  // namespace orvex::editor

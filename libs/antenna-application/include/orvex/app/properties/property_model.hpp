@@ -430,5 +430,12 @@ domain::Result<std::string> format_dimension_value(double si_value, domain::Para
                                                   std::string_view property_id,
                                                   domain::ParameterDimension dimension, double si_value,
                                                   char separator);
+// The same for a value the document also edits through a field of its own
+// (the simulation settings): unbound, the text field commits to that field.
+[[nodiscard]] PropertyRow make_bound_property_row(const domain::AntennaDocument& document,
+                                                  const domain::PropertyTarget& target, std::string_view label,
+                                                  std::string_view property_id,
+                                                  domain::ParameterDimension dimension, double si_value,
+                                                  char separator, PropertyField unbound_field);
 
 }  // namespace orvex::app

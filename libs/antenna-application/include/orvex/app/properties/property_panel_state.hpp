@@ -34,11 +34,19 @@ struct ParameterNameForm {
     std::string property_id;
     std::string name;                  // starts as the name the row proposes
     std::optional<std::string> error;  // failure of the last Create
+    // The key of the section whose row opened it (property_section_key): a
+    // value shown in several sections, the active frequency, gets one field.
+    std::optional<std::uint64_t> section;
     friend bool operator==(const ParameterNameForm&, const ParameterNameForm&) = default;
 };
 
-[[nodiscard]] ParameterNameForm open_parameter_name_form(const PropertyAction::BindNewParameter& bind);
+[[nodiscard]] ParameterNameForm open_parameter_name_form(const PropertyAction::BindNewParameter& bind,
+                                                         std::optional<std::uint64_t> section = std::nullopt);
 [[nodiscard]] bool is_name_form_of(const ParameterNameForm& form, const PropertyAction::BindNewParameter& bind);
+// Whether the form goes under this row of the section with this key: the
+// row's property, in the section it was opened from when it knows one.
+[[nodiscard]] bool shows_name_form(const ParameterNameForm& form, const PropertyAction::BindNewParameter& bind,
+                                   std::uint64_t section);
 
 using OpenPropertySections = std::unordered_set<std::uint64_t>;
 

@@ -46,6 +46,10 @@ namespace orvex::app {
 
 // The frequency in its display unit, editing SimulationFrequency.
 [[nodiscard]] PropertyRow make_design_frequency_row(double frequency_hz, domain::FrequencyUnit unit, char separator);
+// The document's active frequency the same way wherever it is shown, with
+// the Bind… of `simulation.activeFrequency`; read-only while bound.
+[[nodiscard]] PropertyRow make_active_frequency_row(const domain::AntennaDocument& document, std::string_view label,
+                                                    char separator);
 [[nodiscard]] PropertyRow make_design_frequency_row(const domain::AntennaDocument& document, char separator);
 
 // Design frequency, λ₀, the size, its ratio to λ₀ and the Adjust row of the
@@ -54,7 +58,8 @@ namespace orvex::app {
                                                             std::string_view size_label,
                                                             std::string_view size_symbol, double size_m,
                                                             PropertyField target_ratio_field, char separator);
-// At the document's active frequency, in its display unit.
+// At the document's active frequency, in its display unit; the Design
+// frequency row is make_design_frequency_row's.
 [[nodiscard]] PropertySection build_electrical_size_section(const domain::AntennaDocument& document,
                                                             std::string_view size_label,
                                                             std::string_view size_symbol, double size_m,
