@@ -22,8 +22,9 @@ constexpr float messages_min_height = 96.0F;
 // line, the oldest giving way when they do not fit: a run's news must not push
 // the results down under the pointer (Start and Cancel would jump). A refusal
 // or a warning, or a newest text too long for the line, wraps instead in a box
-// of fixed height that scrolls, so it reads to its end; a line never breaks
-// inside a number or a name with its reference.
+// of fixed height that scrolls, so it reads to its end; a line breaks only at
+// spaces, never inside a unit a message marks (a coordinate, a name with its
+// reference).
 void show_frame_messages(const EditorApp& app) {
     if (app.frame_messages.empty() || app.frame_messages.back().text != app.status_line) {
         ui::wrapped_message(app.status_line, {});

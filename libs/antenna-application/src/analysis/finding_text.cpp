@@ -35,10 +35,11 @@ std::string coordinate_text(double metres, const TextUnits& units) {
 // may break between coordinates, never inside one, and the last keeps the
 // unit with it.
 MarkedText point_text(const domain::Point3& point, const TextUnits& units) {
+    const TextId pattern = units.separator == ',' ? TextId::FindingPointDecimalComma : TextId::FindingPoint;
+    const auto coordinate = [&units](double metres) { return unbroken_text(coordinate_text(metres, units)); };
+    const MarkedText unit = unbroken_text(length_unit_symbol(units.length));
     MarkedText text =
-        fill_marked(english(units.separator == ',' ? TextId::FindingPointDecimalComma : TextId::FindingPoint),
-                    {unbroken_text(coordinate_text(point.x(), units)), unbroken_text(coordinate_text(point.y(), units)),
-                     unbroken_text(coordinate_text(point.z(), units)), unbroken_text(length_unit_symbol(units.length))});
+        fill_marked(english(pattern), {coordinate(point.x()), coordinate(point.y()), coordinate(point.z()), unit});
     if (text.unbroken.size() == 4) {
         text.unbroken[2].end = text.unbroken[3].end;
         text.unbroken.pop_back();
@@ -70,10 +71,11 @@ MarkedText finding_message_text(const domain::ValidationDiagnostic& finding, con
     const bool error = finding.severity == domain::DiagnosticSeverity::Error;
     const MarkedText severity = plain_text(english(error ? TextId::FindingError : TextId::DiagnosticWarning));
     const MarkedText problem = plain_text(finding.problem);
-    const MarkedText correction = plain_text(finding.correction ? std::string_view{*finding.correction} : std::string_view{});
+    const MarkedText correction = plain_text(finding.correction.value_or(std::string{}));
     MarkedText aside = plain_text(finding.detail.value_or(std::string{}));
     if (MarkedText place = finding_place_text(finding, reader); !place.text.empty())
-        aside = aside.text.empty() ? std::move(place) : fill_marked(english(TextId::FindingDetailAndPlace), {aside, place});
+        aside = aside.text.empty() ? std::move(place)
+                                   : fill_marked(english(TextId::FindingDetailAndPlace), {aside, place});
     if (aside.text.empty()) return fill_marked(english(TextId::ModelFinding), {severity, problem, correction});
     return fill_marked(english(TextId::ModelFindingWithDetail), {severity, problem, aside, correction});
 }

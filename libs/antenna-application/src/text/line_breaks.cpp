@@ -15,7 +15,8 @@ MarkedText unbroken_text(std::string_view text) {
 void append_marked(MarkedText& text, const MarkedText& more) {
     const std::size_t offset = text.text.size();
     text.text += more.text;
-    for (const TextSpan& span : more.unbroken) text.unbroken.push_back(TextSpan{offset + span.begin, offset + span.end});
+    for (const TextSpan& span : more.unbroken)
+        text.unbroken.push_back(TextSpan{offset + span.begin, offset + span.end});
 }
 
 MarkedText fill_marked(std::string_view pattern, std::initializer_list<MarkedText> values) {

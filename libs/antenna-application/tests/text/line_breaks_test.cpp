@@ -77,7 +77,8 @@ TEST(LineBreaks, LinesBreakAtSpacesOutsideTheMarkedUnits) {
 }
 
 TEST(LineBreaks, FilledValuesKeepTheirMarks) {
-    const MarkedText point = fill_marked("({}, {}) {}", {unbroken_text("1.00"), unbroken_text("-2.00"), plain_text("m")});
+    const MarkedText point =
+        fill_marked("({}, {}) {}", {unbroken_text("1.00"), unbroken_text("-2.00"), plain_text("m")});
     EXPECT_EQ(point.text, "(1.00, -2.00) m");
     EXPECT_EQ(stretches(point), (std::vector<std::string>{"1.00", "-2.00"}));
 
