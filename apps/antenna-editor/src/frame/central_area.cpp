@@ -22,10 +22,12 @@ constexpr float messages_min_height = 96.0F;
 // line, the oldest giving way when they do not fit: a run's news must not push
 // the results down under the pointer (Start and Cancel would jump). A refusal
 // or a warning, or a newest text too long for the line, wraps instead in a box
-// of fixed height that scrolls, so it reads to its end.
+// of fixed height that scrolls, so it reads to its end; a line breaks only at
+// spaces, never inside a unit a message marks (a coordinate, a name with its
+// reference).
 void show_frame_messages(const EditorApp& app) {
     if (app.frame_messages.empty() || app.frame_messages.back().text != app.status_line) {
-        ui::wrapped_label(app.status_line);
+        ui::wrapped_message(app.status_line, {});
         return;
     }
     const auto width_of = [](const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; };
@@ -36,7 +38,7 @@ void show_frame_messages(const EditorApp& app) {
     if (findings || width_of(app.frame_messages.back().text) > room) {
         const float height = ImGui::GetTextLineHeightWithSpacing() * 4.0F + ImGui::GetStyle().ItemSpacing.y;
         ImGui::BeginChild("frame_messages", ImVec2(0.0F, height), false);
-        for (const app::Message& message : app.frame_messages) ui::wrapped_label(message.text);
+        for (const app::Message& message : app.frame_messages) ui::wrapped_message(message.text, message.unbroken);
         ImGui::EndChild();
         return;
     }

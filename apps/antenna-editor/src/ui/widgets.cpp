@@ -66,6 +66,22 @@ void wrapped_label(std::string_view text) {
     record_item(text);
 }
 
+void wrapped_message(std::string_view text, std::span<const app::TextSpan> unbroken) {
+    // ImGui's own wrap would also break after a comma or a full stop, inside
+    // a number with a decimal comma.
+    const std::vector<std::string_view> lines =
+        app::break_lines(text, unbroken, ImGui::GetContentRegionAvail().x, [](std::string_view piece) {
+            return ImGui::CalcTextSize(piece.data(), piece.data() + piece.size()).x;
+        });
+    ImGui::BeginGroup();
+    for (const std::string_view line : lines) {
+        ImGui::TextUnformatted(line.data(), line.data() + line.size());
+        if (lines.size() > 1) record_item(line);
+    }
+    ImGui::EndGroup();
+    record_item(text);
+}
+
 namespace {
 
 bool dark_theme() {

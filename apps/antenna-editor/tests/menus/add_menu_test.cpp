@@ -10,8 +10,11 @@
 #include "orvex/editor/menus/add_menu.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -130,8 +133,7 @@ TEST(AddMenu, FeedPointNeedsAComponentAndStraightWireNeedsEngineerMode) {
 // menu (it lands on the driven element), then Calculate. The refusal names
 // both antennas and where they overlap, in the status line and in every
 // message of the check, in the length unit the user reads.
-TEST(AddMenu, AntennasOnTopOfEachOtherAreNamedWithWhereTheyOverlap) {
-    FrameHarness h;
+void add_dipole_onto_wizard_yagi(FrameHarness& h) {
     open_new_antenna_wizard(h.app());
     h.frames(2);
     h.click_item("Yagi");
@@ -144,6 +146,11 @@ TEST(AddMenu, AntennasOnTopOfEachOtherAreNamedWithWhereTheyOverlap) {
     ASSERT_EQ(h.app().session.live_document.document().components.size(), 1u);
     click_add_entry(h, {"Antenna Templates", "Simple", "Half-Wave Dipole"});
     ASSERT_EQ(h.app().session.live_document.document().components.size(), 2u);
+}
+
+TEST(AddMenu, AntennasOnTopOfEachOtherAreNamedWithWhereTheyOverlap) {
+    FrameHarness h;
+    add_dipole_onto_wizard_yagi(h);
 
     // The messages of a refused Calculate with the points written by `at`.
     const auto refusal = [](const auto& at) {
@@ -194,6 +201,66 @@ TEST(AddMenu, AntennasOnTopOfEachOtherAreNamedWithWhereTheyOverlap) {
                   for (std::string* c : {&x, &y, &z}) c->replace(c->find('.'), 1, ",");
                   return "(" + x + "; " + y + "; " + z + ") m";
               }));
+}
+
+// The lines a message of the messages box was drawn in, in order: the items
+// of its scrolling box noted inside its own.
+std::vector<std::string> drawn_lines(const FrameHarness& h, const std::string& message) {
+    std::vector<std::string> lines;
+    const std::optional<ui::RecordedItem> whole = h.item_in("antenna_messages", message);
+    if (!whole) return lines;
+    for (const ui::RecordedItem& item : h.items_in("antenna_messages"))
+        if (item.label != message && item.window == whole->window && item.min.y >= whole->min.y - 0.5F &&
+            item.max.y <= whole->max.y + 0.5F &&
+            item.min.x >= whole->min.x - 0.5F && item.max.x <= whole->max.x + 0.5F)
+            lines.push_back(item.label);
+    return lines;
+}
+
+// The same refusal in a narrow window, with the decimal comma: each message
+// wraps in the messages box between words and between coordinates, never
+// inside a number or inside a name with its reference.
+TEST(AddMenu, ARefusalWrapsNeverInsideANumberOrANameWithItsReference) {
+    FrameHarness h;
+    add_dipole_onto_wizard_yagi(h);
+    h.app().decimal_separator = ',';
+    h.click_menu("Simulation", "Calculate Antenna");
+    h.frame();
+    ASSERT_EQ(h.app().frame_messages.size(), 4u);
+    const std::vector<std::string> units{"Yagi · C1", "Half-Wave Dipole 1 · C2", "-2507,07", "2507,07", "0,00",
+                                         "10000,00) mm"};
+    for (const int width : {820, 860, 900, 940, 980}) {
+        ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), 600.0F);
+        h.frames(2);
+        const ImGuiWindow* box = ImGui::FindWindowByName("antenna_messages");
+        ASSERT_NE(box, nullptr);
+        const float right = box->Pos.x + box->Size.x - ImGui::GetStyle().WindowPadding.x;
+        for (const app::Message& message : h.app().frame_messages) {
+            SCOPED_TRACE(std::to_string(width) + " " + message.text);
+            const std::vector<std::string> lines = drawn_lines(h, message.text);
+            ASSERT_GE(lines.size(), 3u) << "the window is narrow";
+            // Each break is one space of the text, dropped; none falls inside a unit.
+            std::string joined;
+            std::vector<std::size_t> breaks;
+            for (const std::string& line : lines) {
+                if (!joined.empty()) breaks.push_back(joined.size());
+                joined += (joined.empty() ? "" : " ") + line;
+            }
+            EXPECT_EQ(joined, message.text);
+            for (const std::string& unit : units)
+                for (std::size_t at = message.text.find(unit); at != std::string::npos;
+                     at = message.text.find(unit, at + 1))
+                    for (const std::size_t space : breaks) {
+                        EXPECT_FALSE(space > at && space < at + unit.size())
+                            << "\"" << unit << "\" broken between lines";
+                    }
+            for (const ui::RecordedItem& item : h.items_in("antenna_messages")) {
+                if (std::ranges::find(lines, item.label) != lines.end()) {
+                    EXPECT_LE(item.max.x, right + 0.5F) << item.label;
+                }
+            }
+        }
+    }
 }
 
 // Two templates that meet at one point: the engine would join them, so the

@@ -47,7 +47,7 @@ Outcome refused_start(const AnalysisRuntime& runtime, TextId id, const DomainErr
                                       finding_message_text(finding, reader)));
     }
     outcome.then(Outcome::error(
-        fill_text(english(id), {refusal_detail_text(error.detail, runtime.model_findings, reader)})));
+        fill_marked(english(id), {refusal_detail_text(error.detail, runtime.model_findings, reader)})));
     return outcome;
 }
 

@@ -31,56 +31,71 @@ std::string coordinate_text(double metres, const TextUnits& units) {
     return text ? *text : std::string(english(TextId::CellUnavailable));
 }
 
-// With a decimal comma the coordinates are set apart by semicolons.
-std::string point_text(const domain::Point3& point, const TextUnits& units) {
-    return fill_text(english(units.separator == ',' ? TextId::FindingPointDecimalComma : TextId::FindingPoint),
-                     {coordinate_text(point.x(), units), coordinate_text(point.y(), units),
-                      coordinate_text(point.z(), units), length_unit_symbol(units.length)});
+// With a decimal comma the coordinates are set apart by semicolons. A line
+// may break between coordinates, never inside one, and the last keeps the
+// unit with it.
+MarkedText point_text(const domain::Point3& point, const TextUnits& units) {
+    const TextId pattern = units.separator == ',' ? TextId::FindingPointDecimalComma : TextId::FindingPoint;
+    const auto coordinate = [&units](double metres) { return unbroken_text(coordinate_text(metres, units)); };
+    const MarkedText unit = unbroken_text(length_unit_symbol(units.length));
+    MarkedText text =
+        fill_marked(english(pattern), {coordinate(point.x()), coordinate(point.y()), coordinate(point.z()), unit});
+    if (text.unbroken.size() == 4) {
+        text.unbroken[2].end = text.unbroken[3].end;
+        text.unbroken.pop_back();
+    }
+    return text;
 }
 
 }  // namespace
 
-std::string finding_place_text(const domain::ValidationDiagnostic& finding, const FindingReader& reader) {
-    std::string objects;
+MarkedText finding_place_text(const domain::ValidationDiagnostic& finding, const FindingReader& reader) {
+    MarkedText objects;
     const auto add = [&](const std::optional<domain::ObjectId>& id) {
         if (!id) return;
         const std::optional<std::string_view> name = object_name(reader.document, *id);
         if (!name) return;
-        const std::string label = designated_label(*name, *id, reader.names);
-        objects = objects.empty() ? label : fill_text(english(TextId::FindingObjectPair), {objects, label});
+        // The name and its reference read as one, whatever spaces the name has.
+        const MarkedText label = unbroken_text(designated_label(*name, *id, reader.names));
+        objects = objects.text.empty() ? label : fill_marked(english(TextId::FindingObjectPair), {objects, label});
     };
     add(finding.subject);
     // A pair within one object names it once.
     if (finding.partner != finding.subject) add(finding.partner);
-    std::string place = objects;
+    MarkedText place = objects;
     if (finding.point) {
-        const std::string point = point_text(*finding.point, reader.units);
-        place = objects.empty() ? point : fill_text(english(TextId::FindingObjectsAtPoint), {objects, point});
+        const MarkedText point = point_text(*finding.point, reader.units);
+        place = objects.text.empty() ? point : fill_marked(english(TextId::FindingObjectsAtPoint), {objects, point});
     }
-    if (!finding.segment_lengths || place.empty()) return place;
-    return fill_text(english(TextId::FindingSegmentLengths),
-                     {place, coordinate_text((*finding.segment_lengths)[0], reader.units),
-                      coordinate_text((*finding.segment_lengths)[1], reader.units), length_unit_symbol(reader.units.length)});
+    if (!finding.segment_lengths || place.text.empty()) return place;
+    return fill_marked(english(TextId::FindingSegmentLengths),
+                       {place, unbroken_text(coordinate_text((*finding.segment_lengths)[0], reader.units)),
+                        unbroken_text(coordinate_text((*finding.segment_lengths)[1], reader.units) + " " +
+                                      std::string{length_unit_symbol(reader.units.length)})});
 }
 
-std::string finding_message_text(const domain::ValidationDiagnostic& finding, const FindingReader& reader) {
+MarkedText finding_message_text(const domain::ValidationDiagnostic& finding, const FindingReader& reader) {
     const bool error = finding.severity == domain::DiagnosticSeverity::Error;
-    const std::string_view severity = english(error ? TextId::FindingError : TextId::DiagnosticWarning);
-    const std::string_view correction = finding.correction ? std::string_view{*finding.correction} : std::string_view{};
-    std::string aside = finding.detail.value_or(std::string{});
-    if (const std::string place = finding_place_text(finding, reader); !place.empty())
-        aside = aside.empty() ? place : fill_text(english(TextId::FindingDetailAndPlace), {aside, place});
-    if (aside.empty()) return fill_text(english(TextId::ModelFinding), {severity, finding.problem, correction});
-    return fill_text(english(TextId::ModelFindingWithDetail), {severity, finding.problem, aside, correction});
+    const MarkedText severity = plain_text(english(error ? TextId::FindingError : TextId::DiagnosticWarning));
+    const MarkedText problem = plain_text(finding.problem);
+    const MarkedText correction = plain_text(finding.correction.value_or(std::string{}));
+    MarkedText aside = plain_text(finding.detail.value_or(std::string{}));
+    if (MarkedText place = finding_place_text(finding, reader); !place.text.empty())
+        aside = aside.text.empty() ? std::move(place)
+                                   : fill_marked(english(TextId::FindingDetailAndPlace), {aside, place});
+    if (aside.text.empty()) return fill_marked(english(TextId::ModelFinding), {severity, problem, correction});
+    return fill_marked(english(TextId::ModelFindingWithDetail), {severity, problem, aside, correction});
 }
 
-std::string refusal_detail_text(std::string_view detail, std::span<const domain::ValidationDiagnostic> findings,
-                                const FindingReader& reader) {
-    std::string text(detail);
-    if (findings.empty() || !detail.starts_with(findings.front().problem)) return text;
-    const std::string place = finding_place_text(findings.front(), reader);
-    if (!place.empty())
-        text.insert(findings.front().problem.size(), fill_text(english(TextId::FindingPlaceAside), {place}));
+MarkedText refusal_detail_text(std::string_view detail, std::span<const domain::ValidationDiagnostic> findings,
+                               const FindingReader& reader) {
+    if (findings.empty() || !detail.starts_with(findings.front().problem)) return plain_text(detail);
+    const MarkedText place = finding_place_text(findings.front(), reader);
+    if (place.text.empty()) return plain_text(detail);
+    const std::size_t after = findings.front().problem.size();
+    MarkedText text = plain_text(detail.substr(0, after));
+    append_marked(text, fill_marked(english(TextId::FindingPlaceAside), {place}));
+    append_marked(text, plain_text(detail.substr(after)));
     return text;
 }
 

@@ -53,6 +53,14 @@ ValidationDiagnostic finding(std::optional<ObjectId> subject, std::optional<Obje
 
 domain::Point3 point(double x, double y, double z) { return domain::new_point3(x, y, z).value(); }
 
+// The stretches a wrapped line keeps whole, as they read.
+std::vector<std::string> units_of(const std::string& text, const std::vector<TextSpan>& unbroken) {
+    std::vector<std::string> read;
+    for (const TextSpan& span : unbroken) read.push_back(text.substr(span.begin, span.end - span.begin));
+    return read;
+}
+std::vector<std::string> units_of(const MarkedText& text) { return units_of(text.text, text.unbroken); }
+
 TEST(FindingText, NamesTheObjectsByNameAndReferenceAndThePointInTheUsersUnit) {
     const domain::AntennaDocument document = two_dipoles(0.0);
     const TextUnits metres{};
@@ -62,24 +70,30 @@ TEST(FindingText, NamesTheObjectsByNameAndReferenceAndThePointInTheUsersUnit) {
         ValidationDiagnostic finding;
         TextUnits units;
         std::string place;
+        std::vector<std::string> units_kept_whole;  // the names with their references, the coordinates
     };
     const Case cases[] = {
         {"a pair of two components", finding(FIRST_DIPOLE, SECOND_DIPOLE, point(-5.25, 0, 10)), metres,
-         "Dipole · C1 and Dipole 2 · C2 at (-5.25, 0.00, 10.00) m"},
+         "Dipole · C1 and Dipole 2 · C2 at (-5.25, 0.00, 10.00) m",
+         {"Dipole · C1", "Dipole 2 · C2", "-5.25", "0.00", "10.00) m"}},
         {"a decimal comma sets the coordinates apart by semicolons",
          finding(FIRST_DIPOLE, SECOND_DIPOLE, point(-5.25, 0, 10)), millimetres_with_comma,
-         "Dipole · C1 and Dipole 2 · C2 at (-5250,00; 0,00; 10000,00) mm"},
+         "Dipole · C1 and Dipole 2 · C2 at (-5250,00; 0,00; 10000,00) mm",
+         {"Dipole · C1", "Dipole 2 · C2", "-5250,00", "0,00", "10000,00) mm"}},
         {"a pair within one component names it once", finding(SECOND_DIPOLE, SECOND_DIPOLE, point(0, 0, 0.002)),
-         metres, "Dipole 2 · C2 at (0.00, 0.00, 0.002) m"},
-        {"one object without a point", finding(FEED, std::nullopt, std::nullopt), metres, "Feed · F1"},
+         metres, "Dipole 2 · C2 at (0.00, 0.00, 0.002) m", {"Dipole 2 · C2", "0.00", "0.00", "0.002) m"}},
+        {"one object without a point", finding(FEED, std::nullopt, std::nullopt), metres, "Feed · F1", {"Feed · F1"}},
         {"a point without an object", finding(std::nullopt, std::nullopt, point(0, 0, -1)), metres,
-         "(0.00, 0.00, -1.00) m"},
+         "(0.00, 0.00, -1.00) m", {"0.00", "0.00", "-1.00) m"}},
         {"an object the document no longer holds is left out", finding(GONE, FIRST_DIPOLE, std::nullopt), metres,
-         "Dipole · C1"},
-        {"nothing to name", finding(std::nullopt, std::nullopt, std::nullopt), metres, ""},
+         "Dipole · C1", {"Dipole · C1"}},
+        {"nothing to name", finding(std::nullopt, std::nullopt, std::nullopt), metres, "", {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(finding_place_text(c.finding, FindingReader(document, c.units)), c.place) << c.name;
+    for (const Case& c : cases) {
+        const MarkedText place = finding_place_text(c.finding, FindingReader(document, c.units));
+        EXPECT_EQ(place.text, c.place) << c.name;
+        EXPECT_EQ(units_of(place), c.units_kept_whole) << c.name;
+    }
 }
 
 TEST(FindingText, MessagesKeepTheProblemAndCorrectionWordForWord) {
@@ -89,15 +103,22 @@ TEST(FindingText, MessagesKeepTheProblemAndCorrectionWordForWord) {
     struct Case {
         ValidationDiagnostic finding;
         std::string message;
+        std::vector<std::string> units_kept_whole;
     };
     const Case cases[] = {
-        {finding(std::nullopt, std::nullopt, std::nullopt), "Error: Problem. Correction."},
-        {finding(std::nullopt, std::nullopt, std::nullopt, "Detail"), "Error: Problem (Detail). Correction."},
-        {finding(FEED, std::nullopt, std::nullopt, "Detail"), "Error: Problem (Detail; Feed · F1). Correction."},
-        {warning, "Warning: Problem (Dipole · C1 at (1.00, 2.00, 3.00) m). Correction."},
+        {finding(std::nullopt, std::nullopt, std::nullopt), "Error: Problem. Correction.", {}},
+        {finding(std::nullopt, std::nullopt, std::nullopt, "Detail"), "Error: Problem (Detail). Correction.", {}},
+        {finding(FEED, std::nullopt, std::nullopt, "Detail"), "Error: Problem (Detail; Feed · F1). Correction.",
+         {"Feed · F1"}},
+        {warning, "Warning: Problem (Dipole · C1 at (1.00, 2.00, 3.00) m). Correction.",
+         {"Dipole · C1", "1.00", "2.00", "3.00) m"}},
     };
     const FindingReader reader(document, TextUnits{});
-    for (const Case& c : cases) EXPECT_EQ(finding_message_text(c.finding, reader), c.message);
+    for (const Case& c : cases) {
+        const MarkedText message = finding_message_text(c.finding, reader);
+        EXPECT_EQ(message.text, c.message);
+        EXPECT_EQ(units_of(message), c.units_kept_whole) << c.message;
+    }
 }
 
 TEST(FindingText, TheRefusalPlacesItsFirstFinding) {
@@ -105,12 +126,14 @@ TEST(FindingText, TheRefusalPlacesItsFirstFinding) {
     const std::vector<ValidationDiagnostic> findings{finding(FIRST_DIPOLE, SECOND_DIPOLE, point(0, 0, 10)),
                                                      finding(SECOND_DIPOLE, std::nullopt, point(0, 0, 10))};
     const FindingReader reader(document, TextUnits{});
-    EXPECT_EQ(refusal_detail_text("Problem; Problem", findings, reader),
-              "Problem (Dipole · C1 and Dipole 2 · C2 at (0.00, 0.00, 10.00) m); Problem");
+    const MarkedText placed = refusal_detail_text("Problem; Problem", findings, reader);
+    EXPECT_EQ(placed.text, "Problem (Dipole · C1 and Dipole 2 · C2 at (0.00, 0.00, 10.00) m); Problem");
+    EXPECT_EQ(units_of(placed),
+              (std::vector<std::string>{"Dipole · C1", "Dipole 2 · C2", "0.00", "0.00", "10.00) m"}));
     // A refusal that did not come from the findings is left as it is.
     EXPECT_EQ(refusal_detail_text("Solver Model validation failed", findings, reader),
-              "Solver Model validation failed");
-    EXPECT_EQ(refusal_detail_text("Problem", {}, reader), "Problem");
+              plain_text("Solver Model validation failed"));
+    EXPECT_EQ(refusal_detail_text("Problem", {}, reader), plain_text("Problem"));
 }
 
 // Two dipoles on top of each other, through the run command: the messages
@@ -142,6 +165,11 @@ TEST(FindingText, OverlappingDipolesAreRefusedNamingBothAndWhere) {
         "Conductive paths overlap over a positive length",
     };
     EXPECT_EQ(texts, expected);
+    // The messages and the status line keep each name with its reference,
+    // and each coordinate, whole where they wrap.
+    const std::vector<std::string> placed{"Dipole · C1", "Dipole 2 · C2", "0.00", "0.00", "10.00) m"};
+    EXPECT_EQ(units_of(refused.messages.front().text, refused.messages.front().unbroken), placed);
+    EXPECT_EQ(units_of(refused.messages.back().text, refused.messages.back().unbroken), placed);
     EXPECT_FALSE(is_analysis_work_running(runtime));
 
     // Apart, the same two start.

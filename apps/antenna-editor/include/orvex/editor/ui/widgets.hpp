@@ -1,8 +1,11 @@
 #pragma once
 
+#include "orvex/app/text/line_breaks.hpp"
+
 #include <imgui.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +55,11 @@ void label(std::string_view text);
 
 // A label that wraps at the window's edge.
 void wrapped_label(std::string_view text);
+
+// A message that wraps at the window's edge only at its spaces, never inside
+// the stretches marked as units (app::break_lines). Noted as a whole and,
+// when it takes more than one line, line by line.
+void wrapped_message(std::string_view text, std::span<const app::TextSpan> unbroken);
 
 // Error and warning text that reads on both themes.
 [[nodiscard]] ImVec4 error_colour();

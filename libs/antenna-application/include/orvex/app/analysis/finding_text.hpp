@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvex/app/text/display_names.hpp"
+#include "orvex/app/text/line_breaks.hpp"
 #include "orvex/domain/document/document.hpp"
 #include "orvex/domain/generation/model_validation.hpp"
 
@@ -37,20 +38,22 @@ struct FindingReader {
 // The objects a finding names, by name and reference, and the point where it
 // lies: "Half-Wave Dipole 1 · C2 and Yagi 1 · C1 at (0.00, 0.00, 10.00) m".
 // An object the document no longer holds is left out; empty when nothing is
-// left.
-[[nodiscard]] std::string finding_place_text(const domain::ValidationDiagnostic& finding,
-                                             const FindingReader& reader);
+// left. Each name with its reference and each coordinate (the last with the
+// unit) is marked as a unit that a wrapped line never breaks inside; so are
+// they in the texts below.
+[[nodiscard]] MarkedText finding_place_text(const domain::ValidationDiagnostic& finding,
+                                            const FindingReader& reader);
 
 // "Error: <problem> (<detail>; <place>). <correction>.", the parenthesis
 // only with a detail or a place.
-[[nodiscard]] std::string finding_message_text(const domain::ValidationDiagnostic& finding,
-                                               const FindingReader& reader);
+[[nodiscard]] MarkedText finding_message_text(const domain::ValidationDiagnostic& finding,
+                                              const FindingReader& reader);
 
 // A refused build's detail (the findings' problems joined with "; ") with
 // the first finding's place after its problem, so that the status line
 // names what to look at.
-[[nodiscard]] std::string refusal_detail_text(std::string_view detail,
-                                              std::span<const domain::ValidationDiagnostic> findings,
-                                              const FindingReader& reader);
+[[nodiscard]] MarkedText refusal_detail_text(std::string_view detail,
+                                             std::span<const domain::ValidationDiagnostic> findings,
+                                             const FindingReader& reader);
 
 }  // namespace orvex::app

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "orvex/app/shell/selection.hpp"
+#include "orvex/app/text/line_breaks.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvex::app {
@@ -24,8 +26,13 @@ enum class MessageSeverity : std::uint8_t {
 };
 
 struct Message {
+    Message() = default;
+    Message(MessageSeverity message_severity, std::string message_text, std::vector<TextSpan> units = {})
+        : severity(message_severity), text(std::move(message_text)), unbroken(std::move(units)) {}
+
     MessageSeverity severity = MessageSeverity::Info;
     std::string text;
+    std::vector<TextSpan> unbroken;  // stretches of the text a wrapped line never breaks inside
     friend bool operator==(const Message&, const Message&) = default;
 };
 
@@ -51,9 +58,15 @@ struct Outcome {
     [[nodiscard]] static Outcome info(std::string_view text) { return message(MessageSeverity::Info, text); }
     [[nodiscard]] static Outcome warning(std::string_view text) { return message(MessageSeverity::Warning, text); }
     [[nodiscard]] static Outcome error(std::string_view text) { return message(MessageSeverity::Error, text); }
+    [[nodiscard]] static Outcome error(MarkedText text) { return message(MessageSeverity::Error, std::move(text)); }
     [[nodiscard]] static Outcome message(MessageSeverity severity, std::string_view text) {
         Outcome outcome;
         outcome.messages.push_back(Message{severity, std::string(text)});
+        return outcome;
+    }
+    [[nodiscard]] static Outcome message(MessageSeverity severity, MarkedText text) {
+        Outcome outcome;
+        outcome.messages.push_back(Message{severity, std::move(text.text), std::move(text.unbroken)});
         return outcome;
     }
     [[nodiscard]] static Outcome closing_window() {
