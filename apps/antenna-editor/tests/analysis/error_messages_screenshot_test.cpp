@@ -1,13 +1,16 @@
-// Pictures of four messages in the real window under a virtual display, in
+// Pictures of messages in the real window under a virtual display, in
 // English and Ukrainian, at 1280 × 800 and 900 × 600: a calculation refused
 // because two templates touch (with the check's findings in the messages
 // area), one refused because a template lies on the wizard's Yagi, the
-// wizard's Yagi with a Gamma match after its calculation, and a user manual
-// the desktop could not show. Runs only when
+// wizard's Yagi with a Gamma match after its calculation, a short lead drawn
+// to a long wire calculated, a one-segment wire reaching past a dipole
+// refused, and a user manual the desktop could not show. Runs only when
 // ORVEX_ERRORS_SHOT_DIR names the folder for the PNG files.
 
 #include "orvex/app/analysis/analysis_commands.hpp"
 #include "orvex/app/project/add_commands.hpp"
+#include "orvex/app/project/document_edits.hpp"
+#include "orvex/domain/components/basic_components.hpp"
 #include "orvex/app/project/new_project_wizard.hpp"
 #include "orvex/app/properties/property_panel_state.hpp"
 #include "orvex/app/property_edits/property_commit.hpp"
@@ -22,11 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +121,69 @@ void gamma_wizard_yagi(EditorApp& app) {
     app.viewport.fit_requested = true;
 }
 
+// A 25 cm lead drawn to a 600 m wire rising 10 degrees, fed at the joint at
+// 137 kHz, both on automatic segmentation: calculated.
+void lead_beside_long_wire(EditorApp& app) {
+    domain::AntennaDocument document = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
+    document.name = "Lead and long wire";
+    document.simulation.active_frequency = domain::new_frequency(137e3).value();
+    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, std::move(document), true));
+    domain::LiveDocument& live = app.session.live_document;
+    const auto at = [](double x, double z) { return domain::new_point3(x, 0, z).value(); };
+    const auto lead = app::add_straight_wire(live, app::SnappedPoint{std::nullopt, at(0, 10), 7},
+                                             app::SnappedPoint{std::nullopt, at(0.25, 10), 7}, app::ADD_WIRE_DIAMETER_M);
+    ASSERT_TRUE(lead);
+    const double rise = 10.0 * std::numbers::pi / 180.0;
+    const auto from_lead =
+        app::SnappedPoint{domain::new_named_attachment_reference_from_text(lead->wire_id, "End").value(), at(0.25, 10), 0};
+    ASSERT_TRUE(app::add_straight_wire(live, from_lead,
+                                       app::SnappedPoint{std::nullopt,
+                                                         at(0.25 + 600 * std::cos(rise), 10 + 600 * std::sin(rise)), 7},
+                                       app::ADD_WIRE_DIAMETER_M));
+    domain::AntennaDocument fed = domain::clone_document(live.document());
+    fed.feed_points = {domain::new_feed_point(domain::new_random_object_id(), "Feed 1", true,
+                                              domain::new_normalized_conductor_location(lead->wire_id, "Wire", 1.0).value(),
+                                              domain::new_voltage(1).value(), domain::new_angle(0).value())
+                           .value()};
+    ASSERT_TRUE(domain::replace_live_document(live, std::move(fed), true));
+    app.selection = EditorSelection{EditorSelection::Project{}};
+    app.viewport.fit_requested = true;
+    show_outcome(app, app::start_physical_calculation(app.analysis, live.document(), app::command_text_units(app)));
+}
+
+// The Half-Wave Dipole at 144 MHz, fed, with a 300 m wire of one manual
+// segment drawn on from its end: refused, naming both and where.
+void wire_reaching_past_dipole(EditorApp& app) {
+    domain::AntennaDocument document = domain::new_default_document(domain::DEFAULT_DISPLAY_UNITS);
+    document.simulation.active_frequency = domain::new_frequency(144e6).value();
+    ASSERT_TRUE(domain::replace_live_document(app.session.live_document, std::move(document), true));
+    domain::LiveDocument& live = app.session.live_document;
+    show_outcome(app, app::run_simple_template_command(live, app::SimpleTemplateKind::HalfWaveDipole));
+    const domain::ComponentPtr dipole = live.document().components.back();
+    const domain::ObjectId dipole_id = dipole->id();
+    show_outcome(app, app::run_feed_point_command(live, &dipole_id, interface_language(app)));
+    const domain::Point3 end = dipole->named_attachment_point(domain::new_attachment_name("RightEnd").value()).value();
+    const auto from_end =
+        app::SnappedPoint{domain::new_named_attachment_reference_from_text(dipole_id, "RightEnd").value(), end, 0};
+    const auto wire = app::add_straight_wire(
+        live, from_end, app::SnappedPoint{std::nullopt, domain::new_point3(end.x() + 300, end.y(), end.z()).value(), 7},
+        app::ADD_WIRE_DIAMETER_M);
+    ASSERT_TRUE(wire);
+    domain::AntennaDocument manual = domain::clone_document(live.document());
+    for (domain::ComponentPtr& component : manual.components)
+        if (component->id() == wire->wire_id)
+            component = domain::ComponentPtr{component
+                                                 ->with_common(domain::set_component_segmentation(
+                                                                   component->common(),
+                                                                   domain::new_manual_segmentation(1).value())
+                                                                   .value())
+                                                 .value()};
+    ASSERT_TRUE(domain::replace_live_document(live, std::move(manual), true));
+    app.selection = EditorSelection{EditorSelection::Project{}};
+    app.viewport.fit_requested = true;
+    show_outcome(app, app::start_physical_calculation(app.analysis, live.document(), app::command_text_units(app)));
+}
+
 // The manual handed to a desktop that answers, a little later, that no
 // application opens PDF files (xdg-open's exit status 3).
 struct ManualScene {
@@ -186,6 +254,17 @@ TEST(ErrorMessagesScreenshot, TheWizardsYagiWithAGammaMatchCalculated) {
          [](EditorApp& app) { return idle(app) && app.status_line == "single-frequency result published."; },
          // The calculated impedance in the exact table.
          [](EditorApp& app) { app.analysis.selected_tab = app::AnalysisTab::ExactTable; }});
+}
+
+TEST(ErrorMessagesScreenshot, AnAutomaticLeadBesideALongWireCalculated) {
+    shoot_in_both_languages_and_sizes(
+        {"lead-beside-long-wire", lead_beside_long_wire,
+         [](EditorApp& app) { return idle(app) && app.status_line == "single-frequency result published."; },
+         [](EditorApp& app) { app.analysis.selected_tab = app::AnalysisTab::ExactTable; }});
+}
+
+TEST(ErrorMessagesScreenshot, AManualWireReachingPastTheDipoleIsRefused) {
+    shoot_in_both_languages_and_sizes({"wire-reaching-past-dipole", wire_reaching_past_dipole, idle, {}});
 }
 
 TEST(ErrorMessagesScreenshot, AManualTheDesktopCouldNotShow) {

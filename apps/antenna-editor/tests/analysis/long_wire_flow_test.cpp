@@ -150,7 +150,12 @@ TEST(LongWireFlow, AManualWireReachingPastTheDipoleIsRefusedNamingBoth) {
     bool shown = false;
     for (const app::Message& message : h.app().frame_messages) shown = shown || message.text == refusal;
     EXPECT_TRUE(shown) << (h.app().frame_messages.empty() ? std::string{} : h.app().frame_messages.back().text);
+    // The status line names what to look at too.
     EXPECT_TRUE(h.app().status_line.starts_with("Physical antenna calculation was not started: "))
+        << h.app().status_line;
+    EXPECT_NE(h.app().status_line.find("so the engine would join the wrong ends (Straight Wire 1 · C2 and Half-Wave "
+                                       "Dipole 1 · C1 at (0.49, 0.00, 10.00) m; segments 300.00 and 0.01 m)"),
+              std::string::npos)
         << h.app().status_line;
 }
 

@@ -89,14 +89,22 @@ MarkedText finding_message_text(const domain::ValidationDiagnostic& finding, con
 
 MarkedText refusal_detail_text(std::string_view detail, std::span<const domain::ValidationDiagnostic> findings,
                                const FindingReader& reader) {
-    if (findings.empty() || !detail.starts_with(findings.front().problem)) return plain_text(detail);
-    const MarkedText place = finding_place_text(findings.front(), reader);
-    if (place.text.empty()) return plain_text(detail);
-    const std::size_t after = findings.front().problem.size();
-    MarkedText text = plain_text(detail.substr(0, after));
-    append_marked(text, fill_marked(english(TextId::FindingPlaceAside), {place}));
-    append_marked(text, plain_text(detail.substr(after)));
-    return text;
+    // The detail is the findings' problems joined with "; ": the first of
+    // them with a place gets it, as a clean validation's note has none.
+    std::size_t at = 0;
+    for (const domain::ValidationDiagnostic& finding : findings) {
+        if (detail.substr(at).substr(0, finding.problem.size()) != finding.problem) break;
+        const std::size_t after = at + finding.problem.size();
+        if (const MarkedText place = finding_place_text(finding, reader); !place.text.empty()) {
+            MarkedText text = plain_text(detail.substr(0, after));
+            append_marked(text, fill_marked(english(TextId::FindingPlaceAside), {place}));
+            append_marked(text, plain_text(detail.substr(after)));
+            return text;
+        }
+        if (!detail.substr(after).starts_with("; ")) break;
+        at = after + 2;
+    }
+    return plain_text(detail);
 }
 
 }  // namespace orvex::app

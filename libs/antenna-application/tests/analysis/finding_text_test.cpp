@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +55,13 @@ ValidationDiagnostic finding(std::optional<ObjectId> subject, std::optional<Obje
 
 domain::Point3 point(double x, double y, double z) { return domain::new_point3(x, y, z).value(); }
 
+// A long segment of the second dipole reaching past a short one of the first.
+ValidationDiagnostic with_lengths(double long_length, double short_length) {
+    ValidationDiagnostic d = finding(SECOND_DIPOLE, FIRST_DIPOLE, point(0.49, 0, 10));
+    d.segment_lengths = std::array{long_length, short_length};
+    return d;
+}
+
 // The stretches a wrapped line keeps whole, as they read.
 std::vector<std::string> units_of(const std::string& text, const std::vector<TextSpan>& unbroken) {
     std::vector<std::string> read;
@@ -88,6 +97,12 @@ TEST(FindingText, NamesTheObjectsByNameAndReferenceAndThePointInTheUsersUnit) {
         {"an object the document no longer holds is left out", finding(GONE, FIRST_DIPOLE, std::nullopt), metres,
          "Dipole · C1", {"Dipole · C1"}},
         {"nothing to name", finding(std::nullopt, std::nullopt, std::nullopt), metres, "", {}},
+        {"two segment lengths after the place, in the user's unit", with_lengths(300.0, 0.0052), metres,
+         "Dipole 2 · C2 and Dipole · C1 at (0.49, 0.00, 10.00) m; segments 300.00 and 0.01 m",
+         {"Dipole 2 · C2", "Dipole · C1", "0.49", "0.00", "10.00) m", "300.00", "0.01 m"}},
+        {"and with the decimal comma", with_lengths(300.0, 0.0052), millimetres_with_comma,
+         "Dipole 2 · C2 and Dipole · C1 at (490,00; 0,00; 10000,00) mm; segments 300000,00 and 5,20 mm",
+         {"Dipole 2 · C2", "Dipole · C1", "490,00", "0,00", "10000,00) mm", "300000,00", "5,20 mm"}},
     };
     for (const Case& c : cases) {
         const MarkedText place = finding_place_text(c.finding, FindingReader(document, c.units));
@@ -134,6 +149,14 @@ TEST(FindingText, TheRefusalPlacesItsFirstFinding) {
     EXPECT_EQ(refusal_detail_text("Solver Model validation failed", findings, reader),
               plain_text("Solver Model validation failed"));
     EXPECT_EQ(refusal_detail_text("Problem", {}, reader), plain_text("Problem"));
+    // A clean validation's note comes first and has no place: the refusal after it gets it.
+    ValidationDiagnostic note = finding(std::nullopt, std::nullopt, std::nullopt);
+    note.problem = "Model validation completed without diagnostics";
+    note.severity = DiagnosticSeverity::Information;
+    const std::vector<ValidationDiagnostic> after_note{note, findings.front()};
+    EXPECT_EQ(refusal_detail_text("Model validation completed without diagnostics; Problem", after_note, reader).text,
+              "Model validation completed without diagnostics; Problem (Dipole · C1 and Dipole 2 · C2 at "
+              "(0.00, 0.00, 10.00) m)");
 }
 
 // Two dipoles on top of each other, through the run command: the messages

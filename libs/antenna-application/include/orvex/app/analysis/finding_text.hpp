@@ -50,8 +50,8 @@ struct FindingReader {
                                               const FindingReader& reader);
 
 // A refused build's detail (the findings' problems joined with "; ") with
-// the first finding's place after its problem, so that the status line
-// names what to look at.
+// the place of the first finding that has one after its problem, so that
+// the status line names what to look at.
 [[nodiscard]] MarkedText refusal_detail_text(std::string_view detail,
                                              std::span<const domain::ValidationDiagnostic> findings,
                                              const FindingReader& reader);
