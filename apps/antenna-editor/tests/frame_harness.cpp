@@ -189,6 +189,20 @@ void FrameHarness::type_text(std::string_view utf8) {
     frame();
 }
 
+void FrameHarness::retype_field(std::string_view label, std::string_view text) {
+    const std::vector<ui::RecordedItem> found = items(label);
+    EXPECT_EQ(found.size(), 2U) << label;  // the caption, then its field
+    if (found.empty()) return;
+    click(ImVec2((found.back().min.x + found.back().max.x) * 0.5F, (found.back().min.y + found.back().max.y) * 0.5F));
+    key(GLFW_KEY_END);
+    // A key held over two frames in a row would be one press.
+    for (int i = 0; i < 12; ++i) {
+        frame();
+        key(GLFW_KEY_BACKSPACE);
+    }
+    type_text(text);
+}
+
 std::optional<ui::RecordedItem> FrameHarness::item(std::string_view label) const {
     for (const ui::RecordedItem& recorded : recorder_.items()) {
         if (recorded.label == label) return recorded;

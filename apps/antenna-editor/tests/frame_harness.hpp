@@ -55,6 +55,9 @@ public:
     // Presses a key (a GLFW key code) for one frame and releases it.
     void key(int glfw_key);
     void type_text(std::string_view utf8);
+    // Clicks the text field of the one open row captioned `label` (the item
+    // recorded after its caption), removes what it shows and types `text`.
+    void retype_field(std::string_view label, std::string_view text);
     // Presses a key with Ctrl and, when asked, Shift held for one frame and
     // lets it go in the next.
     void key_with(int glfw_key, bool ctrl, bool shift = false);

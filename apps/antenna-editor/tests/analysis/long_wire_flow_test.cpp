@@ -25,21 +25,9 @@ namespace {
 
 using testing::FrameHarness;
 
-ImVec2 middle(const ui::RecordedItem& item) {
-    return ImVec2((item.min.x + item.max.x) * 0.5F, (item.min.y + item.max.y) * 0.5F);
-}
-
-// Clicks the open row's field, empties it, types the text and Enter.
+// Retypes the open row's field and presses Enter.
 void type_into(FrameHarness& h, std::string_view label, std::string_view text) {
-    const auto found = h.items(label);
-    ASSERT_EQ(found.size(), 2U) << label;  // the caption, then its field
-    h.click(middle(found.back()));
-    h.key(GLFW_KEY_END);
-    for (int i = 0; i < 12; ++i) {
-        h.frame();
-        h.key(GLFW_KEY_BACKSPACE);
-    }
-    h.type_text(text);
+    h.retype_field(label, text);
     h.key(GLFW_KEY_ENTER);
     h.frame();
 }
@@ -50,6 +38,16 @@ void set_active_frequency(FrameHarness& h, std::string_view megahertz) {
     h.click_item("Electrical");
     h.frame();
     type_into(h, "Active frequency", megahertz);
+}
+
+// Add > Feed Point with the component selected.
+void add_feed_point_on(FrameHarness& h, const domain::ObjectId& component) {
+    h.app().selection = EditorSelection{EditorSelection::Component{component}};
+    h.frame();
+    h.click_item("Add");
+    h.frame();
+    h.click_item("Feed Point");
+    h.frame();
 }
 
 app::SnappedPoint free_point(double x, double y, double z) {
@@ -80,12 +78,7 @@ TEST(LongWireFlow, AnAutomaticLeadDrawnToALongWireComputes) {
     ASSERT_EQ(live.document().junctions.size(), 1U);
 
     // Add > Feed Point on the lead, moved to its end, the joint.
-    h.app().selection = EditorSelection{EditorSelection::Component{lead->wire_id}};
-    h.frame();
-    h.click_item("Add");
-    h.frame();
-    h.click_item("Feed Point");
-    h.frame();
+    add_feed_point_on(h, lead->wire_id);
     ASSERT_EQ(live.document().feed_points.size(), 1U);
     h.app().selection = EditorSelection{EditorSelection::Component{live.document().feed_points.front().id}};
     h.frame();
@@ -117,12 +110,7 @@ TEST(LongWireFlow, AManualWireReachingPastTheDipoleIsRefusedNamingBoth) {
     domain::LiveDocument& live = h.app().session.live_document;
     ASSERT_EQ(live.document().components.size(), 1U);
     const domain::ObjectId dipole = live.document().components.front()->id();
-    h.app().selection = EditorSelection{EditorSelection::Component{dipole}};
-    h.frame();
-    h.click_item("Add");
-    h.frame();
-    h.click_item("Feed Point");
-    h.frame();
+    add_feed_point_on(h, dipole);
     ASSERT_EQ(live.document().feed_points.size(), 1U);
     const domain::Point3 end =
         live.document().components.front()->named_attachment_point(domain::new_attachment_name("RightEnd").value())

@@ -37,18 +37,9 @@ ImVec2 middle(const ui::RecordedItem& item) {
     return ImVec2((item.min.x + item.max.x) * 0.5F, (item.min.y + item.max.y) * 0.5F);
 }
 
-// Clicks the only open row's text field, empties it, types `text` and Enter.
+// Retypes the only open row's text field and presses Enter.
 void type_into(FrameHarness& h, std::string_view label, std::string_view text) {
-    const auto found = h.items(label);
-    ASSERT_EQ(found.size(), 2U) << label;  // the caption, then its field
-    h.click(middle(found.back()));
-    h.key(GLFW_KEY_END);
-    // A key held over two frames in a row would be one press.
-    for (int i = 0; i < 12; ++i) {
-        h.frame();
-        h.key(GLFW_KEY_BACKSPACE);
-    }
-    h.type_text(text);
+    h.retype_field(label, text);
     h.key(GLFW_KEY_ENTER);
     h.frame();
 }

@@ -23,10 +23,6 @@ using testing::FrameHarness;
 constexpr std::string_view committed = "Property committed; Undo is available.";
 constexpr std::string_view not_a_number = "Property input must contain one finite number";
 
-ImVec2 middle(const ui::RecordedItem& item) {
-    return ImVec2((item.min.x + item.max.x) * 0.5F, (item.min.y + item.max.y) * 0.5F);
-}
-
 // The text field of a row: recorded after the row's label.
 ui::RecordedItem field_of(const FrameHarness& h, std::string_view label) {
     const auto found = h.items(label);
@@ -34,17 +30,6 @@ ui::RecordedItem field_of(const FrameHarness& h, std::string_view label) {
     return found.empty() ? ui::RecordedItem{} : found.back();
 }
 
-// Clicks into the field, removes what it shows and types `text`.
-void retype(FrameHarness& h, std::string_view label, std::string_view text) {
-    h.click(middle(field_of(h, label)));
-    h.key(GLFW_KEY_END);
-    // A key held over two frames in a row would be one press.
-    for (int i = 0; i < 12; ++i) {
-        h.frame();
-        h.key(GLFW_KEY_BACKSPACE);
-    }
-    h.type_text(text);
-}
 
 double active_frequency(FrameHarness& h) { return h.app().session.live_document.document().simulation.active_frequency.hertz(); }
 
@@ -57,14 +42,14 @@ TEST(PropertiesPanel, TypedFrequencyIsOneUndoStepAndBadTextStaysUnderTheField) {
     h.click_item("Electrical");
     h.frame();
 
-    retype(h, "Active frequency", "7.1");
+    h.retype_field("Active frequency", "7.1");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_EQ(h.app().status_line, committed);
     EXPECT_EQ(h.app().session.live_document.undo_count(), 1U);
     EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);  // the shown unit, MHz, completed the bare number
 
-    retype(h, "Active frequency", "abc");
+    h.retype_field("Active frequency", "abc");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_EQ(h.app().status_line, committed);  // unchanged: the failure shows under the field
@@ -135,7 +120,7 @@ TEST(PropertiesPanel, CaptionsFollowTheInterfaceLanguageSectionTextsStayEnglish)
     h.frame();
     h.click_item("Electrical");
     h.frame();
-    retype(h, "Active frequency", "7.1");
+    h.retype_field("Active frequency", "7.1");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_EQ(h.app().status_line, "Властивість застосовано; можна відмінити.");
@@ -174,7 +159,7 @@ TEST(PropertiesPanel, NewDipoleShowsItsSectionsAndItsFeedPointMovesByTypedPercen
     h.frame();
     h.click_item("Placement");
     h.frame();
-    retype(h, "Position", "75");
+    h.retype_field("Position", "75");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_EQ(h.app().status_line, committed);
@@ -183,7 +168,7 @@ TEST(PropertiesPanel, NewDipoleShowsItsSectionsAndItsFeedPointMovesByTypedPercen
         std::get<domain::NormalizedConductorLocation>(live.document().feed_points.back().target.location);
     EXPECT_EQ(location.normalized_position, 0.75);
 
-    retype(h, "Position", "150");
+    h.retype_field("Position", "150");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_TRUE(h.item("Feed Point position must be between 0 and 100 percent").has_value());
@@ -213,7 +198,7 @@ TEST(PropertiesPanel, AThinWireReadsItsSizeAndALengthNoModelTakesIsRefusedUnderT
     domain::LiveDocument& live = h.app().session.live_document;
     const std::size_t undo_before = live.undo_count();
     const std::uint64_t revision = live.document().revision;
-    retype(h, "Total length", "1000000 km");
+    h.retype_field("Total length", "1000000 km");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     const auto reason = h.item("Generated coordinate exceeds the supported scale; move or resize the model within "
@@ -233,7 +218,7 @@ TEST(PropertiesPanel, TheUkrainianInterfaceReadsItsCommaAndItsUnits) {
     h.frame();
     h.click_item("Electrical");
     h.frame();
-    retype(h, "Active frequency", "14,2 МГц");
+    h.retype_field("Active frequency", "14,2 МГц");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_TRUE(h.item("Property input has an ambiguous decimal separator").has_value());
@@ -246,12 +231,12 @@ TEST(PropertiesPanel, TheUkrainianInterfaceReadsItsCommaAndItsUnits) {
     h.app().settings_window_open = false;
     h.frame();
     EXPECT_EQ(h.app().decimal_separator, ',');
-    retype(h, "Active frequency", "7,1 МГц");
+    h.retype_field("Active frequency", "7,1 МГц");
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_EQ(h.app().status_line, "Властивість застосовано; можна відмінити.");
     EXPECT_DOUBLE_EQ(active_frequency(h), 7.1e6);
-    retype(h, "Active frequency", "14.2");  // the point is still read
+    h.retype_field("Active frequency", "14.2");  // the point is still read
     h.key(GLFW_KEY_ENTER);
     h.frame();
     EXPECT_DOUBLE_EQ(active_frequency(h), 14.2e6);

@@ -23,6 +23,21 @@ std::vector<double> piece_starts(const std::vector<PlannedWire*>& pieces) {
     return starts;
 }
 
+// Only halvings were added: the boundaries a piece had stay as they were,
+// and each added position goes into the piece it falls in.
+void add_new_positions(const std::vector<PlannedWire*>& pieces, const std::vector<double>& starts,
+                       const std::vector<double>& original, const std::vector<double>& positions) {
+    for (const double x : positions) {
+        if (std::ranges::binary_search(original, x))
+            continue;
+        const auto after = std::ranges::upper_bound(starts, x);
+        const std::size_t p = static_cast<std::size_t>(after - starts.begin()) - 1;
+        std::vector<double>& boundaries = pieces[p]->boundaries;
+        const double t = (x - starts[p]) / pieces[p]->length;
+        boundaries.insert(std::ranges::upper_bound(boundaries.begin(), boundaries.end() - 1, t), t);
+    }
+}
+
 }  // namespace
 
 void taper_positions(std::vector<double>& positions, std::size_t most_intervals) {
@@ -64,16 +79,7 @@ void taper_neighbouring_segments(const std::vector<PlannedWire*>& pieces, std::s
     taper_positions(positions, most_segments + 1);
     if (positions.size() == original.size())
         return;
-    // Only halvings were added: the boundaries a piece had stay as they were.
-    for (const double x : positions) {
-        if (std::ranges::binary_search(original, x))
-            continue;
-        const auto after = std::ranges::upper_bound(starts, x);
-        const std::size_t p = static_cast<std::size_t>(after - starts.begin()) - 1;
-        std::vector<double>& boundaries = pieces[p]->boundaries;
-        const double t = (x - starts[p]) / pieces[p]->length;
-        boundaries.insert(std::ranges::upper_bound(boundaries.begin(), boundaries.end() - 1, t), t);
-    }
+    add_new_positions(pieces, starts, original, positions);
 }
 
 bool taper_to_caps(const std::vector<PlannedWire*>& pieces, const std::vector<PieceCaps>& caps,
@@ -116,15 +122,7 @@ bool taper_to_caps(const std::vector<PlannedWire*>& pieces, const std::vector<Pi
     }
     if (positions.size() == original.size())
         return false;
-    for (const double x : positions) {
-        if (std::ranges::binary_search(original, x))
-            continue;
-        const auto after = std::ranges::upper_bound(starts, x);
-        const std::size_t p = static_cast<std::size_t>(after - starts.begin()) - 1;
-        std::vector<double>& boundaries = pieces[p]->boundaries;
-        const double t = (x - starts[p]) / pieces[p]->length;
-        boundaries.insert(std::ranges::upper_bound(boundaries.begin(), boundaries.end() - 1, t), t);
-    }
+    add_new_positions(pieces, starts, original, positions);
     return true;
 }
 
