@@ -102,7 +102,7 @@ std::expected<platform::TempDir, std::error_code> raw_run_directory(const NecDec
     const auto prepared = onec::prepare_nec2c_deck(deck.text);
     auto dir = platform::create_temp_dir({}, "orvex-bench-");
     if (!prepared || !dir) return std::unexpected(std::make_error_code(std::errc::io_error));
-    std::ofstream(dir->path() / "deck.nec", std::ios::binary) << *prepared;
+    std::ofstream(dir->path() / "deck.nec", std::ios::binary) << prepared->text;
     return dir;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +74,40 @@ inline ComponentPtr yagi(const ObjectId& component_id, std::vector<YagiElement> 
     return std::make_shared<const YagiComponent>(must(
         new_yagi_component(component_id, "Yagi", new_vector3(0, 0, 5).value(), Rotation::identity(),
                            std::move(elements), YagiMatchingSystem{}, COPPER, new_manual_segmentation(11).value())));
+}
+
+inline const ObjectId MATCH_ROD = id("10000000-0000-4000-8000-0000000001c1");
+inline const ObjectId MATCH_TAP = id("10000000-0000-4000-8000-0000000001c2");
+inline const ObjectId MATCH_SERIES = id("10000000-0000-4000-8000-0000000001c3");
+inline const ObjectId MATCH_INPUT = id("10000000-0000-4000-8000-0000000001c4");
+inline const ObjectId MATCH_SHUNT = id("10000000-0000-4000-8000-0000000001c5");
+
+// The matched three-element Yagi: a continuous Driven element between a
+// reflector and a director, its network with or without the shunt
+// capacitor. Built directly: a stored Omega network may lack its shunt.
+inline YagiComponent matched_yagi(const ObjectId& component_id, std::string name, double height, MatchingKind kind,
+                                  bool shunt) {
+    std::vector<YagiElement> elements{
+        must(new_passive_yagi_element(REFLECTOR, "Reflector", ElementRole::Reflector, metres(-2), metres(10.5),
+                                      metres(0.004))),
+        must(new_uniform_yagi_element(DRIVEN, "Driven", ElementRole::Driven, YagiElementGeometry::ContinuousLinear,
+                                      metres(0), metres(10), metres(0.004))),
+        must(new_passive_yagi_element(DIRECTOR, "Director", ElementRole::Director, metres(1.5), metres(9.5),
+                                      metres(0.004)))};
+    YagiMatchingValues values{MATCH_ROD,
+                              MATCH_TAP,
+                              MATCH_SERIES,
+                              MATCH_INPUT,
+                              shunt ? std::optional<ObjectId>{MATCH_SHUNT} : std::nullopt,
+                              metres(0.845),
+                              metres(0.1),
+                              metres(0.004),
+                              metres(0.845),
+                              new_capacitance(100e-12).value(),
+                              shunt ? std::optional<Capacitance>{new_capacitance(20e-12).value()} : std::nullopt};
+    return must(new_yagi_component(component_id, std::move(name), new_vector3(0, 0, height).value(),
+                                   Rotation::identity(), std::move(elements), YagiMatchingSystem{kind, values}, COPPER,
+                                   new_manual_segmentation(11).value()));
 }
 
 inline ComponentPtr wire(const ObjectId& component_id, const ObjectId& material = COPPER) {

@@ -40,7 +40,7 @@ std::string run(const CommandLine& command) {
 
     auto deck = read_file_limited(command.input_path, FILE_LIMIT);
     if (!deck) return "cannot read the input deck " + command.input_path + ": " + deck.error();
-    auto prepared = prepare_deck_for_nec2c(*deck);
+    auto prepared = prepare_nec2c_deck(*deck);
     if (!prepared) return prepared.error();
     // nec2c reads the given deck itself when no card had to be rewritten.
     std::optional<std::string> rewritten;

@@ -453,7 +453,7 @@ Outcome<std::string> fit_card(std::string_view card) {
     return fit(cards.front());
 }
 
-Outcome<PreparedDeck> prepare_deck_for_nec2c(std::string_view deck) {
+Outcome<PreparedDeck> prepare_nec2c_deck(std::string_view deck) {
     const std::vector<DeckCard> cards = read_deck(deck);
     Structure structure;
     Demand demand;
@@ -481,12 +481,6 @@ Outcome<PreparedDeck> prepare_deck_for_nec2c(std::string_view deck) {
     for (const DeckCard& card : cards)
         if (auto fitted = fit(card); !fitted) return std::unexpected(at_line(card, fitted.error()));
     return std::unexpected(std::string("the deck does not fit the 132 characters nec2c reads"));
-}
-
-Outcome<std::string> prepare_nec2c_deck(std::string_view deck) {
-    auto prepared = prepare_deck_for_nec2c(deck);
-    if (!prepared) return std::unexpected(std::move(prepared.error()));
-    return std::move(prepared->text);
 }
 
 }  // namespace orvex::onec

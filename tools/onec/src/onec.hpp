@@ -76,19 +76,16 @@ Outcome<std::string> fit_card(std::string_view card);
 // so that a point shared by two cards stays one point. A number nec2c would
 // read as other than the adapter does (1e+400, which it takes for infinity),
 // or that nec2c cannot compute with (see deck.cpp), refuses the deck, naming
-// the line and the card.
-Outcome<std::string> prepare_nec2c_deck(std::string_view deck);
-
-// The prepared deck, and the address space nec2c may take for it: for n
-// segments, m patches (counting the four a patch becomes where a wire ends
-// on it) and c copies of the symmetric cell, the most any job of the deck
-// comes to as nec2c's geometry cards make them,
+// the line and the card. With it, the address space nec2c may take for the
+// deck: for n segments, m patches (counting the four a patch becomes where a
+// wire ends on it) and c copies of the symmetric cell, the most any job of
+// the deck comes to as nec2c's geometry cards make them,
 // 16 ((n + 2m)^2 + c^2) + 1 KiB (n + m) + 64 MiB bytes.
 struct PreparedDeck {
     std::string text;
     std::uint64_t address_space = 0;
 };
-Outcome<PreparedDeck> prepare_deck_for_nec2c(std::string_view deck);
+Outcome<PreparedDeck> prepare_nec2c_deck(std::string_view deck);
 
 // A real as std::from_chars reads it (general format): none unless the
 // whole text is one, or when it lies outside the range of doubles.

@@ -366,7 +366,7 @@ TEST_F(OnecRun, GammaOverRealGroundListingHoldsWhatTheEditorReads) {
 TEST_F(OnecRun, ListingIsNec2csOwnAndTheRespellingChangesOnlyItsMarkers) {
     const auto deck = prepare_nec2c_deck(read_text(DATA / "dipole.nec"));
     ASSERT_TRUE(deck) << deck.error();
-    write_text(root_ / "direct.nec", *deck);
+    write_text(root_ / "direct.nec", deck->text);
     ASSERT_EQ(run_program("/usr/bin/nec2c", {"-idirect.nec", "-odirect.out"}, root_).exit_code, 0);
     fs::copy_file(DATA / "dipole.nec", run_dir_ / "input.nec");
     ASSERT_EQ(run_onec(EDITOR_COMMAND).exit_code, 0);
@@ -633,7 +633,7 @@ TEST_F(OnecRun, Nec2cGetsPlainArgumentsTheCLocaleAndNothingElse) {
     const auto descriptors = lines_of(read_text(run_dir_ / "descriptors.txt"));
     EXPECT_NE(std::find(descriptors.begin(), descriptors.end(), "/memfd:nec2c-deck (deleted)"), descriptors.end());
     EXPECT_EQ(std::find(descriptors.begin(), descriptors.end(), run_dir_.string()), descriptors.end());
-    EXPECT_EQ(read_text(run_dir_ / "output.out"), prepare_nec2c_deck(read_text(DATA / "dipole.nec")).value());
+    EXPECT_EQ(read_text(run_dir_ / "output.out"), prepare_nec2c_deck(read_text(DATA / "dipole.nec")).value().text);
     for (const char* name : {"limits.txt", "descriptors.txt"}) fs::remove(run_dir_ / name);
     EXPECT_EQ(leftovers(), std::set<std::string>{"args.txt"});
     fs::remove(run_dir_ / "args.txt");
@@ -642,11 +642,11 @@ TEST_F(OnecRun, Nec2cGetsPlainArgumentsTheCLocaleAndNothingElse) {
     // A deck that needs no rewriting is read where it is.
     const auto prepared = prepare_nec2c_deck(read_text(run_dir_ / "input.nec"));
     ASSERT_TRUE(prepared.has_value());
-    write_text(run_dir_ / "input.nec", *prepared);
+    write_text(run_dir_ / "input.nec", prepared->text);
     const ProgramRun direct = run_program(ONEC, EDITOR_COMMAND, run_dir_, fake.string());
     ASSERT_EQ(direct.exit_code, 0) << direct.error_output;
     EXPECT_TRUE(read_text(run_dir_ / "args.txt").starts_with("2|-iinput.nec|-ooutput.out|"));
-    EXPECT_EQ(read_text(run_dir_ / "output.out"), *prepared);
+    EXPECT_EQ(read_text(run_dir_ / "output.out"), prepared->text);
     for (const char* name : {"args.txt", "limits.txt", "descriptors.txt", "output.out"}) fs::remove(run_dir_ / name);
 
     const ProgramRun run = run_onec(EDITOR_COMMAND);
@@ -822,11 +822,11 @@ TEST(PrepareDeck, OnePrecisionForTheWholeDeck) {
     const std::string neighbour = "GW 2 1 -1.2345678901234567 0 0 1 0 0 0.001";
     const auto prepared = prepare_nec2c_deck("CE\n" + long_card + "\n" + neighbour + "\nEN\n");
     ASSERT_TRUE(prepared);
-    EXPECT_EQ(*prepared, "CE\nGW 1 1 -1.23456789012346 -1.23456789012346 -1.23456789012346 -1.23456789012346 "
+    EXPECT_EQ(prepared->text, "CE\nGW 1 1 -1.23456789012346 -1.23456789012346 -1.23456789012346 -1.23456789012346 "
                          "-1.23456789012346 -1.23456789012346 -1.23456789012346\n"
                          "GW 2 1 -1.23456789012346 0 0 1 0 0 0.001\nEN\n");
     // A deck whose cards all fit is left as it is.
-    EXPECT_EQ(prepare_nec2c_deck(neighbour + "\n").value(), neighbour + "\n");
+    EXPECT_EQ(prepare_nec2c_deck(neighbour + "\n").value().text, neighbour + "\n");
 }
 
 // A field nec2c would take for a number must be one the adapter reads whole:
@@ -854,13 +854,13 @@ TEST(PrepareDeck, RefusesNumbersItCannotRead) {
     // Numbers as NEC-2 decks write them pass; comments and words are not numbers.
     const std::string readable = "CM 1e+400 is a comment\nCE\nGW 1 5 +1.5 -.5 5. 0 0 1E+01 0.001\n"
                                  "GE 0\nFR 0 1 0 0 14.2 0\nEX 0 1 3 0 1 0 word\nEN\n";
-    EXPECT_EQ(prepare_nec2c_deck(readable).value(), readable);
+    EXPECT_EQ(prepare_nec2c_deck(readable).value().text, readable);
 }
 
 TEST(PrepareDeck, EndsLinesWithLfAndNamesTheRefusedLine) {
     const auto prepared = prepare_nec2c_deck("CM a\r\nCE\r\nEN");
     ASSERT_TRUE(prepared);
-    EXPECT_EQ(*prepared, "CM a\nCE\nEN\n");
+    EXPECT_EQ(prepared->text, "CM a\nCE\nEN\n");
 
     std::string deck = "CM a\nCE\nGW 1 1";
     for (int i = 0; i < 9; ++i) deck += " -1.23456789012345678e-100";
@@ -998,7 +998,7 @@ TEST(PrepareDeck, GivesNec2cTheCardsItWouldRead) {
     for (const Case& c : cases) {
         const auto prepared = prepare_nec2c_deck(c.deck);
         ASSERT_TRUE(prepared) << prepared.error();
-        EXPECT_EQ(*prepared, c.prepared);
+        EXPECT_EQ(prepared->text, c.prepared);
     }
     // nec2c makes the same of the deck with CRs as of the one prepared from it.
     const ScratchDirectory scratch;
@@ -1126,13 +1126,12 @@ TEST(PrepareDeck, GivesNec2cTheAddressSpaceItsStructureNeeds) {
         {deck(wires(2000) + "\nGE 0\nNX\nCE\n" + surface + "\nGE 0\nNX\nCE\n" + cell + "\nGE 0"), 2000, 16, 100},
     };
     for (const Case& c : cases) {
-        const auto prepared = prepare_deck_for_nec2c(c.deck);
+        const auto prepared = prepare_nec2c_deck(c.deck);
         ASSERT_TRUE(prepared) << c.deck << prepared.error();
         const std::uint64_t equations = c.segments + 2 * c.patches;
         EXPECT_EQ(prepared->address_space,
                   16 * (equations * equations + c.copies * c.copies) + 1024 * (c.segments + c.patches) + (64u << 20))
             << c.deck;
-        EXPECT_EQ(prepared->text, prepare_nec2c_deck(c.deck).value());
     }
 }
 

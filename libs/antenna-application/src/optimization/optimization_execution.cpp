@@ -138,33 +138,16 @@ OptimizationResult run_inline(const OptimizationRunRequest& request,
     for (const OptimizationCandidate& candidate : candidates) {
         if (cancel.is_raised())
             return std::move(book).finish(SearchStopReason::Canceled);
-        Result<MetricSampleSet> samples = evaluator.evaluate(candidate, cancel);
-        if (!samples) {
-            // A calculation stopped by the flag is a cancel, not a failure.
-            if (cancel.is_raised())
-                return std::move(book).finish(SearchStopReason::Canceled);
-            if (evaluator.scores_as_failed(samples.error())) {
-                report(progress, request, ++completed, candidate.ordinal);
-                if (const auto stop = book.admit(failed_evaluation(candidate, std::move(samples).error()), true))
-                    return std::move(book).finish(*stop);
-                continue;
-            }
-            book.fail_with(std::move(samples).error());
-            return std::move(book).finish(SearchStopReason::EvaluationFailed);
-        }
-        report(progress, request, ++completed, candidate.ordinal);
+        Result<CandidateEvaluation> evaluation = evaluate_and_score(request.definition, evaluator, candidate, cancel);
+        // A calculation stopped by the flag is a cancel, not a failure.
         if (cancel.is_raised())
             return std::move(book).finish(SearchStopReason::Canceled);
-        Result<CandidateScore> score = score_optimization_candidate(request.definition, *samples);
-        if (!score) {
-            book.fail_with(std::move(score).error());
+        report(progress, request, ++completed, candidate.ordinal);
+        if (!evaluation) {
+            book.fail_with(std::move(evaluation).error());
             return std::move(book).finish(SearchStopReason::EvaluationFailed);
         }
-        CandidateEvaluation evaluation{.candidate = candidate,
-                                       .samples = std::move(*samples),
-                                       .objective_scores = std::move(score->objective_scores),
-                                       .combined_score = score->combined_score};
-        if (const auto stop = book.admit(std::move(evaluation), true))
+        if (const auto stop = book.admit(std::move(*evaluation), true))
             return std::move(book).finish(*stop);
     }
     return std::move(book).finish(book.exhausted_reason());

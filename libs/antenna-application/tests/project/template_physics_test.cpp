@@ -366,35 +366,6 @@ bool settled(std::complex<double> automatic, std::complex<double> doubled) {
     return near(automatic, doubled, IMPEDANCE_TOLERANCE);
 }
 
-// The impedance of the first source in a nec2c listing.
-std::optional<std::complex<double>> listing_impedance(std::string_view listing) {
-    std::size_t at = listing.find("ANTENNA INPUT PARAMETERS");
-    while (at != std::string_view::npos && at < listing.size()) {
-        const std::size_t next = listing.find('\n', at);
-        if (next == std::string_view::npos)
-            return std::nullopt;
-        const std::size_t end = listing.find('\n', next + 1);
-        const std::string_view line = listing.substr(next + 1, end == std::string_view::npos ? end : end - next - 1);
-        std::vector<double> fields;  // tag, segment, voltage, current, impedance, admittance, power
-        const char* cursor = line.data();
-        const char* const stop = line.data() + line.size();
-        while (cursor != stop) {
-            while (cursor != stop && *cursor == ' ')
-                ++cursor;
-            double field = 0.0;
-            const auto [past, error] = std::from_chars(cursor, stop, field);
-            if (cursor == stop || error != std::errc{})
-                break;
-            fields.push_back(field);
-            cursor = past;
-        }
-        if (cursor == stop && fields.size() == 11)
-            return std::complex<double>{fields[6], fields[7]};
-        at = next + 1;
-    }
-    return std::nullopt;
-}
-
 struct HandRun {
     std::complex<double> impedance;
     double average_gain = 0.0;
@@ -405,7 +376,7 @@ HandRun run_hand_deck_file(const std::string& name) {
     EXPECT_TRUE(in) << name;
     const std::string listing =
         testing::run_hand_deck(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-    const auto impedance = listing_impedance(listing);
+    const auto impedance = testing::listing_impedance(listing);
     EXPECT_TRUE(impedance) << name;
     const auto pattern = listing_pattern(listing);
     EXPECT_EQ(pattern.size(), 37U * 72U) << name;
@@ -576,7 +547,7 @@ std::optional<HandFigures> hand_gamma_yagi(const YagiComponent& yagi, double fre
             exact(values.series_capacitance.farads()) + "\nFR 0 1 0 0 " + exact(frequency_hz / 1e6) + "\nEX 0 " +
             std::to_string(branch) + " " + middle + " 0 1 0\nXQ\nRP 0 37 72 1000 0 0 5 5 0 0\nEN\n";
     const std::string listing = testing::run_hand_deck(deck);
-    const auto impedance = listing_impedance(listing);
+    const auto impedance = testing::listing_impedance(listing);
     const auto pattern = listing_pattern(listing);
     EXPECT_TRUE(impedance) << deck;
     EXPECT_EQ(pattern.size(), 37U * 72U) << deck;

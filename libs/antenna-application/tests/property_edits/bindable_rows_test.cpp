@@ -22,40 +22,10 @@ using A = PropertyAction;
 using F = PropertyField;
 
 const ObjectId LOAD = id("70000000-0000-4000-8000-000000000001");
-const ObjectId ROD = id("70000000-0000-4000-8000-0000000000c1");
-const ObjectId TAP = id("70000000-0000-4000-8000-0000000000c2");
-const ObjectId SERIES = id("70000000-0000-4000-8000-0000000000c3");
-const ObjectId INPUT = id("70000000-0000-4000-8000-0000000000c4");
-const ObjectId SHUNT = id("70000000-0000-4000-8000-0000000000c5");
 const ObjectId PARAM_F = id("70000000-0000-4000-8000-0000000000f1");
 const ObjectId PARAM_Z = id("70000000-0000-4000-8000-0000000000f2");
 
 const PropertyTarget DOCUMENT{PropertyTarget::Document{}};
-
-// A three-element Yagi with an Omega match that has both capacitors.
-ComponentPtr omega_yagi() {
-    std::vector<YagiElement> elements{
-        must(new_passive_yagi_element(REFLECTOR, "Reflector", ElementRole::Reflector, metres(-2), metres(10.5),
-                                      metres(0.004))),
-        must(new_uniform_yagi_element(DRIVEN, "Driven", ElementRole::Driven, YagiElementGeometry::ContinuousLinear,
-                                      metres(0), metres(10), metres(0.004))),
-        must(new_passive_yagi_element(DIRECTOR, "Director", ElementRole::Director, metres(1.5), metres(9.5),
-                                      metres(0.004)))};
-    const YagiMatchingValues values{ROD,
-                                    TAP,
-                                    SERIES,
-                                    INPUT,
-                                    SHUNT,
-                                    metres(0.845),
-                                    metres(0.1),
-                                    metres(0.004),
-                                    metres(0.845),
-                                    new_capacitance(100e-12).value(),
-                                    new_capacitance(20e-12).value()};
-    return std::make_shared<const YagiComponent>(must(new_yagi_component(
-        YAGI, "Yagi", new_vector3(0, 0, 5).value(), Rotation::identity(), std::move(elements),
-        YagiMatchingSystem{MatchingKind::Omega, values}, COPPER, new_manual_segmentation(11).value())));
-}
 
 // One component of every type, the Dipole bent (a straight one has no angle to
 // bind), the Yagi matched, and a Series RLC load on the wire.
@@ -66,7 +36,7 @@ AntennaDocument every_bindable_document() {
         DIPOLE, "Dipole", new_vector3(0, 0, 10).value(), metres(10), metres(0.002), COPPER,
         DipoleGeometryMode::InvertedV, angle_from_degrees(120).value(), Rotation::identity(),
         new_manual_segmentation(21).value())));
-    d.components[1] = omega_yagi();
+    d.components[1] = std::make_shared<const YagiComponent>(matched_yagi(YAGI, "Yagi", 5, MatchingKind::Omega, true));
     d.lumped_loads = {must(new_lumped_load(
         LOAD, "Load", true, must(new_normalized_conductor_location(WIRE, STRAIGHT_WIRE_CONDUCTOR_LABEL, 0.5)),
         must(new_series_rlc_model(new_resistance(50).value(), std::nullopt, std::nullopt))))};
@@ -170,13 +140,13 @@ std::vector<Shown> every_catalogued_row() {
        {{"yagi.matching.rod.length", "Rod length"},
         {"yagi.matching.rod.spacing", "Rod spacing"},
         {"yagi.matching.rod.diameter", "Rod diameter"}},
-       object_target(YAGI, ROD));
+       object_target(YAGI, MATCH_ROD));
     on(YAGI, T::PropertySectionMatchingSystem, std::nullopt, {{"yagi.matching.tap.position", "Tap position"}},
-       object_target(YAGI, TAP));
+       object_target(YAGI, MATCH_TAP));
     on(YAGI, T::PropertySectionMatchingSystem, std::nullopt,
-       {{"yagi.matching.capacitor.capacitance", "Series capacitance"}}, object_target(YAGI, SERIES));
+       {{"yagi.matching.capacitor.capacitance", "Series capacitance"}}, object_target(YAGI, MATCH_SERIES));
     on(YAGI, T::PropertySectionMatchingSystem, std::nullopt,
-       {{"yagi.matching.capacitor.capacitance", "Shunt capacitance"}}, object_target(YAGI, SHUNT));
+       {{"yagi.matching.capacitor.capacitance", "Shunt capacitance"}}, object_target(YAGI, MATCH_SHUNT));
     return rows;
 }
 

@@ -14,44 +14,11 @@ namespace {
 using namespace testing;
 
 const ObjectId MATCHED = id("40000000-0000-4000-8000-000000000001");
-const ObjectId ROD = id("40000000-0000-4000-8000-0000000000c1");
-const ObjectId TAP = id("40000000-0000-4000-8000-0000000000c2");
-const ObjectId SERIES = id("40000000-0000-4000-8000-0000000000c3");
-const ObjectId INPUT = id("40000000-0000-4000-8000-0000000000c4");
-const ObjectId SHUNT = id("40000000-0000-4000-8000-0000000000c5");
 
 ObjectId director_id(std::size_t index) {
     char text[40];
     std::snprintf(text, sizeof text, "50000000-0000-4000-8000-%012zx", index);
     return id(text);
-}
-
-// The matched three-element Yagi: a continuous Driven element between a
-// reflector and a director.
-YagiComponent matched_yagi(MatchingKind kind, bool shunt) {
-    std::vector<YagiElement> elements{
-        must(new_passive_yagi_element(REFLECTOR, "Reflector", ElementRole::Reflector, metres(-2), metres(10.5),
-                                      metres(0.004))),
-        must(new_uniform_yagi_element(DRIVEN, "Driven", ElementRole::Driven, YagiElementGeometry::ContinuousLinear,
-                                      metres(0), metres(10), metres(0.004))),
-        must(new_passive_yagi_element(DIRECTOR, "Director", ElementRole::Director, metres(1.5), metres(9.5),
-                                      metres(0.004)))};
-    YagiMatchingValues values{ROD,
-                              TAP,
-                              SERIES,
-                              INPUT,
-                              shunt ? std::optional<ObjectId>{SHUNT} : std::nullopt,
-                              metres(0.845),
-                              metres(0.1),
-                              metres(0.004),
-                              metres(0.845),
-                              new_capacitance(100e-12).value(),
-                              shunt ? std::optional<Capacitance>{new_capacitance(20e-12).value()} : std::nullopt};
-    // Built directly: a stored Omega network may lack its shunt capacitor.
-    YagiMatchingSystem matching{kind, values};
-    return must(new_yagi_component(MATCHED, "Matched", new_vector3(0, 0, 10).value(), Rotation::identity(),
-                                   std::move(elements), std::move(matching), COPPER,
-                                   new_manual_segmentation(11).value()));
 }
 
 const YagiComponent& yagi_of(const AntennaDocument& d, std::size_t index) {
@@ -94,7 +61,8 @@ TEST(YagiSections, MatchingTypeChoicesFollowBackendSupport) {
     for (const Case& c : cases) {
         AntennaDocument d = sample_document();
         if (c.kind)
-            d.components[1] = std::make_shared<const YagiComponent>(matched_yagi(*c.kind, c.shunt));
+            d.components[1] =
+                std::make_shared<const YagiComponent>(matched_yagi(MATCHED, "Matched", 10, *c.kind, c.shunt));
         const auto sections =
             build_yagi_property_sections(d, yagi_of(d, 1), '.', c.supported, ObjectDisplayNames{d});
         const PropertySection& matching = section_of(sections, "Matching System");
@@ -111,7 +79,8 @@ TEST(YagiSections, MatchingTypeChoicesFollowBackendSupport) {
 
 TEST(YagiSections, NetworkRowsTargetTheirParts) {
     AntennaDocument d = sample_document();
-    d.components[1] = std::make_shared<const YagiComponent>(matched_yagi(MatchingKind::Omega, true));
+    d.components[1] =
+        std::make_shared<const YagiComponent>(matched_yagi(MATCHED, "Matched", 10, MatchingKind::Omega, true));
     d.display_units.length = LengthUnit::Centimeter;
     const auto sections = build_yagi_property_sections(d, yagi_of(d, 1), '.', true, ObjectDisplayNames{d});
     const PropertySection& matching = section_of(sections, "Matching System");
@@ -120,16 +89,17 @@ TEST(YagiSections, NetworkRowsTargetTheirParts) {
     EXPECT_EQ(row_in(matching, "Rod length").value, "84.50");
     EXPECT_EQ(row_in(matching, "Rod length").unit, "cm");
     EXPECT_EQ(text_field(row_in(matching, "Rod spacing")),
-              semantic_field(object_target(MATCHED, ROD), "yagi.matching.rod.spacing"));
+              semantic_field(object_target(MATCHED, MATCH_ROD), "yagi.matching.rod.spacing"));
     EXPECT_EQ(text_field(row_in(matching, "Tap position")),
-              semantic_field(object_target(MATCHED, TAP), "yagi.matching.tap.position"));
+              semantic_field(object_target(MATCHED, MATCH_TAP), "yagi.matching.tap.position"));
     const PropertyRow& shunt = row_in(matching, "Shunt capacitance");
-    EXPECT_EQ(text_field(shunt), semantic_field(object_target(MATCHED, SHUNT), "yagi.matching.capacitor.capacitance",
-                                                ParameterDimension::Capacitance));
+    EXPECT_EQ(text_field(shunt),
+              semantic_field(object_target(MATCHED, MATCH_SHUNT), "yagi.matching.capacitor.capacitance",
+                             ParameterDimension::Capacitance));
     EXPECT_EQ(shunt.value, "0.00000000002");
     EXPECT_EQ(shunt.unit, "F");
     EXPECT_EQ(text_field(row_in(matching, "Series capacitance")),
-              semantic_field(object_target(MATCHED, SERIES), "yagi.matching.capacitor.capacitance",
+              semantic_field(object_target(MATCHED, MATCH_SERIES), "yagi.matching.capacitor.capacitance",
                              ParameterDimension::Capacitance));
 }
 

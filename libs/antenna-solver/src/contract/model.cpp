@@ -418,8 +418,6 @@ private:
         return true;
     }
 
-    // Conductors that touch where the model keeps them apart: a physical
-    // engine would join them, and calculate another antenna than the user's.
     // Whether two nodes lie on one connected conductor path.
     bool joined(std::uint32_t a, std::uint32_t b) const {
         std::vector<std::uint32_t> parent(registry_.nodes().size());
@@ -471,6 +469,8 @@ private:
         return fail_with(std::move(finding));
     }
 
+    // Conductors that touch where the model keeps them apart: a physical
+    // engine would join them, and calculate another antenna than the user's.
     bool conductors_stay_apart() {
         if (identity_.result_nature() != domain::ResultNature::PhysicalCalculation)
             return true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace orvex::solver {
 
@@ -40,17 +42,27 @@ void add_new_positions(const std::vector<PlannedWire*>& pieces, const std::vecto
 
 }  // namespace
 
-void taper_positions(std::vector<double>& positions, std::size_t most_intervals) {
-    for (std::size_t i = 0; i + 2 < positions.size() && positions.size() <= most_intervals;) {
+void taper_positions(std::vector<double>& positions, std::size_t most_intervals, std::vector<double> limits) {
+    const bool capped = !limits.empty();
+    for (std::size_t i = 0; i + 1 < positions.size() && positions.size() <= most_intervals;) {
         const double a = positions[i + 1] - positions[i];
-        const double b = positions[i + 2] - positions[i + 1];
-        if (!exceeds_limit(std::max(a, b), std::min(a, b))) {
+        std::optional<std::size_t> longer;
+        if (capped && a > std::min(limits[i], limits[i + 1]) * (1.0 + 1e-9)) {
+            longer = i;
+        } else if (i + 2 < positions.size()) {
+            const double b = positions[i + 2] - positions[i + 1];
+            if (exceeds_limit(std::max(a, b), std::min(a, b)))
+                longer = a > b ? i : i + 1;
+        }
+        if (!longer) {
             ++i;
             continue;
         }
-        const std::size_t longer = a > b ? i : i + 1;
-        const double middle = positions[longer] + (positions[longer + 1] - positions[longer]) / 2.0;
-        positions.insert(positions.begin() + static_cast<std::ptrdiff_t>(longer) + 1, middle);
+        const auto after = static_cast<std::ptrdiff_t>(*longer) + 1;
+        const double middle = positions[*longer] + (positions[*longer + 1] - positions[*longer]) / 2.0;
+        positions.insert(positions.begin() + after, middle);
+        if (capped)
+            limits.insert(limits.begin() + after, std::numeric_limits<double>::infinity());
         // The halves may now be too long for the interval before them.
         i = i > 0 ? i - 1 : 0;
     }
@@ -67,59 +79,26 @@ void merge_slivers_at_joints(const std::vector<PlannedWire*>& pieces) {
     }
 }
 
-void taper_neighbouring_segments(const std::vector<PlannedWire*>& pieces, std::size_t most_segments) {
+bool taper_neighbouring_segments(const std::vector<PlannedWire*>& pieces, std::size_t most_segments,
+                                 std::span<const PieceCaps> caps) {
     const std::vector<double> starts = piece_starts(pieces);
     std::vector<double> positions;
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        const std::vector<double>& t = pieces[p]->boundaries;
-        for (std::size_t i = p == 0 ? 0 : 1; i < t.size(); ++i)
-            positions.push_back(starts[p] + t[i] * pieces[p]->length);
-    }
-    const std::vector<double> original = positions;
-    taper_positions(positions, most_segments + 1);
-    if (positions.size() == original.size())
-        return;
-    add_new_positions(pieces, starts, original, positions);
-}
-
-bool taper_to_caps(const std::vector<PlannedWire*>& pieces, const std::vector<PieceCaps>& caps,
-                   std::size_t most_segments) {
-    const std::vector<double> starts = piece_starts(pieces);
-    std::vector<double> positions;
-    std::vector<double> limits;  // per position: the longest segment allowed beside it
+    std::vector<double> limits;  // with caps: per position, the longest segment allowed beside it
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         const std::vector<double>& t = pieces[p]->boundaries;
         for (std::size_t i = p == 0 ? 0 : 1; i < t.size(); ++i) {
             positions.push_back(starts[p] + t[i] * pieces[p]->length);
-            limits.push_back(std::numeric_limits<double>::infinity());
+            if (!caps.empty())
+                limits.push_back(std::numeric_limits<double>::infinity());
         }
+        if (caps.empty())
+            continue;
         const std::size_t first = positions.size() - t.size();  // the piece's start, shared with the one before
         limits[first] = std::min(limits[first], caps[p].at_start);
         limits.back() = std::min(limits.back(), caps[p].at_end);
     }
     const std::vector<double> original = positions;
-    const auto halve = [&](std::size_t i) {
-        positions.insert(positions.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                         positions[i] + (positions[i + 1] - positions[i]) / 2.0);
-        limits.insert(limits.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::numeric_limits<double>::infinity());
-    };
-    for (std::size_t i = 0; i + 1 < positions.size() && positions.size() <= most_segments;) {
-        const double a = positions[i + 1] - positions[i];
-        if (a > std::min(limits[i], limits[i + 1]) * (1.0 + 1e-9)) {
-            halve(i);
-            i = i > 0 ? i - 1 : 0;
-            continue;
-        }
-        if (i + 2 < positions.size()) {
-            const double b = positions[i + 2] - positions[i + 1];
-            if (exceeds_limit(std::max(a, b), std::min(a, b))) {
-                halve(a > b ? i : i + 1);
-                i = i > 0 ? i - 1 : 0;
-                continue;
-            }
-        }
-        ++i;
-    }
+    taper_positions(positions, most_segments + 1, std::move(limits));
     if (positions.size() == original.size())
         return false;
     add_new_positions(pieces, starts, original, positions);

@@ -5,6 +5,7 @@
 #include "orvex/domain/values/geometry.hpp"
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace orvex::solver {
@@ -24,20 +25,17 @@ inline constexpr double NEIGHBOUR_LENGTH_RATIO_LIMIT = 2.0;
 
 // Halves the longer of two neighbouring intervals between the sorted
 // positions until none is more than the limit times its neighbour: a taper
-// of halvings towards every short interval. Positions are only added, never
-// moved, and at most `most_intervals` intervals result.
-void taper_positions(std::vector<double>& positions, std::size_t most_intervals);
+// of halvings towards every short interval. With `limits` (one per
+// position), an interval longer than the limit at either of its ends is
+// halved too. Positions are only added, never moved, and at most
+// `most_intervals` intervals result.
+void taper_positions(std::vector<double>& positions, std::size_t most_intervals,
+                     std::vector<double> limits = {});
 
 // A plan laid over pieces leaves a sliver where a joint falls just past one
 // of its boundaries; each piece's first and last segment shorter than half
 // the segment beside it is merged into that one.
 void merge_slivers_at_joints(const std::vector<PlannedWire*>& pieces);
-
-// Halves the longer of two neighbouring segments along the pieces (in
-// conductor order) until no segment is more than the limit times its
-// neighbour: a taper of halvings towards every short segment. Boundaries are
-// only added, never moved, and at most `most_segments` segments result.
-void taper_neighbouring_segments(const std::vector<PlannedWire*>& pieces, std::size_t most_segments);
 
 // The longest segment allowed beside each end of a piece.
 struct PieceCaps {
@@ -45,10 +43,14 @@ struct PieceCaps {
     double at_end = 0.0;
 };
 
-// As taper_neighbouring_segments, and halving too every segment longer than
-// the cap of a piece end it touches. Whether any boundary was added.
-bool taper_to_caps(const std::vector<PlannedWire*>& pieces, const std::vector<PieceCaps>& caps,
-                   std::size_t most_segments);
+// Halves the longer of two neighbouring segments along the pieces (in
+// conductor order) until no segment is more than the limit times its
+// neighbour: a taper of halvings towards every short segment. With `caps`
+// (one per piece), a segment longer than the cap of a piece end it touches
+// is halved too. Boundaries are only added, never moved, and at most
+// `most_segments` segments result. Whether any boundary was added.
+bool taper_neighbouring_segments(const std::vector<PlannedWire*>& pieces, std::size_t most_segments,
+                                 std::span<const PieceCaps> caps = {});
 
 // The largest length ratio of two neighbouring segments along the pieces,
 // and the piece holding the longer of that pair; 1 and the first piece when

@@ -478,7 +478,7 @@ void taper_towards_other_components(std::vector<PlannedWire>& records,
                 caps.push_back({cap_at(wire.start_node, key.first), cap_at(wire.end_node, key.first)});
                 capped = capped || std::isfinite(caps.back().at_start) || std::isfinite(caps.back().at_end);
             }
-            if (capped && taper_to_caps(pieces_of(records, conductor.pieces), caps, most_segments))
+            if (capped && taper_neighbouring_segments(pieces_of(records, conductor.pieces), most_segments, caps))
                 changed = true;
         }
     }

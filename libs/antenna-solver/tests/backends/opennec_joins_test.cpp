@@ -399,20 +399,9 @@ std::complex<double> converged_hand_deck(double mhz, double lead, double long_le
     }
     deck += "GE 0\nGN -1\nLD 5 0 0 0 5.8e7\nFR 0 1 0 0 " + real(mhz) + "\nEX 0 " + std::to_string(source) + " " +
             std::to_string(1) + " 0 1 0\nXQ\nEN\n";
-    std::istringstream listing(testing::run_hand_deck(deck));
-    bool inputs = false;
-    for (std::string line; std::getline(listing, line);) {
-        if (line.find("ANTENNA INPUT PARAMETERS") != std::string::npos)
-            inputs = true;
-        std::istringstream fields(line);
-        std::vector<double> numbers;
-        for (double x = 0; fields >> x;)
-            numbers.push_back(x);
-        if (inputs && numbers.size() == 11)
-            return {numbers[6], numbers[7]};
-    }
-    ADD_FAILURE() << "no impedance in the hand deck's listing";
-    return {};
+    const std::optional<std::complex<double>> impedance = testing::listing_impedance(testing::run_hand_deck(deck));
+    EXPECT_TRUE(impedance) << "no impedance in the hand deck's listing";
+    return impedance.value_or(std::complex<double>{});
 }
 
 // The automatic cases compute, and agree with the converged hand deck of the

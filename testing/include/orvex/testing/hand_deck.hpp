@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
+#include <complex>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace orvex::testing {
 
@@ -49,6 +53,35 @@ inline std::string run_hand_deck(std::string_view deck) {
     EXPECT_EQ(exit->code, 0);
     std::ifstream in(dir->path() / "hand.out", std::ios::binary);
     return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The impedance of the first source in a nec2c listing.
+inline std::optional<std::complex<double>> listing_impedance(std::string_view listing) {
+    std::size_t at = listing.find("ANTENNA INPUT PARAMETERS");
+    while (at != std::string_view::npos && at < listing.size()) {
+        const std::size_t next = listing.find('\n', at);
+        if (next == std::string_view::npos)
+            return std::nullopt;
+        const std::size_t end = listing.find('\n', next + 1);
+        const std::string_view line = listing.substr(next + 1, end == std::string_view::npos ? end : end - next - 1);
+        std::vector<double> fields;  // tag, segment, voltage, current, impedance, admittance, power
+        const char* cursor = line.data();
+        const char* const stop = line.data() + line.size();
+        while (cursor != stop) {
+            while (cursor != stop && *cursor == ' ')
+                ++cursor;
+            double field = 0.0;
+            const auto [past, error] = std::from_chars(cursor, stop, field);
+            if (cursor == stop || error != std::errc{})
+                break;
+            fields.push_back(field);
+            cursor = past;
+        }
+        if (cursor == stop && fields.size() == 11)
+            return std::complex<double>{fields[6], fields[7]};
+        at = next + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace orvex::testing
